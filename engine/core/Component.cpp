@@ -1,0 +1,30 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && node_ && !node_->isDestroying() && node_->activeInHierarchy();
+}
+
+bool Component::isDying() const { return node_ && node_->isDestroying(); }
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    Scene* s = scene();
+    if (!s) return {};
+    return s->routines().start(std::move(routine), this);
+}
+
+void Component::stopRoutine(RoutineHandle handle) {
+    if (Scene* s = scene()) s->routines().stop(handle);
+}
+
+void Component::stopAllRoutines() {
+    if (Scene* s = scene()) s->routines().stopOwnedBy(this);
+}
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+struct Contact;
+struct PointerEvent;
+
+// A behaviour attached to a node. The scene calls awake when the component comes alive,
+// start before its first update, update every step while it is enabled and its node is
+// active in the hierarchy, and onDestroy when its node is deleted at the end of a step.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    Node* node() const { return node_; }
+    Scene* scene() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Enabled, on a node that is active in the hierarchy and not being destroyed.
+    bool isActiveAndEnabled() const;
+    bool isDying() const override;
+
+    // The name under which templates and the automation know this kind of component.
+    virtual std::string_view typeName() const = 0;
+    // A copy of this component (fields and all) for a copy of its node.
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // Visit the fields this component exposes to templates and inspection.
+    virtual void fields(FieldVisitor& visitor) { (void)visitor; }
+    // Whether the scene needs to call update on this kind of component.
+    virtual bool wantsUpdate() const { return true; }
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update(float dt) { (void)dt; }
+    virtual void onDestroy() {}
+
+    // Contacts, heard after the physics step by both sides.
+    virtual void onTriggerEnter(const Contact& contact) { (void)contact; }
+    virtual void onTriggerStay(const Contact& contact) { (void)contact; }
+    virtual void onTriggerExit(const Contact& contact) { (void)contact; }
+    virtual void onCollisionEnter(const Contact& contact) { (void)contact; }
+
+    // Pointer events for interface components that are raycast targets.
+    virtual void onPointerEnter(const PointerEvent& event) { (void)event; }
+    virtual void onPointerExit(const PointerEvent& event) { (void)event; }
+    virtual void onPointerDown(const PointerEvent& event) { (void)event; }
+    virtual void onPointerUp(const PointerEvent& event) { (void)event; }
+    virtual void onPointerClick(const PointerEvent& event) { (void)event; }
+    virtual void onDrag(const PointerEvent& event) { (void)event; }
+
+    // Start a routine owned by this component; it runs at once up to its first wait and
+    // ends when this component's node is destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    // Stop one routine or every routine this component started.
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool awake_ = false;
+};
+
+// Base for concrete components: supplies the copy and the update flag from the class itself.
+// Each component class names itself with `static constexpr std::string_view kTypeName`.
+template <typename Derived, typename Base = Component>
+class ComponentOf : public Base {
+public:
+    std::string_view typeName() const override { return Derived::kTypeName; }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    bool wantsUpdate() const override {
+        return !std::is_same_v<decltype(&Derived::update), void (Component::*)(float)>;
+    }
+};
+
+}  // namespace eng

@@ -1,0 +1,261 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() {
+    // Children go first, then our components, so a component's onDestroy (run earlier by
+    // the scene) never sees a half-deleted subtree.
+    children_.clear();
+    components_.clear();
+}
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+void Node::setActive(bool active) { active_ = active; }
+
+Node* Node::child(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::find(std::string_view path) const {
+    const Node* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            current = current->child(part);
+            if (!current) return nullptr;
+        }
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(current);
+}
+
+std::string Node::path() const {
+    if (!parent_) return name_;
+    std::string p = parent_->path();
+    return p + "/" + name_;
+}
+
+size_t Node::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return i;
+    return 0;
+}
+
+void Node::setSiblingIndex(size_t index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    size_t from = siblingIndex();
+    index = std::min(index, sib.size() - 1);
+    auto owned = std::move(sib[from]);
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(from));
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+}
+
+void Node::setAsLastSibling() {
+    if (parent_) setSiblingIndex(parent_->children_.size() - 1);
+}
+
+Node* Node::createChild(std::string name) {
+    auto owned = std::make_unique<Node>(std::move(name));
+    Node* raw = owned.get();
+    raw->parent_ = this;
+    children_.push_back(std::move(owned));
+    if (scene_) raw->setSceneRecursive(scene_);
+    return raw;
+}
+
+Node* Node::adoptChild(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    Node* raw = child.get();
+    raw->parent_ = this;
+    raw->markDirty();
+    children_.push_back(std::move(child));
+    if (scene_ && raw->scene_ != scene_) raw->setSceneRecursive(scene_);
+    return raw;
+}
+
+std::unique_ptr<Node> Node::detachChild(Node* child) {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == child) {
+            std::unique_ptr<Node> owned = std::move(children_[i]);
+            children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+            owned->parent_ = nullptr;
+            owned->markDirty();
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Node::setParent(Node* newParent, bool keepWorld) {
+    if (newParent == parent_ || newParent == this) return;
+    for (Node* n = newParent; n; n = n->parent_)
+        if (n == this) return;  // never under our own descendant
+    Affine world = worldMatrix();
+    std::unique_ptr<Node> owned;
+    if (parent_) {
+        owned = parent_->detachChild(this);
+    } else {
+        // A root node that nobody owns through a parent cannot be moved this way.
+        return;
+    }
+    if (!newParent) return;
+    owned->parent_ = newParent;
+    newParent->children_.push_back(std::move(owned));
+    markDirty();
+    if (keepWorld) {
+        // Express the old world transform in the new parent's space.
+        Affine local = newParent->worldMatrix().inverse() * world;
+        bool mirrored = local.determinant() < 0.0f;
+        Vec2 s = local.scale();
+        facingLeft_ = mirrored;
+        rotation_ = local.rotation();
+        scale_ = {mirrored ? -s.x : s.x, s.y};
+        setLocalPosition(local.translation());
+    }
+    if (newParent->scene_ && scene_ != newParent->scene_) setSceneRecursive(newParent->scene_);
+}
+
+void Node::destroy() {
+    if (destroying_) return;
+    markDestroying();
+    if (scene_) scene_->queueDestroy(this);
+}
+
+void Node::markDestroying() {
+    destroying_ = true;
+    for (auto& c : children_) c->markDestroying();
+}
+
+Component* Node::attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->node_ = this;
+    components_.push_back(std::move(component));
+    if (scene_) scene_->registerComponent(raw);
+    return raw;
+}
+
+Component* Node::getComponentByType(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+void Node::removeComponent(Component* component) {
+    if (scene_) {
+        scene_->queueRemoveComponent(component);
+        return;
+    }
+    std::erase_if(components_, [component](const auto& c) { return c.get() == component; });
+}
+
+void Node::setSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    if (scene)
+        for (auto& c : components_) scene->registerComponent(c.get());
+    for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+// --- transform -------------------------------------------------------------
+
+void Node::markDirty() const {
+    if (dirty_) return;
+    dirty_ = true;
+    for (auto& c : children_) c->markDirty();
+}
+
+void Node::setAnchoredPosition(Vec2 p) {
+    anchored_ = p;
+    markDirty();
+}
+
+Vec2 Node::anchorReference() const {
+    if (!parent_) return {};
+    Vec2 parentSize = parent_->size();
+    Vec2 parentMin = -parent_->pivot_.scaled(parentSize);
+    Vec2 anchorPoint{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+                     anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+    return parentMin + anchorPoint.scaled(parentSize);
+}
+
+Vec2 Node::localPosition() const { return anchorReference() + anchored_; }
+
+void Node::setLocalPosition(Vec2 p) { setAnchoredPosition(p - anchorReference()); }
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    markDirty();
+}
+
+void Node::setScale(Vec2 s) {
+    scale_ = s;
+    markDirty();
+}
+
+void Node::setFacingLeft(bool left) {
+    facingLeft_ = left;
+    markDirty();
+}
+
+const Affine& Node::worldMatrix() const {
+    if (!dirty_) return world_;
+    Affine local = Affine::compose(localPosition(), rotation_, scale_, facingLeft_);
+    world_ = parent_ ? parent_->worldMatrix() * local : local;
+    dirty_ = false;
+    return world_;
+}
+
+void Node::setWorldPosition(Vec2 p) {
+    Vec2 local = parent_ ? parent_->worldMatrix().inverse().apply(p) : p;
+    setLocalPosition(local);
+}
+
+void Node::setAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+    markDirty();
+}
+
+void Node::setPivot(Vec2 pivot) {
+    pivot_ = pivot;
+    markDirty();
+}
+
+void Node::setSizeDelta(Vec2 size) {
+    sizeDelta_ = size;
+    markDirty();
+}
+
+Vec2 Node::size() const {
+    if (!parent_ || anchorMin_ == anchorMax_) return sizeDelta_;
+    return parent_->size().scaled(anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+void Node::worldCorners(Vec2 (&corners)[4]) const {
+    Vec2 lo = rectMin();
+    Vec2 hi = lo + size();
+    const Affine& m = worldMatrix();
+    corners[0] = m.apply(lo);
+    corners[1] = m.apply({hi.x, lo.y});
+    corners[2] = m.apply(hi);
+    corners[3] = m.apply({lo.x, hi.y});
+}
+
+}  // namespace eng

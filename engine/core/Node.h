@@ -1,0 +1,179 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Affine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vec2.h"
+
+namespace eng {
+
+class Scene;
+
+// A scene object: name, tag, active flag, ordered children, a transform and components.
+//
+// Space: a node's transform is relative to its parent. Its position is an anchored position:
+// the offset of its pivot from the reference point its anchors pick in the parent's rect.
+// With the default centred anchors and a parent of size 0 that is just the local position.
+// Rotation is in degrees counter-clockwise; facing left mirrors the node in x (a 180° turn
+// about the vertical axis) and everything under it.
+class Node final : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    // True when this node's tag equals the given one.
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return active_; }
+    // Active itself and every parent up to the root active too.
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // The scene this node lives in; nothing for template trees that are not in a scene.
+    Scene* scene() const { return scene_; }
+    Node* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    Node* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    // The first child of that name.
+    Node* child(std::string_view name) const;
+    // A descendant by a path of child names separated by '/', such as "coin/num".
+    Node* find(std::string_view path) const;
+    // The path of child names from the root down to this node.
+    std::string path() const;
+    size_t siblingIndex() const;
+    void setSiblingIndex(size_t index);
+    void setAsLastSibling();
+
+    // Make a new child (the last one).
+    Node* createChild(std::string name);
+    // Take a detached tree as the last child; it joins this node's scene.
+    Node* adoptChild(std::unique_ptr<Node> child);
+    // Move this node under a new parent, as its last child. keepWorld keeps where it is on
+    // screen; otherwise its local values stay and it takes the new parent's space.
+    void setParent(Node* newParent, bool keepWorld = false);
+
+    // Mark this node and everything under it for deletion at the end of the step.
+    void destroy();
+    // Marked for deletion (by itself or through a parent).
+    bool isDestroying() const { return destroying_; }
+    bool isDying() const override { return destroying_; }
+
+    // Components.
+    template <typename T, typename... Args>
+    T* addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        attach(std::move(owned));
+        return raw;
+    }
+    Component* addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+    template <typename T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // On this node or, failing that, the nearest parent that has one.
+    template <typename T>
+    T* getComponentInParent() const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (T* t = n->getComponent<T>()) return t;
+        return nullptr;
+    }
+    // Every component of this type on this node and its descendants, in hierarchy order.
+    template <typename T>
+    void getComponentsInChildren(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->getComponentsInChildren(out);
+    }
+    Component* getComponentByType(std::string_view typeName) const;
+    std::span<const std::unique_ptr<Component>> components() const { return components_; }
+    // Remove a component at the end of the step.
+    void removeComponent(Component* component);
+
+    // Transform.
+    Vec2 anchoredPosition() const { return anchored_; }
+    void setAnchoredPosition(Vec2 p);
+    // Position of the pivot in the parent's space (relative to the parent's pivot).
+    Vec2 localPosition() const;
+    void setLocalPosition(Vec2 p);
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees);
+    Vec2 scale() const { return scale_; }
+    void setScale(Vec2 s);
+    void setScale(float s) { setScale({s, s}); }
+    bool facingLeft() const { return facingLeft_; }
+    void setFacingLeft(bool left);
+
+    // World space (screen pixels, origin bottom-left, y up).
+    const Affine& worldMatrix() const;
+    Vec2 worldPosition() const { return worldMatrix().translation(); }
+    void setWorldPosition(Vec2 p);
+    float worldRotation() const { return worldMatrix().rotation(); }
+    Vec2 worldScale() const { return worldMatrix().scale(); }
+    Vec2 worldToLocal(Vec2 world) const { return worldMatrix().inverse().apply(world); }
+    Vec2 localToWorld(Vec2 local) const { return worldMatrix().apply(local); }
+
+    // Rect: anchors and pivot in 0..1 of the parent's and own rect; size delta in own units.
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    void setAnchors(Vec2 min, Vec2 max);
+    void setAnchor(Vec2 anchor) { setAnchors(anchor, anchor); }
+    void setPivot(Vec2 pivot);
+    void setSizeDelta(Vec2 size);
+    // The rect's size: the span between the anchors in the parent plus the size delta.
+    Vec2 size() const;
+    // Own rect in own space: lower-left corner and size.
+    Vec2 rectMin() const { return -pivot_.scaled(size()); }
+    // The four corners in world space, counter-clockwise from lower-left.
+    void worldCorners(Vec2 (&corners)[4]) const;
+
+    // Called by the scene and the template loader.
+    void setSceneRecursive(Scene* scene);
+    void markDestroying();
+    std::unique_ptr<Node> detachChild(Node* child);
+
+private:
+    friend class Scene;
+    Component* attach(std::unique_ptr<Component> component);
+    Vec2 anchorReference() const;
+    void markDirty() const;
+
+    std::string name_;
+    std::string tag_;
+    bool active_ = true;
+    bool destroying_ = false;
+    bool facingLeft_ = false;
+    Scene* scene_ = nullptr;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    Vec2 anchored_;
+    float rotation_ = 0.0f;
+    Vec2 scale_{1.0f, 1.0f};
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 sizeDelta_;
+
+    mutable Affine world_;
+    mutable bool dirty_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/NodeCloner.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenManager.h"
+
+namespace eng {
+
+Scene::Scene(Vec2 screenSize, uint64_t seed)
+    : screenSize_(screenSize),
+      random_(seed),
+      routines_(clock_),
+      tweens_(std::make_unique<TweenManager>()),
+      physics_(std::make_unique<PhysicsWorld>(*this)),
+      input_(std::make_unique<Input>()),
+      root_(std::make_unique<Node>("root")) {
+    root_->setPivot({0, 0});
+    root_->setSizeDelta(screenSize_);
+    root_->setSceneRecursive(this);
+}
+
+Scene::~Scene() {
+    // Delete the tree while every service still exists, telling each component first.
+    if (root_) {
+        root_->markDestroying();
+        retire(*root_);
+        root_.reset();
+    }
+    physics_.reset();
+    tweens_.reset();
+}
+
+void Scene::setScreenSize(Vec2 size) {
+    screenSize_ = size;
+    root_->setSizeDelta(size);
+}
+
+Node* Scene::createNode(std::string name, Node* parent) {
+    return (parent ? parent : root_.get())->createChild(std::move(name));
+}
+
+Node* Scene::instantiate(const Node& source, Node* parent) {
+    std::unique_ptr<Node> copy = NodeCloner::clone(source);
+    copy->setName(source.name() + "(Clone)");
+    return (parent ? parent : root_.get())->adoptChild(std::move(copy));
+}
+
+int Scene::stepsFor(double seconds) { return static_cast<int>(std::ceil(seconds / Clock::kStep - 1e-6)); }
+
+void Scene::registerComponent(Component* component) {
+    if (component->awake_) return;
+    component->awake_ = true;
+    if (component->wantsUpdate()) updaters_.push_back(component);
+    pendingStart_.push_back(component);
+    component->awake();
+}
+
+void Scene::queueDestroy(Node* node) { destroyQueue_.emplace_back(node); }
+
+void Scene::queueRemoveComponent(Component* component) {
+    if (std::find(removeQueue_.begin(), removeQueue_.end(), component) == removeQueue_.end())
+        removeQueue_.push_back(component);
+}
+
+void Scene::startPending() {
+    // Components that come alive while starting wait for the next step.
+    size_t n = pendingStart_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        if (c->isActiveAndEnabled()) {
+            pendingStart_[i] = nullptr;
+            c->started_ = true;
+            c->start();
+        }
+    }
+    std::erase(pendingStart_, nullptr);
+}
+
+void Scene::step() {
+    int physicsSteps = clock_.beginStep();
+    input_->beginStep();
+    startPending();
+    for (int i = 0; i < physicsSteps; ++i) {
+        physics_->step(static_cast<float>(Clock::kStep));
+        clock_.notePhysicsStep();
+        routines_.resumePhysicsWaiters();
+    }
+    const float dt = clock_.deltaTime();
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->update(dt);
+    }
+    routines_.resumeDue();
+    tweens_->advance(dt, clock_.unscaledDeltaTime());
+    flushDestroyed();
+    input_->endStep();
+}
+
+size_t Scene::updatingCount() const {
+    return static_cast<size_t>(std::count_if(updaters_.begin(), updaters_.end(), [](Component* c) { return c; }));
+}
+
+void Scene::retireComponent(Component* component) {
+    routines_.stopOwnedBy(component);
+    component->onDestroy();
+    for (auto& slot : updaters_)
+        if (slot == component) slot = nullptr;
+    for (auto& slot : pendingStart_)
+        if (slot == component) slot = nullptr;
+    updatersDirty_ = true;
+}
+
+void Scene::retire(Node& node) {
+    // Children first, so a parent's onDestroy can still rely on its own fields.
+    for (size_t i = 0; i < node.childCount(); ++i) retire(*node.child(i));
+    for (const auto& c : node.components())
+        if (c->awake_) retireComponent(c.get());
+}
+
+void Scene::flushDestroyed() {
+    // onDestroy may destroy more nodes; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !removeQueue_.empty()) {
+        std::vector<Component*> removals;
+        removals.swap(removeQueue_);
+        for (Component* c : removals) {
+            Node* owner = c->node();
+            retireComponent(c);
+            auto& list = owner->components_;
+            std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+        }
+        std::vector<Ref<Node>> queue;
+        queue.swap(destroyQueue_);
+        for (auto& ref : queue) {
+            if (Node* n = ref.get()) retire(*n);
+        }
+        for (auto& ref : queue) {
+            Node* n = ref.get();
+            if (!n) continue;
+            if (Node* p = n->parent()) {
+                std::unique_ptr<Node> owned = p->detachChild(n);
+                owned.reset();
+            }
+        }
+    }
+    if (updatersDirty_) {
+        std::erase(updaters_, nullptr);
+        std::erase(pendingStart_, nullptr);
+        updatersDirty_ = false;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,109 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Vec2.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace eng {
+
+class PhysicsWorld;
+class TweenManager;
+class Input;
+
+// One running scene: the node tree and the services every node shares (clock, random
+// source, routines, tweens, physics, input). The simulation advances in fixed steps;
+// a step is: start new components, physics steps that are due (with their contacts),
+// updates, routines, tweens, then deletion of what was destroyed.
+class Scene {
+public:
+    explicit Scene(Vec2 screenSize = {1280, 720}, uint64_t seed = 0x5eed);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The root stands for the screen: its rect is the screen in pixels, origin bottom-left.
+    Node& root() { return *root_; }
+    Node* find(std::string_view path) const { return root_->find(path); }
+    // A new node under the parent (the root when none is given).
+    Node* createNode(std::string name, Node* parent = nullptr);
+    // A deep copy of a node tree (a template or a live node) under the parent, named
+    // "<name>(Clone)". Handles inside the copy that pointed into the source are remapped
+    // to the copy. Components of the copy wake at once.
+    Node* instantiate(const Node& source, Node* parent);
+
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size);
+    // Interface units per pixel factor: screen height / 720.
+    float canvasScale() const { return screenSize_.y / 720.0f; }
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+    TweenManager& tweens() { return *tweens_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Input& input() { return *input_; }
+
+    // Services handed to the scene by the game (not owned, or owned when given as unique_ptr).
+    template <typename T>
+    void setService(T* service) { services_[std::type_index(typeid(T))] = service; }
+    template <typename T>
+    void addService(std::unique_ptr<T> service) {
+        setService<T>(service.get());
+        owned_.push_back(std::shared_ptr<void>(std::move(service)));
+    }
+    template <typename T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Advance one fixed step.
+    void step();
+    void advance(int steps) {
+        for (int i = 0; i < steps; ++i) step();
+    }
+    // Steps needed for this many seconds of unscaled time.
+    static int stepsFor(double seconds);
+
+    // Count of live components that get updates (for tests and benchmarks).
+    size_t updatingCount() const;
+
+    // Called by nodes.
+    void registerComponent(Component* component);
+    void queueDestroy(Node* node);
+    void queueRemoveComponent(Component* component);
+
+private:
+    void startPending();
+    void flushDestroyed();
+    void retire(Node& node);
+    void retireComponent(Component* component);
+
+    Vec2 screenSize_;
+    Clock clock_;
+    Random random_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Node> root_;
+
+    std::vector<Component*> updaters_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Ref<Node>> destroyQueue_;
+    std::vector<Component*> removeQueue_;
+    bool updatersDirty_ = false;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::shared_ptr<void>> owned_;
+};
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+#include "engine/routine/RoutineScheduler.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {}
+
+RoutineScheduler::~RoutineScheduler() = default;
+
+RoutineHandle RoutineScheduler::start(Routine routine, const Object* owner) {
+    if (!routine.valid() || routine.done()) return {};
+    auto task = std::make_unique<Task>();
+    task->id = nextId_++;
+    task->owner = owner ? std::weak_ptr<Lifeline>(owner->lifeline()) : std::weak_ptr<Lifeline>();
+    task->ownerPtr = owner;
+    Routine::promise_type& p = routine.handle().promise();
+    p.scheduler = this;
+    p.task = task->id;
+    task->resumeAt = routine.handle();
+    task->root = std::move(routine);
+    Task* raw = task.get();
+    tasks_.push_back(std::move(task));
+    resume(*raw);
+    RoutineHandle handle{raw->id};
+    if (resumeDepth_ == 0) sweep();
+    return handle;
+}
+
+RoutineScheduler::Task* RoutineScheduler::find(uint64_t id) {
+    for (auto& t : tasks_)
+        if (t->id == id) return t.get();
+    return nullptr;
+}
+
+void RoutineScheduler::stop(RoutineHandle handle) {
+    if (Task* t = find(handle.id)) t->stopped = true;
+    if (resumeDepth_ == 0) sweep();
+}
+
+void RoutineScheduler::stopOwnedBy(const Object* owner) {
+    for (auto& t : tasks_)
+        if (t->ownerPtr == owner) t->stopped = true;
+    if (resumeDepth_ == 0) sweep();
+}
+
+bool RoutineScheduler::running(RoutineHandle handle) const {
+    for (auto& t : tasks_)
+        if (t->id == handle.id) return !t->stopped && !t->root.done();
+    return false;
+}
+
+size_t RoutineScheduler::count() const {
+    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+                                             [](const auto& t) { return !t->stopped && !t->root.done(); }));
+}
+
+void RoutineScheduler::sleep(uint64_t task, std::coroutine_handle<> resumeAt, WaitKind kind, double seconds) {
+    Task* t = find(task);
+    if (!t) return;
+    t->kind = kind;
+    t->resumeAt = resumeAt;
+    t->condition = nullptr;
+    if (kind == WaitKind::ScaledTime) t->wakeAt = clock_.time() + seconds;
+    if (kind == WaitKind::RealTime) t->wakeAt = clock_.realTime() + seconds;
+    t->wakeFrame = clock_.frame() + 1;
+}
+
+void RoutineScheduler::sleepUntil(uint64_t task, std::coroutine_handle<> resumeAt, std::function<bool()> condition) {
+    Task* t = find(task);
+    if (!t) return;
+    t->kind = WaitKind::Condition;
+    t->resumeAt = resumeAt;
+    t->condition = std::move(condition);
+}
+
+void RoutineScheduler::resume(Task& task) {
+    std::shared_ptr<Lifeline> owner = task.owner.lock();
+    if (task.ownerPtr && (!owner || !owner->object || owner->object->isDying())) {
+        task.stopped = true;
+        return;
+    }
+    task.kind = WaitKind::None;
+    std::coroutine_handle<> h = std::exchange(task.resumeAt, {});
+    if (!h) return;
+    ++resumeDepth_;
+    uint64_t outer = std::exchange(runningTask_, task.id);
+    h.resume();
+    runningTask_ = outer;
+    --resumeDepth_;
+    if (task.root.done()) {
+        if (task.root.handle().promise().error) {
+            try {
+                std::rethrow_exception(task.root.handle().promise().error);
+            } catch (const std::exception& e) {
+                Log::error(std::string("a routine ended with an error: ") + e.what());
+            } catch (...) {
+                Log::error("a routine ended with an unknown error");
+            }
+        }
+        task.stopped = true;
+    }
+}
+
+void RoutineScheduler::resumeDue() {
+    // Routines started while this pass runs wait for the next one.
+    const size_t n = tasks_.size();
+    const double now = clock_.time() + 1e-9;
+    const double realNow = clock_.realTime() + 1e-9;
+    for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
+        Task& t = *tasks_[i];
+        if (t.stopped) continue;
+        bool due = false;
+        switch (t.kind) {
+            case WaitKind::ScaledTime: due = now >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
+            case WaitKind::RealTime: due = realNow >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
+            case WaitKind::Frame: due = clock_.frame() >= t.wakeFrame; break;
+            case WaitKind::Condition: {
+                std::function<bool()> c = t.condition;
+                due = c && c();
+                break;
+            }
+            default: break;
+        }
+        if (due) resume(t);
+    }
+    sweep();
+}
+
+void RoutineScheduler::resumePhysicsWaiters() {
+    const size_t n = tasks_.size();
+    for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
+        Task& t = *tasks_[i];
+        if (!t.stopped && t.kind == WaitKind::PhysicsStep) resume(t);
+    }
+    sweep();
+}
+
+void RoutineScheduler::sweep() {
+    std::erase_if(tasks_, [this](const std::unique_ptr<Task>& t) {
+        if (t->stopped && t->id == runningTask_) return false;
+        return t->stopped || t->root.done();
+    });
+}
+
+}  // namespace eng

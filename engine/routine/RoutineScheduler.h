@@ -1,0 +1,68 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace eng {
+
+class Clock;
+
+enum class WaitKind { None, ScaledTime, RealTime, Frame, PhysicsStep, Condition };
+
+// Runs the routines of one scene: wakes them when their waits end and ends them with
+// their owners. Routines run in the order they were started.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(const Clock& clock);
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Take over a routine owned by an object (it ends when the object dies) and run it to its first wait.
+    RoutineHandle start(Routine routine, const Object* owner);
+    // End a routine; safe from inside the routine itself (it ends at its next wait).
+    void stop(RoutineHandle handle);
+    // End every routine of this owner.
+    void stopOwnedBy(const Object* owner);
+    bool running(RoutineHandle handle) const;
+    size_t count() const;
+
+    // Wake what is due after the step's updates.
+    void resumeDue();
+    // Wake what waits for the physics step that just ran.
+    void resumePhysicsWaiters();
+
+    // Called by the awaitables.
+    void sleep(uint64_t task, std::coroutine_handle<> resumeAt, WaitKind kind, double seconds);
+    void sleepUntil(uint64_t task, std::coroutine_handle<> resumeAt, std::function<bool()> condition);
+
+private:
+    struct Task {
+        uint64_t id = 0;
+        Routine root;
+        std::weak_ptr<Lifeline> owner;
+        const Object* ownerPtr = nullptr;
+        WaitKind kind = WaitKind::None;
+        double wakeAt = 0.0;
+        uint64_t wakeFrame = 0;
+        std::coroutine_handle<> resumeAt;
+        std::function<bool()> condition;
+        bool stopped = false;
+    };
+    Task* find(uint64_t id);
+    void resume(Task& task);
+    void sweep();
+
+    const Clock& clock_;
+    std::vector<std::unique_ptr<Task>> tasks_;
+    uint64_t nextId_ = 1;
+    uint64_t runningTask_ = 0;
+    int resumeDepth_ = 0;
+};
+
+}  // namespace eng
