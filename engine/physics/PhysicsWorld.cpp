@@ -1,7 +1,344 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/ProjectileLayer.h"
+#include "engine/physics/Rigidbody.h"
+
 namespace eng {
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(float dt) { (void)dt; (void)scene_; }
+
+namespace {
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+b2Vec2 toB2(Vec2 pixels) { return {PhysicsWorld::toMetres(pixels.x), PhysicsWorld::toMetres(pixels.y)}; }
+Vec2 fromB2(const b2Vec2& m) { return {PhysicsWorld::toPixels(m.x), PhysicsWorld::toPixels(m.y)}; }
+constexpr float kDegrees = 57.29577951308232f;
+bool moved(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f; }
+}  // namespace
+
+// Box2D calls this in the middle of its step; we only take notes.
+class PhysicsWorld::Listener final : public b2ContactListener {
+public:
+    explicit Listener(PhysicsWorld& world) : world_(world) {}
+    void BeginContact(b2Contact* contact) override { world_.onBegin(contact->GetFixtureA(), contact->GetFixtureB()); }
+    void EndContact(b2Contact* contact) override { world_.onEnd(contact->GetFixtureA(), contact->GetFixtureB()); }
+    bool ignoreEnds = false;
+
+private:
+    PhysicsWorld& world_;
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene),
+      world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
+      listener_(std::make_unique<Listener>(*this)),
+      projectiles_(std::make_unique<ProjectileLayer>(*this)) {
+    world_->SetContactListener(listener_.get());
+    queue_.reserve(256);
+    pairs_.reserve(256);
+    staying_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    listener_->ignoreEnds = true;
+    world_->SetContactListener(nullptr);
+}
+
+void PhysicsWorld::addRigidbody(Rigidbody* body) { bodies_.push_back(body); }
+
+void PhysicsWorld::removeRigidbody(Rigidbody* body) {
+    // Its colliders move to bodies of their own at the next sync.
+    for (Collider* c : colliders_) {
+        if (c->rigidbody_ == body) {
+            endContactsOf(c);
+            dropFixtures(*c);
+            c->rigidbody_ = nullptr;
+            c->body_ = nullptr;
+        }
+    }
+    if (body->body_) {
+        listener_->ignoreEnds = true;
+        world_->DestroyBody(body->body_);
+        listener_->ignoreEnds = false;
+        body->body_ = nullptr;
+    }
+    std::erase(bodies_, body);
+}
+
+void PhysicsWorld::addCollider(Collider* collider) { colliders_.push_back(collider); }
+
+void PhysicsWorld::removeCollider(Collider* collider) {
+    endContactsOf(collider);
+    dropFixtures(*collider);
+    if (collider->ownBody_) {
+        world_->DestroyBody(collider->ownBody_);
+        collider->ownBody_ = nullptr;
+    }
+    collider->body_ = nullptr;
+    std::erase(colliders_, collider);
+}
+
+void PhysicsWorld::endContactsOf(ColliderBase* collider) {
+    // Drop the notes about it first, then tell the survivors.
+    std::erase_if(queue_, [collider](const Queued& q) { return q.a == collider || q.b == collider; });
+    std::vector<Pair> ended;
+    for (size_t i = 0; i < pairs_.size();) {
+        if (pairs_[i].a == collider || pairs_[i].b == collider) {
+            ended.push_back(pairs_[i]);
+            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (const Pair& p : ended)
+        if (p.trigger) deliver(Event::TriggerExit, p.a, p.b);
+    if (auto* c = dynamic_cast<Collider*>(collider)) projectiles_->endContactsWith(c);
+}
+
+void PhysicsWorld::onBegin(b2Fixture* a, b2Fixture* b) { queue_.push_back({colliderOf(a), colliderOf(b), true}); }
+
+void PhysicsWorld::onEnd(b2Fixture* a, b2Fixture* b) {
+    if (listener_->ignoreEnds) return;
+    queue_.push_back({colliderOf(a), colliderOf(b), false});
+}
+
+PhysicsWorld::Pair* PhysicsWorld::findPair(Collider* a, Collider* b) {
+    for (Pair& p : pairs_)
+        if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
+    return nullptr;
+}
+
+void PhysicsWorld::dropFixtures(Collider& c) {
+    if (c.body_) {
+        for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
+    }
+    c.fixtures_.clear();
+}
+
+void PhysicsWorld::buildFixtures(Collider& c) {
+    dropFixtures(c);
+    Node* node = c.node();
+    const Affine& m = node->worldMatrix();
+    Vec2 scale = m.scale();
+    float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+    // The collider's centre and angle in its body's frame, in metres.
+    Vec2 centreWorld = m.apply(c.offset_);
+    b2Vec2 local = c.body_->GetLocalPoint(toB2(centreWorld));
+    float angle = m.rotation() / kDegrees - c.body_->GetAngle();
+
+    b2FixtureDef def;
+    def.isSensor = c.isTrigger;
+    def.density = c.rigidbody_ ? c.rigidbody_->density : 0.0f;
+    def.friction = 0.0f;
+    def.restitution = 0.0f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+
+    auto addCircle = [&](b2Vec2 centre, float radiusMetres) {
+        b2CircleShape circle;
+        circle.m_p = centre;
+        circle.m_radius = std::max(radiusMetres, 0.001f);
+        def.shape = &circle;
+        c.fixtures_.push_back(c.body_->CreateFixture(&def));
+    };
+    auto addBox = [&](b2Vec2 centre, float hw, float hh) {
+        b2PolygonShape box;
+        box.SetAsBox(std::max(hw, 0.001f), std::max(hh, 0.001f), centre, angle);
+        def.shape = &box;
+        c.fixtures_.push_back(c.body_->CreateFixture(&def));
+    };
+    float w = toMetres(c.size_.x * sx), h = toMetres(c.size_.y * sy);
+    switch (c.shape_) {
+        case Collider::Shape::Circle: addCircle(local, toMetres(c.radius_ * std::max(sx, sy))); break;
+        case Collider::Shape::Box: addBox(local, w * 0.5f, h * 0.5f); break;
+        case Collider::Shape::Capsule: {
+            float cs = std::cos(angle), sn = std::sin(angle);
+            if (h >= w) {
+                float r = w * 0.5f, half = (h - w) * 0.5f;
+                b2Vec2 axis(-sn * half, cs * half);
+                if (half > 0.0f) addBox(local, r, half);
+                addCircle(local + axis, r);
+                addCircle(local - axis, r);
+            } else {
+                float r = h * 0.5f, half = (w - h) * 0.5f;
+                b2Vec2 axis(cs * half, sn * half);
+                addBox(local, half, r);
+                addCircle(local + axis, r);
+                addCircle(local - axis, r);
+            }
+            break;
+        }
+    }
+    c.builtVersion_ = c.version_;
+    c.builtScale_ = scale;
+    c.builtLocal_ = fromB2(local);
+    c.builtTrigger_ = c.isTrigger;
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+    Node* node = c.node();
+    bool want = c.isActiveAndEnabled();
+    Rigidbody* rb = node->getComponentInParent<Rigidbody>();
+    if (rb && !rb->body_) rb = nullptr;  // its body comes next step
+    if (rb != c.rigidbody_) {
+        endContactsOf(&c);
+        dropFixtures(c);
+        c.rigidbody_ = rb;
+        c.body_ = nullptr;
+    }
+    if (!want) {
+        if (!c.fixtures_.empty()) dropFixtures(c);
+        return;
+    }
+    if (rb) {
+        c.body_ = rb->body_;
+        if (c.ownBody_) {
+            world_->DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+    } else {
+        Vec2 pos = node->worldPosition();
+        float angle = node->worldRotation();
+        if (!c.ownBody_) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = toB2(pos);
+            def.angle = angle / kDegrees;
+            c.ownBody_ = world_->CreateBody(&def);
+            c.lastSynced_ = pos;
+            c.lastAngle_ = angle;
+        } else if (moved(pos, c.lastSynced_) || std::fabs(angle - c.lastAngle_) > 1e-3f) {
+            c.ownBody_->SetTransform(toB2(pos), angle / kDegrees);
+            c.lastSynced_ = pos;
+            c.lastAngle_ = angle;
+        }
+        c.body_ = c.ownBody_;
+    }
+    Vec2 scale = node->worldScale();
+    bool rebuild = c.fixtures_.empty() || c.builtVersion_ != c.version_ || c.builtTrigger_ != c.isTrigger ||
+                   moved(scale, c.builtScale_);
+    if (!rebuild && rb && node != rb->node()) {
+        // A collider on a child node: rebuild when it moved relative to its body.
+        b2Vec2 local = c.body_->GetLocalPoint(toB2(node->worldMatrix().apply(c.offset_)));
+        rebuild = moved(fromB2(local), c.builtLocal_);
+    }
+    if (rebuild) buildFixtures(c);
+}
+
+void PhysicsWorld::syncBodies() {
+    for (Rigidbody* rb : bodies_) {
+        Node* node = rb->node();
+        Vec2 pos = node->worldPosition();
+        float angle = node->worldRotation();
+        if (!rb->body_) {
+            b2BodyDef def;
+            def.type = rb->type == Rigidbody::Type::Dynamic     ? b2_dynamicBody
+                       : rb->type == Rigidbody::Type::Kinematic ? b2_kinematicBody
+                                                                : b2_staticBody;
+            def.position = toB2(pos);
+            def.angle = angle / kDegrees;
+            def.fixedRotation = rb->fixedRotation;
+            def.linearDamping = rb->linearDamping;
+            def.bullet = false;
+            rb->body_ = world_->CreateBody(&def);
+            rb->lastSynced_ = pos;
+            rb->lastAngle_ = angle;
+        } else if (moved(pos, rb->lastSynced_) || std::fabs(angle - rb->lastAngle_) > 1e-3f) {
+            rb->body_->SetTransform(toB2(pos), angle / kDegrees);  // moved by hand: a teleport
+            rb->body_->SetAwake(true);
+            rb->lastSynced_ = pos;
+            rb->lastAngle_ = angle;
+        }
+        bool active = rb->isActiveAndEnabled();
+        if (rb->body_->IsEnabled() != active) rb->body_->SetEnabled(active);
+        if (rb->hasPendingVelocity_) {
+            rb->body_->SetLinearVelocity(toB2(rb->pendingVelocity_));
+            if (rb->pendingVelocity_.lengthSquared() > 0.0f) rb->body_->SetAwake(true);
+            rb->hasPendingVelocity_ = false;
+        }
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(*colliders_[i]);
+}
+
+void PhysicsWorld::writeBack() {
+    for (Rigidbody* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (!body || body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        Node* node = rb->node();
+        node->setWorldPosition(fromB2(body->GetPosition()));
+        if (!rb->fixedRotation) node->setRotation(body->GetAngle() * kDegrees);
+        rb->lastSynced_ = node->worldPosition();
+        rb->lastAngle_ = node->worldRotation();
+    }
+}
+
+void PhysicsWorld::handleQueue() {
+    // Notes made while syncing (fixtures dropped) and during the step, in order.
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        Queued q = queue_[i];
+        Pair* p = findPair(q.a, q.b);
+        if (q.begin) {
+            if (p) {
+                ++p->touching;
+                continue;
+            }
+            bool trigger = q.a->isTrigger || q.b->isTrigger;
+            pairs_.push_back({q.a, q.b, 1, trigger, true});
+            deliver(trigger ? Event::TriggerEnter : Event::CollisionEnter, q.a, q.b);
+        } else if (p && --p->touching <= 0) {
+            Pair ended = *p;
+            pairs_.erase(pairs_.begin() + (p - pairs_.data()));
+            if (ended.trigger) deliver(Event::TriggerExit, ended.a, ended.b);
+        }
+    }
+    queue_.clear();
+    staying_.clear();
+    for (Pair& p : pairs_) {
+        if (p.trigger && !p.fresh) staying_.push_back(p);
+        p.fresh = false;
+    }
+    for (const Pair& p : staying_) deliver(Event::TriggerStay, p.a, p.b);
+}
+
+void PhysicsWorld::step(float dt) {
+    syncBodies();
+    world_->Step(dt, 8, 3);
+    writeBack();
+    handleQueue();
+    projectiles_->step();
+}
+
+void PhysicsWorld::deliver(Event event, ColliderBase* a, ColliderBase* b) {
+    // Something already marked for deletion starts no contact; an ending contact is still
+    // told to the side that survives. Once begun, a delivery reaches both sides even if the
+    // first one destroys itself in its callback (deletion waits for the end of the step).
+    const bool exit = event == Event::TriggerExit;
+    if (!exit && (a->isDying() || b->isDying())) return;
+    for (int side = 0; side < 2; ++side) {
+        ColliderBase* self = side == 0 ? a : b;
+        ColliderBase* other = side == 0 ? b : a;
+        if (exit && self->isDying()) continue;
+        Contact contact{other->node(), other};
+        Node* nodes[2] = {self->node(), self->listenerNode()};
+        int count = nodes[1] == nodes[0] ? 1 : 2;
+        for (int n = 0; n < count; ++n) {
+            Node* node = nodes[n];
+            for (size_t i = 0; i < node->components().size(); ++i) {
+                Component* comp = node->components()[i].get();
+                switch (event) {
+                    case Event::TriggerEnter: comp->onTriggerEnter(contact); break;
+                    case Event::TriggerStay: comp->onTriggerStay(contact); break;
+                    case Event::TriggerExit: comp->onTriggerExit(contact); break;
+                    case Event::CollisionEnter: comp->onCollisionEnter(contact); break;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace eng

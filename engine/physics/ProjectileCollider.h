@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Vec2.h"
+#include "engine/physics/ColliderBase.h"
+
+namespace eng {
+
+// A light trigger collider for things that fly by the thousand (words, enemy bullets).
+// It is not a Box2D body: the projectile layer tests it, after each physics step, against
+// the Box2D colliders only, never against other projectiles, with the same enter, stay
+// and exit contacts.
+class ProjectileCollider final : public ComponentOf<ProjectileCollider, ColliderBase> {
+public:
+    static constexpr std::string_view kTypeName = "ProjectileCollider";
+    enum class Shape { Circle = 0, Box = 1 };
+
+    ProjectileCollider() { isTrigger = true; }
+    ProjectileCollider(const ProjectileCollider& other);
+
+    Shape shape = Shape::Circle;
+    // Circle radius or box size, in the node's own units.
+    float radius = 5.0f;
+    Vec2 size{10, 10};
+    Vec2 offset;
+
+    void fields(FieldVisitor& v) override;
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    friend class ProjectileLayer;
+    int slot_ = -1;
+};
+
+}  // namespace eng

@@ -1,0 +1,238 @@
+#include "engine/physics/ProjectileLayer.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ProjectileCollider.h"
+
+namespace eng {
+
+namespace {
+constexpr int kMaxCells = 256;
+}
+
+ProjectileLayer::ProjectileLayer(PhysicsWorld& world) : world_(world) {
+    entries_.reserve(1024);
+    events_.reserve(1024);
+}
+
+ProjectileLayer::~ProjectileLayer() = default;
+
+void ProjectileLayer::add(ProjectileCollider* projectile) {
+    projectile->slot_ = static_cast<int>(entries_.size());
+    Entry e{};
+    e.projectile = projectile;
+    entries_.push_back(e);
+}
+
+void ProjectileLayer::remove(ProjectileCollider* projectile) {
+    int slot = projectile->slot_;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    Entry entry = entries_[static_cast<size_t>(slot)];
+    // Pull it out first, then tell its targets the contacts ended.
+    entries_[static_cast<size_t>(slot)] = entries_.back();
+    entries_[static_cast<size_t>(slot)].projectile->slot_ = slot;
+    entries_.pop_back();
+    projectile->slot_ = -1;
+    std::erase_if(events_, [projectile](const Event& e) { return e.projectile == projectile; });
+    for (int i = 0; i < entry.count; ++i)
+        PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, entry.contacts[i]);
+}
+
+void ProjectileLayer::endContactsWith(Collider* target) {
+    std::erase_if(events_, [target](const Event& e) { return e.target == target; });
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        Entry& e = entries_[k];
+        for (int i = 0; i < e.count; ++i) {
+            if (e.contacts[i] != target) continue;
+            e.contacts[i] = e.contacts[e.count - 1];
+            --e.count;
+            ProjectileCollider* p = e.projectile;
+            PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, p, target);
+            break;
+        }
+    }
+}
+
+void ProjectileLayer::buildTargets() {
+    targets_.clear();
+    b2AABB bounds;
+    bool any = false;
+    for (Collider* c : world_.colliders()) {
+        if (c->fixtures().empty()) continue;
+        for (b2Fixture* f : c->fixtures()) {
+            Target t;
+            t.collider = c;
+            t.fixture = f;
+            f->GetShape()->ComputeAABB(&t.box, f->GetBody()->GetTransform(), 0);
+            if (!any) {
+                bounds = t.box;
+                any = true;
+            } else {
+                bounds.Combine(t.box);
+            }
+            targets_.push_back(t);
+        }
+    }
+    if (stamps_.size() < targets_.size()) stamps_.resize(targets_.size(), 0);
+    if (!any) {
+        nx_ = ny_ = 0;
+        return;
+    }
+    float w = bounds.upperBound.x - bounds.lowerBound.x;
+    float h = bounds.upperBound.y - bounds.lowerBound.y;
+    cellSize_ = std::max({1.5f, w / kMaxCells, h / kMaxCells});
+    originX_ = bounds.lowerBound.x;
+    originY_ = bounds.lowerBound.y;
+    nx_ = std::min(kMaxCells, static_cast<int>(w / cellSize_) + 1);
+    ny_ = std::min(kMaxCells, static_cast<int>(h / cellSize_) + 1);
+    size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(ny_);
+    cellStart_.assign(cells + 1, 0);
+    auto span = [&](const b2AABB& box, int& x0, int& y0, int& x1, int& y1) {
+        x0 = std::clamp(static_cast<int>((box.lowerBound.x - originX_) / cellSize_), 0, nx_ - 1);
+        y0 = std::clamp(static_cast<int>((box.lowerBound.y - originY_) / cellSize_), 0, ny_ - 1);
+        x1 = std::clamp(static_cast<int>((box.upperBound.x - originX_) / cellSize_), 0, nx_ - 1);
+        y1 = std::clamp(static_cast<int>((box.upperBound.y - originY_) / cellSize_), 0, ny_ - 1);
+    };
+    // Count, prefix sum, fill: a flat list of target indices per cell.
+    for (const Target& t : targets_) {
+        int x0, y0, x1, y1;
+        span(t.box, x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) ++cellStart_[static_cast<size_t>(y * nx_ + x) + 1];
+    }
+    for (size_t i = 1; i <= cells; ++i) cellStart_[i] += cellStart_[i - 1];
+    cellItems_.resize(cellStart_[cells]);
+    for (size_t ti = 0; ti < targets_.size(); ++ti) {
+        int x0, y0, x1, y1;
+        span(targets_[ti].box, x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                size_t cell = static_cast<size_t>(y * nx_ + x);
+                // cellStart_[cell] counts up while filling and is shifted back afterwards.
+                cellItems_[cellStart_[cell]++] = static_cast<uint32_t>(ti);
+            }
+    }
+    for (size_t i = cells; i > 0; --i) cellStart_[i] = cellStart_[i - 1];
+    cellStart_[0] = 0;
+}
+
+void ProjectileLayer::test(Entry& entry) {
+    ProjectileCollider* p = entry.projectile;
+    Collider* found[kMaxContacts];
+    int foundCount = 0;
+
+    if (p->isActiveAndEnabled() && nx_ > 0) {
+        const Affine& m = p->node()->worldMatrix();
+        Vec2 centre = m.apply(p->offset);
+        float cx = PhysicsWorld::toMetres(centre.x), cy = PhysicsWorld::toMetres(centre.y);
+        float ex, ey, radius = 0.0f;
+        bool circle = p->shape == ProjectileCollider::Shape::Circle;
+        if (circle) {
+            float s = std::max(std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d));
+            radius = PhysicsWorld::toMetres(p->radius * s);
+            ex = ey = radius;
+        } else {
+            float hw = p->size.x * 0.5f, hh = p->size.y * 0.5f;
+            ex = PhysicsWorld::toMetres(std::fabs(m.a) * hw + std::fabs(m.c) * hh);
+            ey = PhysicsWorld::toMetres(std::fabs(m.b) * hw + std::fabs(m.d) * hh);
+        }
+        float lx = cx - ex, ly = cy - ey, ux = cx + ex, uy = cy + ey;
+        int x0 = static_cast<int>((lx - originX_) / cellSize_), x1 = static_cast<int>((ux - originX_) / cellSize_);
+        int y0 = static_cast<int>((ly - originY_) / cellSize_), y1 = static_cast<int>((uy - originY_) / cellSize_);
+        if (x1 >= 0 && y1 >= 0 && x0 < nx_ && y0 < ny_ && lx <= ux) {
+            x0 = std::max(x0, 0);
+            y0 = std::max(y0, 0);
+            x1 = std::min(x1, nx_ - 1);
+            y1 = std::min(y1, ny_ - 1);
+            ++stamp_;
+            b2Transform xf;
+            xf.Set(b2Vec2(cx, cy), circle ? 0.0f : std::atan2(m.b, m.a));
+            b2CircleShape circleShape;
+            b2PolygonShape boxShape;
+            bool boxReady = false;
+            if (circle) circleShape.m_radius = radius;
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    size_t cell = static_cast<size_t>(y * nx_ + x);
+                    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                        uint32_t ti = cellItems_[k];
+                        if (stamps_[ti] == stamp_) continue;
+                        stamps_[ti] = stamp_;
+                        const Target& t = targets_[ti];
+                        if (t.box.lowerBound.x > ux || t.box.upperBound.x < lx || t.box.lowerBound.y > uy ||
+                            t.box.upperBound.y < ly)
+                            continue;
+                        bool already = false;
+                        for (int i = 0; i < foundCount; ++i) already |= found[i] == t.collider;
+                        if (already || foundCount == kMaxContacts) continue;
+                        if (!t.collider->isActiveAndEnabled()) continue;
+                        ++candidateTests_;
+                        const b2Fixture* f = static_cast<const b2Fixture*>(t.fixture);
+                        const b2Shape* targetShape = f->GetShape();
+                        const b2Transform& txf = f->GetBody()->GetTransform();
+                        bool hit;
+                        if (circle && targetShape->GetType() == b2Shape::e_circle) {
+                            auto* tc = static_cast<const b2CircleShape*>(targetShape);
+                            b2Vec2 tp = b2Mul(txf, tc->m_p);
+                            float dx = tp.x - cx, dy = tp.y - cy, rr = tc->m_radius + radius;
+                            hit = dx * dx + dy * dy <= rr * rr;
+                        } else {
+                            const b2Shape* mine = &circleShape;
+                            if (!circle) {
+                                if (!boxReady) {
+                                    float sx = std::sqrt(m.a * m.a + m.b * m.b);
+                                    float sy = std::sqrt(m.c * m.c + m.d * m.d);
+                                    boxShape.SetAsBox(std::max(PhysicsWorld::toMetres(p->size.x * 0.5f * sx), 0.001f),
+                                                      std::max(PhysicsWorld::toMetres(p->size.y * 0.5f * sy), 0.001f));
+                                    boxReady = true;
+                                }
+                                mine = &boxShape;
+                            }
+                            hit = b2TestOverlap(mine, 0, targetShape, 0, xf, txf);
+                        }
+                        if (hit) found[foundCount++] = t.collider;
+                    }
+                }
+            }
+        }
+    }
+
+    // Compare with the contacts of the last step.
+    for (int i = 0; i < entry.count; ++i) {
+        Collider* old = entry.contacts[i];
+        bool still = false;
+        for (int j = 0; j < foundCount; ++j) still |= found[j] == old;
+        events_.push_back({p, old, static_cast<uint8_t>(still ? 1 : 2)});
+    }
+    for (int j = 0; j < foundCount; ++j) {
+        bool had = false;
+        for (int i = 0; i < entry.count; ++i) had |= entry.contacts[i] == found[j];
+        if (!had) events_.push_back({p, found[j], 0});
+    }
+    entry.count = static_cast<uint8_t>(foundCount);
+    std::copy(found, found + foundCount, entry.contacts);
+}
+
+void ProjectileLayer::step() {
+    buildTargets();
+    candidateTests_ = 0;
+    events_.clear();
+    for (Entry& e : entries_) test(e);
+    // Deliver after every test: callbacks may move, destroy or add projectiles safely.
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event ev = events_[i];
+        auto kind = ev.kind == 0   ? PhysicsWorld::Event::TriggerEnter
+                    : ev.kind == 1 ? PhysicsWorld::Event::TriggerStay
+                                   : PhysicsWorld::Event::TriggerExit;
+        PhysicsWorld::deliver(kind, ev.projectile, ev.target);
+    }
+    events_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+#include <box2d/b2_collision.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class PhysicsWorld;
+class Collider;
+class ProjectileCollider;
+class b2FixtureProxy;
+
+// Tests the light projectile colliders against the Box2D colliders after each physics
+// step, through a grid of the targets rebuilt every step. Projectiles never test each
+// other. Each projectile keeps up to kMaxContacts contacts at once. Nothing is allocated
+// per step once the arrays have grown to the scene's size.
+class ProjectileLayer {
+public:
+    static constexpr int kMaxContacts = 8;
+
+    explicit ProjectileLayer(PhysicsWorld& world);
+    ~ProjectileLayer();
+    ProjectileLayer(const ProjectileLayer&) = delete;
+    ProjectileLayer& operator=(const ProjectileLayer&) = delete;
+
+    void add(ProjectileCollider* projectile);
+    void remove(ProjectileCollider* projectile);
+    // A target is going away: end every projectile's contact with it.
+    void endContactsWith(Collider* target);
+    // Test every projectile and deliver the contacts.
+    void step();
+
+    size_t size() const { return entries_.size(); }
+    // Candidate tests and exact tests made in the last step (for benchmarks).
+    size_t lastCandidateTests() const { return candidateTests_; }
+
+private:
+    struct Entry {
+        ProjectileCollider* projectile;
+        uint8_t count;
+        Collider* contacts[kMaxContacts];
+    };
+    struct Target {
+        Collider* collider;
+        const void* fixture;
+        b2AABB box;
+    };
+    struct Event {
+        ProjectileCollider* projectile;
+        Collider* target;
+        uint8_t kind;  // 0 enter, 1 stay, 2 exit
+    };
+
+    void buildTargets();
+    void test(Entry& entry);
+
+    PhysicsWorld& world_;
+    std::vector<Entry> entries_;
+    std::vector<Target> targets_;
+    std::vector<uint32_t> stamps_;
+    std::vector<uint32_t> cellStart_;
+    std::vector<uint32_t> cellItems_;
+    std::vector<Event> events_;
+    float cellSize_ = 1.5f;
+    float originX_ = 0, originY_ = 0;
+    int nx_ = 0, ny_ = 0;
+    uint32_t stamp_ = 0;
+    size_t candidateTests_ = 0;
+};
+
+}  // namespace eng

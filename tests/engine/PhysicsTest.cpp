@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ProjectileCollider.h"
+#include "engine/physics/ProjectileLayer.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace eng;
+
+namespace {
+
+// Writes "<self> enter <other>" and friends into a shared log.
+class ContactLog final : public ComponentOf<ContactLog> {
+public:
+    static constexpr std::string_view kTypeName = "ContactLog";
+    std::vector<std::string>* log = nullptr;
+    bool destroySelfOnEnter = false;
+    bool destroyOtherOnEnter = false;
+
+    void onTriggerEnter(const Contact& c) override {
+        note("enter", c);
+        if (destroySelfOnEnter) node()->destroy();
+        if (destroyOtherOnEnter) c.other->destroy();
+    }
+    void onTriggerStay(const Contact& c) override { note("stay", c); }
+    void onTriggerExit(const Contact& c) override { note("exit", c); }
+    void onCollisionEnter(const Contact& c) override { note("hit", c); }
+
+private:
+    void note(const char* what, const Contact& c) {
+        if (log) log->push_back(node()->name() + " " + what + " " + c.other->name());
+    }
+};
+
+struct World {
+    std::vector<std::string> log;  // outlives the scene
+    Scene scene;
+
+    Node* body(const std::string& name, Vec2 pos, float radius, bool trigger = false) {
+        Node* n = scene.createNode(name);
+        n->setAnchoredPosition(pos);
+        n->addComponent<Rigidbody>();
+        auto* c = n->addComponent<Collider>();
+        c->setShape(Collider::Shape::Circle);
+        c->setRadius(radius);
+        c->isTrigger = trigger;
+        n->addComponent<ContactLog>()->log = &log;
+        return n;
+    }
+    Node* zone(const std::string& name, Vec2 pos, Vec2 size, bool trigger = true) {
+        Node* n = scene.createNode(name);
+        n->setAnchoredPosition(pos);
+        auto* c = n->addComponent<Collider>();
+        c->setShape(Collider::Shape::Box);
+        c->setSize(size);
+        c->isTrigger = trigger;
+        n->addComponent<ContactLog>()->log = &log;
+        return n;
+    }
+    Node* projectile(const std::string& name, Vec2 pos, float radius) {
+        Node* n = scene.createNode(name);
+        n->setAnchoredPosition(pos);
+        n->addComponent<ProjectileCollider>()->radius = radius;
+        n->addComponent<ContactLog>()->log = &log;
+        return n;
+    }
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        out.swap(log);
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Physics, TriggerContactsBeginStayEveryStepAndEnd) {
+    World w;
+    w.zone("fire", {0, 0}, {100, 100});
+    Node* player = w.body("player", {-200, 0}, 10);
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+
+    player->setAnchoredPosition({0, 0});  // a teleport into the zone
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"fire enter player", "player enter fire"}));
+    w.scene.step();
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"fire stay player", "player stay fire", "fire stay player", "player stay fire"}));
+
+    player->setAnchoredPosition({200, 0});
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"fire exit player", "player exit fire"}));
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+}
+
+TEST(Physics, SolidBodiesCollideAndStop) {
+    World w;
+    w.zone("wall", {100, 0}, {20, 400}, false);
+    Node* enemy = w.body("enemy", {0, 0}, 10);
+    enemy->getComponent<Rigidbody>()->setVelocity({600, 0});
+    w.scene.advance(30);
+    EXPECT_EQ(w.take(), (Lines{"wall hit enemy", "enemy hit wall"}));
+    // Pressed against the wall's left face, not through it.
+    EXPECT_LT(enemy->worldPosition().x, w.scene.find("wall")->worldPosition().x - 15);
+}
+
+TEST(Physics, DestroyingOneSideInItsCallbackEndsTheContactForTheOther) {
+    World w;
+    Node* zone = w.zone("zone", {0, 0}, {100, 100});
+    zone->getComponent<ContactLog>()->destroySelfOnEnter = true;
+    Node* player = w.body("player", {0, 0}, 10);
+    w.scene.step();
+    // The zone heard the enter and destroyed itself: the player still hears its enter (it
+    // is the same contact), then the exit when the zone goes at the end of the step.
+    EXPECT_EQ(w.take(), (Lines{"zone enter player", "player enter zone", "player exit zone"}));
+    EXPECT_EQ(w.scene.find("zone"), nullptr);
+    w.scene.advance(3);
+    EXPECT_TRUE(w.take().empty());
+    EXPECT_EQ(w.scene.physics().pairCount(), 0u);
+    (void)player;
+}
+
+TEST(Physics, DisablingAColliderEndsItsContactsAndEnablingBeginsThemAgain) {
+    World w;
+    Node* zone = w.zone("snow", {0, 0}, {100, 100});
+    w.body("player", {0, 0}, 10);
+    w.scene.step();
+    w.take();
+    zone->getComponent<Collider>()->setEnabled(false);
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"snow exit player", "player exit snow"}));
+    zone->getComponent<Collider>()->setEnabled(true);
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"snow enter player", "player enter snow"}));
+}
+
+TEST(Physics, ResizingAColliderTakesEffectAtTheNextStep) {
+    World w;
+    Node* zone = w.zone("hole", {0, 0}, {10, 10});
+    w.body("player", {60, 0}, 10);
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+    zone->getComponent<Collider>()->setSize({200, 200});
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"hole enter player", "player enter hole"}));
+}
+
+TEST(Physics, FrozenTimeRunsNoPhysics) {
+    World w;
+    w.zone("fire", {0, 0}, {100, 100});
+    Node* player = w.body("player", {-200, 0}, 10);
+    w.scene.step();
+    w.scene.clock().setTimeScale(0);
+    player->setAnchoredPosition({0, 0});
+    w.scene.advance(5);
+    EXPECT_TRUE(w.take().empty());
+    w.scene.clock().setTimeScale(1);
+    w.scene.step();
+    EXPECT_EQ(w.take().size(), 2u);
+}
+
+TEST(Projectiles, HitCollidersButNeverEachOther) {
+    World w;
+    w.zone("enemy", {0, 0}, {40, 40});
+    Node* a = w.projectile("wordA", {100, 0}, 5);
+    w.projectile("wordB", {100, 0}, 5);  // overlapping its twin: no contact between them
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+    a->setAnchoredPosition({0, 0});
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"wordA enter enemy", "enemy enter wordA"}));
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"wordA stay enemy", "enemy stay wordA"}));
+    a->setAnchoredPosition({100, 0});
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"wordA exit enemy", "enemy exit wordA"}));
+}
+
+TEST(Projectiles, AWordDestroyedOnImpactEndsItsContact) {
+    World w;
+    w.zone("enemy", {0, 0}, {40, 40});
+    Node* word = w.projectile("word", {0, 0}, 5);
+    word->getComponent<ContactLog>()->destroySelfOnEnter = true;
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"word enter enemy", "enemy enter word", "enemy exit word"}));
+    EXPECT_EQ(w.scene.physics().projectiles().size(), 0u);
+}
+
+TEST(Projectiles, ATargetDestroyedEndsEveryProjectileContactWithIt) {
+    World w;
+    Node* enemy = w.zone("enemy", {0, 0}, {40, 40});
+    w.projectile("w1", {0, 0}, 5);
+    w.projectile("w2", {5, 5}, 5);
+    w.scene.step();
+    w.take();
+    enemy->destroy();
+    w.scene.step();
+    Lines got = w.take();
+    // Stays of this step, then the exits as the enemy goes.
+    EXPECT_EQ(got.back(), "w2 exit enemy");
+    EXPECT_NE(std::find(got.begin(), got.end(), "w1 exit enemy"), got.end());
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+}
+
+TEST(Projectiles, BoxesFollowRotationAndMissedCornersStayQuiet) {
+    World w;
+    Node* target = w.scene.createNode("target");
+    target->setAnchoredPosition({0, 0});
+    auto* c = target->addComponent<Collider>();
+    c->setShape(Collider::Shape::Circle);
+    c->setRadius(10);
+    c->isTrigger = true;
+    target->addComponent<ContactLog>()->log = &w.log;
+    // A thin 100 x 4 box centred 40 px to the right of the target: misses it flat...
+    Node* beam = w.scene.createNode("beam");
+    beam->setAnchoredPosition({45, 30});
+    auto* p = beam->addComponent<ProjectileCollider>();
+    p->shape = ProjectileCollider::Shape::Box;
+    p->size = {100, 4};
+    beam->addComponent<ContactLog>()->log = &w.log;
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+    // ...and reaches it once turned to point at it.
+    beam->setRotation(33.7f);
+    w.scene.step();
+    EXPECT_EQ(w.take().size(), 2u);
+}
