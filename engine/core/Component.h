@@ -74,6 +74,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool awake_ = false;
+    bool retired_ = false;
 };
 
 // Base for concrete components: supplies the copy and the update flag from the class itself.

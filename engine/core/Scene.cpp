@@ -71,7 +71,7 @@ void Scene::startPending() {
     size_t n = pendingStart_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = pendingStart_[i];
-        if (!c) continue;
+        if (!c || c->retired_) continue;
         if (c->isActiveAndEnabled()) {
             pendingStart_[i] = nullptr;
             c->started_ = true;
@@ -94,7 +94,7 @@ void Scene::step() {
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->update(dt);
+        if (c->started_ && !c->retired_ && c->isActiveAndEnabled()) c->update(dt);
     }
     routines_.resumeDue();
     tweens_->advance(dt, clock_.unscaledDeltaTime());
@@ -103,17 +103,23 @@ void Scene::step() {
 }
 
 size_t Scene::updatingCount() const {
-    return static_cast<size_t>(std::count_if(updaters_.begin(), updaters_.end(), [](Component* c) { return c; }));
+    return static_cast<size_t>(
+        std::count_if(updaters_.begin(), updaters_.end(), [](Component* c) { return !c->retired_; }));
 }
 
 void Scene::retireComponent(Component* component) {
+    if (component->retired_) return;
+    component->retired_ = true;
     routines_.stopOwnedBy(component);
     component->onDestroy();
-    for (auto& slot : updaters_)
-        if (slot == component) slot = nullptr;
-    for (auto& slot : pendingStart_)
-        if (slot == component) slot = nullptr;
     updatersDirty_ = true;
+}
+
+void Scene::compactLists() {
+    if (!updatersDirty_) return;
+    std::erase_if(updaters_, [](Component* c) { return c == nullptr || c->retired_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->retired_; });
+    updatersDirty_ = false;
 }
 
 void Scene::retire(Node& node) {
@@ -128,16 +134,17 @@ void Scene::flushDestroyed() {
     while (!destroyQueue_.empty() || !removeQueue_.empty()) {
         std::vector<Component*> removals;
         removals.swap(removeQueue_);
-        for (Component* c : removals) {
-            Node* owner = c->node();
-            retireComponent(c);
-            auto& list = owner->components_;
-            std::erase_if(list, [c](const auto& p) { return p.get() == c; });
-        }
+        for (Component* c : removals) retireComponent(c);
         std::vector<Ref<Node>> queue;
         queue.swap(destroyQueue_);
         for (auto& ref : queue) {
             if (Node* n = ref.get()) retire(*n);
+        }
+        // Nothing may point at a component once it is freed.
+        compactLists();
+        for (Component* c : removals) {
+            auto& list = c->node()->components_;
+            std::erase_if(list, [c](const auto& p) { return p.get() == c; });
         }
         for (auto& ref : queue) {
             Node* n = ref.get();
@@ -148,11 +155,7 @@ void Scene::flushDestroyed() {
             }
         }
     }
-    if (updatersDirty_) {
-        std::erase(updaters_, nullptr);
-        std::erase(pendingStart_, nullptr);
-        updatersDirty_ = false;
-    }
+    compactLists();
 }
 
 }  // namespace eng

@@ -87,6 +87,7 @@ private:
     void flushDestroyed();
     void retire(Node& node);
     void retireComponent(Component* component);
+    void compactLists();
 
     Vec2 screenSize_;
     Clock clock_;

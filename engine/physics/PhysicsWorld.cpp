@@ -88,14 +88,13 @@ void PhysicsWorld::endContactsOf(ColliderBase* collider) {
     // Drop the notes about it first, then tell the survivors.
     std::erase_if(queue_, [collider](const Queued& q) { return q.a == collider || q.b == collider; });
     std::vector<Pair> ended;
-    for (size_t i = 0; i < pairs_.size();) {
+    for (size_t i = pairs_.size(); i-- > 0;) {
         if (pairs_[i].a == collider || pairs_[i].b == collider) {
             ended.push_back(pairs_[i]);
-            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+            erasePair(i);
         }
     }
+    std::reverse(ended.begin(), ended.end());
     for (const Pair& p : ended)
         if (p.trigger) deliver(Event::TriggerExit, p.a, p.b);
     if (auto* c = dynamic_cast<Collider*>(collider)) projectiles_->endContactsWith(c);
@@ -108,10 +107,33 @@ void PhysicsWorld::onEnd(b2Fixture* a, b2Fixture* b) {
     queue_.push_back({colliderOf(a), colliderOf(b), false});
 }
 
+uint64_t PhysicsWorld::pairKey(const Collider* a, const Collider* b) {
+    auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    if (x > y) std::swap(x, y);
+    return static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(y);
+}
+
 PhysicsWorld::Pair* PhysicsWorld::findPair(Collider* a, Collider* b) {
-    for (Pair& p : pairs_)
-        if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
+    auto it = pairIndex_.find(pairKey(a, b));
+    if (it == pairIndex_.end()) return nullptr;
+    Pair& p = pairs_[it->second];
+    if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
+    // A hash clash: fall back to a search.
+    for (Pair& q : pairs_)
+        if ((q.a == a && q.b == b) || (q.a == b && q.b == a)) return &q;
     return nullptr;
+}
+
+void PhysicsWorld::erasePair(size_t index) {
+    // Swap with the last: the order stays a function of the events, so replays agree.
+    auto key = pairKey(pairs_[index].a, pairs_[index].b);
+    auto it = pairIndex_.find(key);
+    if (it != pairIndex_.end() && it->second == index) pairIndex_.erase(it);
+    if (index + 1 != pairs_.size()) {
+        pairs_[index] = pairs_.back();
+        pairIndex_[pairKey(pairs_[index].a, pairs_[index].b)] = index;
+    }
+    pairs_.pop_back();
 }
 
 void PhysicsWorld::dropFixtures(Collider& c) {
@@ -288,11 +310,12 @@ void PhysicsWorld::handleQueue() {
                 continue;
             }
             bool trigger = q.a->isTrigger || q.b->isTrigger;
+            pairIndex_[pairKey(q.a, q.b)] = pairs_.size();
             pairs_.push_back({q.a, q.b, 1, trigger, true});
             deliver(trigger ? Event::TriggerEnter : Event::CollisionEnter, q.a, q.b);
         } else if (p && --p->touching <= 0) {
             Pair ended = *p;
-            pairs_.erase(pairs_.begin() + (p - pairs_.data()));
+            erasePair(static_cast<size_t>(p - pairs_.data()));
             if (ended.trigger) deliver(Event::TriggerExit, ended.a, ended.b);
         }
     }

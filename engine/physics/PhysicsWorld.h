@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Vec2.h"
@@ -85,6 +87,8 @@ private:
     void writeBack();
     void handleQueue();
     Pair* findPair(Collider* a, Collider* b);
+    void erasePair(size_t index);
+    static uint64_t pairKey(const Collider* a, const Collider* b);
 
     Scene& scene_;
     std::unique_ptr<b2World> world_;
@@ -93,6 +97,10 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Pair> pairs_;
+    // Lookups only, never iterated; its nodes come from a pool so pairs that come and go
+    // cost no heap allocation once the pool has grown.
+    std::pmr::unsynchronized_pool_resource pairPool_;
+    std::pmr::unordered_map<uint64_t, size_t> pairIndex_{&pairPool_};
     std::vector<Queued> queue_;
     std::vector<Pair> staying_;
 };

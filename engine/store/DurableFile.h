@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace eng {
+
+// The file operations a crash-safe save needs, each checked: every failure throws StoreError
+// naming the file and the system's reason.
+class DurableFile {
+public:
+    // Read a whole file; throws when it cannot be read or is larger than `maxSize` bytes.
+    static std::vector<std::uint8_t> read(const std::filesystem::path& path, std::size_t maxSize);
+    // Create or replace a file with these bytes and flush them to the disk before returning.
+    static void writeSynced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    // Rename a file, replacing the target if there is one (atomic on POSIX).
+    static void rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Flush a folder's entries (renames, new files) to the disk.
+    static void syncFolder(const std::filesystem::path& folder);
+};
+
+} // namespace eng

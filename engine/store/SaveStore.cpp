@@ -1,0 +1,413 @@
+#include "engine/store/SaveStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <system_error>
+
+#include <SDL_error.h>
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+
+#include "engine/store/DurableFile.h"
+#include "engine/store/SaveCipher.h"
+#include "engine/store/SaveHeader.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using Problem = StoreOpenResult::Problem;
+using Status = StoreOpenResult::Status;
+
+namespace {
+
+constexpr std::size_t kMaxFileSize = SaveHeader::kSize + SaveHeader::kMaxBodySize + SaveHeader::kTagSize;
+
+// One copy of the save (the save or its backup) as opening found it.
+struct Copy {
+    fs::path path;
+    bool present = false;
+    std::vector<std::uint8_t> bytes;
+    SaveHeader header;
+    std::optional<Problem> problem;  // set when the copy failed
+    bool keyMismatch = false;        // intact, but its key check disagrees with this password
+    std::string detail;
+    std::optional<SaveCodec::Values> values;  // set when the copy loaded
+    const SaveCipher* cipher = nullptr;
+};
+
+// The local time as a file-name suffix: 20240517-134502.
+std::string timestamp()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool fileExists(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw StoreError(path.string() + ": cannot inspect: " + error.message());
+    return fs::exists(status);
+}
+
+} // namespace
+
+SaveStore::SaveStore(fs::path folder, std::string_view password, std::string_view fileName, std::uint32_t iterations)
+    : folder_(std::move(folder)),
+      file_(folder_ / fileName),
+      backup_(folder_ / (std::string(fileName) + ".bak")),
+      temp_(folder_ / (std::string(fileName) + ".tmp"))
+{
+    if (fileName.empty() || fs::path(fileName).has_parent_path())
+        throw StoreError("save store: \"" + std::string(fileName) + "\" is not a plain file name");
+    if (iterations < SaveHeader::kMinIterations || iterations > SaveHeader::kMaxIterations)
+        throw StoreError("save store: key derivation iteration count " + std::to_string(iterations) + " out of range");
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    if (error)
+        throw StoreError(folder_.string() + ": cannot create the save folder: " + error.message());
+    open(password, iterations);
+}
+
+SaveStore::~SaveStore() = default;
+
+fs::path SaveStore::platformFolder()
+{
+    if (char* pref = SDL_GetPrefPath("danmu", "danmu")) {
+        fs::path folder(pref);
+        SDL_free(pref);
+        return folder;
+    }
+    const std::string sdlError = SDL_GetError();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "danmu";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return fs::path(home) / ".local" / "share" / "danmu";
+    throw StoreError("save store: no save folder: SDL_GetPrefPath failed (" + sdlError + ") and HOME is not set");
+}
+
+void SaveStore::open(std::string_view password, std::uint32_t iterations)
+{
+    Copy copies[2];
+    copies[0].path = file_;
+    copies[1].path = backup_;
+    // Keys derived so far, one per salt and iteration count met: the two copies normally share one.
+    std::vector<std::unique_ptr<SaveCipher>> ciphers;
+    const auto cipherFor = [&](const SaveHeader& header) -> const SaveCipher& {
+        for (const auto& cipher : ciphers)
+            if (cipher->salt() == header.salt && cipher->iterations() == header.iterations)
+                return *cipher;
+        ciphers.push_back(std::make_unique<SaveCipher>(password, header.salt, header.iterations));
+        return *ciphers.back();
+    };
+
+    for (Copy& copy : copies) {
+        copy.present = fileExists(copy.path);
+        if (!copy.present)
+            continue;
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(copy.path, error);
+        if (error)
+            throw StoreError(copy.path.string() + ": cannot read its size: " + error.message());
+        if (size > kMaxFileSize) {
+            copy.problem = Problem::Malformed;
+            copy.detail = "file of " + std::to_string(size) + " bytes is larger than a save can be";
+            continue;
+        }
+        copy.bytes = DurableFile::read(copy.path, kMaxFileSize);
+        const SaveHeader::Parsed parsed = copy.header.parse(copy.bytes);
+        if (parsed.problem != SaveHeader::Problem::None) {
+            copy.problem = parsed.problem == SaveHeader::Problem::Truncated ? Problem::Truncated : Problem::Malformed;
+            copy.detail = parsed.detail;
+            continue;
+        }
+        const SaveCipher& cipher = cipherFor(copy.header);
+        if (cipher.keyCheck() != copy.header.keyCheck) {
+            copy.keyMismatch = true;
+            copy.detail = "the key check does not match this password";
+            continue;
+        }
+        const std::span<const std::uint8_t> all(copy.bytes);
+        const auto plain = cipher.open(all.first(SaveHeader::kSize), copy.header.nonce, all.subspan(SaveHeader::kSize));
+        if (!plain) {
+            copy.problem = Problem::Tampered;
+            copy.detail = "the contents fail authentication";
+            continue;
+        }
+        try {
+            copy.values = SaveCodec::decode(*plain);
+            copy.cipher = &cipher;
+        } catch (const StoreError& decodeError) {
+            copy.problem = Problem::Undecodable;
+            copy.detail = decodeError.what();
+        }
+    }
+
+    Copy* winner = nullptr;
+    for (Copy& copy : copies)
+        if (copy.values && (winner == nullptr || copy.header.generation > winner->header.generation))
+            winner = &copy;
+
+    if (winner == nullptr) {
+        const bool anyPresent = copies[0].present || copies[1].present;
+        const bool passwordProvedRight = std::any_of(std::begin(copies), std::end(copies), [](const Copy& c) {
+            return c.problem == Problem::Tampered || c.problem == Problem::Undecodable;
+        });
+        const bool anyMismatch = copies[0].keyMismatch || copies[1].keyMismatch;
+        if (anyMismatch && !passwordProvedRight) {
+            // Intact files that this password does not open: leave them exactly as they are.
+            result_.status = Status::WrongPassword;
+            writable_ = false;
+            return;
+        }
+        for (const Copy& copy : copies)
+            if (copy.present)
+                moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
+        result_.status = anyPresent ? Status::Damaged : Status::New;
+        std::array<std::uint8_t, 16> salt{};
+        SaveCipher::randomBytes(salt);
+        cipher_ = std::make_unique<SaveCipher>(password, salt, iterations);
+    } else {
+        for (const Copy& copy : copies)
+            if (copy.present && !copy.values)
+                moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
+        if (winner->path == backup_) {
+            // The backup becomes the save again, by the same temp-and-rename as a write.
+            DurableFile::writeSynced(temp_, winner->bytes);
+            DurableFile::rename(temp_, file_);
+            result_.status = Status::RestoredFromBackup;
+        } else {
+            result_.status = Status::Loaded;
+        }
+        result_.loadedFrom = winner->path;
+        result_.generation = winner->header.generation;
+        generation_ = winner->header.generation;
+        values_ = std::move(*winner->values);
+        for (auto& cipher : ciphers)
+            if (cipher.get() == winner->cipher)
+                cipher_ = std::move(cipher);
+    }
+
+    // A temporary file left by an interrupted write holds a save that was never acknowledged.
+    std::error_code error;
+    fs::remove(temp_, error);
+    if (error)
+        throw StoreError(temp_.string() + ": cannot remove a leftover temporary file: " + error.message());
+    if (result_.status != Status::Loaded || !result_.movedAside.empty())
+        DurableFile::syncFolder(folder_);
+}
+
+void SaveStore::moveAside(const fs::path& path, Problem problem, const std::string& detail)
+{
+    const std::string base = path.filename().string() + ".damaged-" + timestamp();
+    fs::path target = folder_ / base;
+    for (int n = 2; fileExists(target); ++n)
+        target = folder_ / (base + "-" + std::to_string(n));
+    DurableFile::rename(path, target);
+    result_.movedAside.push_back({path, target, problem, detail});
+}
+
+const StoreOpenResult& SaveStore::openResult() const
+{
+    return result_;
+}
+
+bool SaveStore::writable() const
+{
+    return writable_;
+}
+
+const fs::path& SaveStore::file() const
+{
+    return file_;
+}
+
+const fs::path& SaveStore::backupFile() const
+{
+    return backup_;
+}
+
+std::uint64_t SaveStore::generation() const
+{
+    return generation_;
+}
+
+bool SaveStore::exists(std::string_view key) const
+{
+    return values_.find(key) != values_.end();
+}
+
+std::vector<std::string> SaveStore::keys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+const SaveValue* SaveStore::find(std::string_view key) const
+{
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+const SaveValue& SaveStore::get(std::string_view key) const
+{
+    const SaveValue* value = find(key);
+    if (value == nullptr)
+        throw StoreError(file_.string() + ": no key \"" + std::string(key) + "\"");
+    return *value;
+}
+
+const SaveValue& SaveStore::typed(std::string_view key, SaveValue::Type type) const
+{
+    const SaveValue& value = get(key);
+    if (value.type() != type)
+        throw StoreError(file_.string() + ": key \"" + std::string(key) + "\" holds a value of type " +
+                         value.typeName() + ", read as " + SaveValue::typeName(type));
+    return value;
+}
+
+int SaveStore::getInt(std::string_view key) const { return typed(key, SaveValue::Type::Int).asInt(); }
+float SaveStore::getFloat(std::string_view key) const { return typed(key, SaveValue::Type::Float).asFloat(); }
+bool SaveStore::getBool(std::string_view key) const { return typed(key, SaveValue::Type::Bool).asBool(); }
+
+const std::string& SaveStore::getString(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::String).asString();
+}
+
+DateTime SaveStore::getDateTime(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::DateTime).asDateTime();
+}
+
+const SaveValue::IntArray& SaveStore::getIntArray(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::IntArray).asIntArray();
+}
+
+const SaveValue::StringArray& SaveStore::getStringArray(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::StringArray).asStringArray();
+}
+
+const SaveValue::IntArrayList& SaveStore::getIntArrayList(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::IntArrayList).asIntArrayList();
+}
+
+const Record& SaveStore::getRecord(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::Record).asRecord();
+}
+
+const SaveValue::RecordList& SaveStore::getRecordList(std::string_view key) const
+{
+    return typed(key, SaveValue::Type::RecordList).asRecordList();
+}
+
+void SaveStore::set(std::string_view key, SaveValue value)
+{
+    std::vector<std::pair<std::string, SaveValue>> entries;
+    entries.emplace_back(key, std::move(value));
+    setMany(std::move(entries));
+}
+
+void SaveStore::setMany(std::vector<std::pair<std::string, SaveValue>> entries)
+{
+    SaveCodec::Values next = values_;
+    for (auto& [key, value] : entries) {
+        if (key.empty())
+            throw StoreError(file_.string() + ": cannot save under an empty key");
+        next.insert_or_assign(std::move(key), std::move(value));
+    }
+    writeThrough(next);
+    values_ = std::move(next);
+}
+
+bool SaveStore::remove(std::string_view key)
+{
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return false;
+    SaveCodec::Values next = values_;
+    next.erase(std::string(key));
+    writeThrough(next);
+    values_ = std::move(next);
+    return true;
+}
+
+void SaveStore::setWriteHook(std::function<void(WriteStep)> hook)
+{
+    hook_ = std::move(hook);
+}
+
+void SaveStore::writeThrough(const SaveCodec::Values& values)
+{
+    if (!writable_)
+        throw StoreError(file_.string() + ": write refused: the save files do not open with this password, "
+                                          "so they are kept untouched");
+    std::vector<std::uint8_t> body;
+    try {
+        body = SaveCodec::encode(values);
+    } catch (const StoreError& error) {
+        throw StoreError(file_.string() + ": " + error.what());
+    }
+    if (body.size() > SaveHeader::kMaxBodySize)
+        throw StoreError(file_.string() + ": the store has grown to " + std::to_string(body.size()) +
+                         " bytes, more than a save can hold");
+
+    SaveHeader header;
+    header.iterations = cipher_->iterations();
+    header.salt = cipher_->salt();
+    header.keyCheck = cipher_->keyCheck();
+    header.generation = generation_ + 1;
+    SaveCipher::randomBytes(header.nonce);
+    header.bodySize = static_cast<std::uint32_t>(body.size());
+    const auto headerBytes = header.encode();
+    const std::vector<std::uint8_t> sealed = cipher_->seal(headerBytes, header.nonce, body);
+
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(headerBytes.size() + sealed.size());
+    bytes.insert(bytes.end(), headerBytes.begin(), headerBytes.end());
+    bytes.insert(bytes.end(), sealed.begin(), sealed.end());
+
+    // Generations only ever rise, even past a write that failed halfway.
+    generation_ = header.generation;
+    try {
+        DurableFile::writeSynced(temp_, bytes);
+    } catch (const StoreError&) {
+        std::error_code ignored;
+        fs::remove(temp_, ignored);
+        throw;
+    }
+    if (hook_)
+        hook_(WriteStep::TempWritten);
+    if (fileExists(file_)) {
+        DurableFile::rename(file_, backup_);
+        if (hook_)
+            hook_(WriteStep::OldSaveMovedToBackup);
+    }
+    DurableFile::rename(temp_, file_);
+    if (hook_)
+        hook_(WriteStep::NewSaveInPlace);
+    DurableFile::syncFolder(folder_);
+    if (hook_)
+        hook_(WriteStep::FolderSynced);
+}
+
+} // namespace eng

@@ -1,0 +1,440 @@
+// The save store: typed round trips, wrong-type reads, damaged and wrong-password files, the
+// backup and the generation counter.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/store/SaveCodec.h"
+#include "engine/store/SaveHeader.h"
+#include "engine/store/SaveStore.h"
+
+namespace fs = std::filesystem;
+using eng::DateTime;
+using eng::Record;
+using eng::SaveStore;
+using eng::SaveValue;
+using eng::StoreError;
+using Status = eng::StoreOpenResult::Status;
+using Problem = eng::StoreOpenResult::Problem;
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr const char* kPassword = "mqzrtv";
+// Cheap key derivation for new saves: the tests open stores by the dozen, under the sanitizers too.
+constexpr std::uint32_t kFastIterations = 1000;
+
+// A fresh folder under the system's temp folder, removed with everything in it afterwards.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "danmu-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    SaveStore openStore(std::string_view password = kPassword) const
+    {
+        return SaveStore(dir, password, SaveStore::kDefaultFileName, kFastIterations);
+    }
+
+    fs::path main() const { return dir / "profile.sav"; }
+    fs::path backup() const { return dir / "profile.sav.bak"; }
+
+    // Every file of the folder with its contents.
+    std::map<std::string, Bytes> snapshot() const
+    {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : fs::directory_iterator(dir))
+            files[entry.path().filename().string()] = read(entry.path());
+        return files;
+    }
+
+    static Bytes read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static void write(const fs::path& path, const Bytes& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path dir;
+};
+
+Record keycap(int id, int quality)
+{
+    Record r;
+    r.set("id", id).set("k", "Q" + std::to_string(id)).set("quality", quality);
+    r.set("sEffect", SaveValue::IntArray{id % 3, 1, 2, 5});
+    return r;
+}
+
+Record attributes()
+{
+    Record bonus;
+    bonus.set("ratio", 0.25f).set("count", 3);
+    Record r;
+    r.set("bloodMax", 120).set("shotSpeed", 1.0f).set("moveSpeed", 300.0f).set("isBoss", false);
+    r.set("name", "player").set("word", SaveValue::IntArray{2, 0, 4}).set("bonus", bonus);
+    return r;
+}
+
+SaveValue::RecordList keycaps()
+{
+    SaveValue::RecordList list;
+    for (int id = 1; id <= 24; ++id)
+        list.push_back(keycap(id, id % 4 - 1));
+    return list;
+}
+
+// One value of every type, and the edges of the ones that have edges.
+std::vector<std::pair<std::string, SaveValue>> everyType()
+{
+    return {
+        {"int", 42},
+        {"intMin", INT_MIN},
+        {"intMax", INT_MAX},
+        {"floatOne", 1.0f},
+        {"floatTenth", 0.1f},
+        {"floatNegativeZero", -0.0f},
+        {"floatNaN", std::numeric_limits<float>::quiet_NaN()},
+        {"boolTrue", true},
+        {"boolFalse", false},
+        {"string", "secret-label \xe5\xbc\xb9\xe5\xb9\x95 \0 end"s},
+        {"emptyString", ""},
+        {"date", DateTime{2024, 2, 29, 23, 59, 59}},
+        {"intArray", SaveValue::IntArray{3, -1, 0, INT_MAX}},
+        {"emptyIntArray", SaveValue::IntArray{}},
+        {"stringArray", SaveValue::StringArray{"east", "", "station"}},
+        {"intArrayList", SaveValue::IntArrayList{{1, 2}, {}, {7, 3}}},
+        {"record", attributes()},
+        {"emptyRecord", Record{}},
+        {"recordList", keycaps()},
+        {"emptyRecordList", SaveValue::RecordList{}},
+    };
+}
+
+void flipBit(Bytes& bytes, std::size_t at)
+{
+    bytes.at(at) ^= 0x10;
+}
+
+} // namespace
+
+// At the production key derivation cost.
+TEST_F(StoreTest, EveryTypeReadsBackExactlyAfterReopening)
+{
+    const auto table = everyType();
+    {
+        SaveStore store(dir, kPassword);
+        EXPECT_EQ(store.openResult().status, Status::New);
+        for (const auto& [key, value] : table)
+            store.set(key, value);
+    }
+    SaveStore store(dir, kPassword);
+    EXPECT_EQ(store.openResult().status, Status::Loaded);
+    EXPECT_FALSE(store.openResult().needsAttention());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : table) {
+        keys.push_back(key);
+        ASSERT_TRUE(store.exists(key)) << key;
+        EXPECT_EQ(store.get(key).type(), value.type()) << key << " reads back as " << store.get(key).typeName();
+        EXPECT_TRUE(store.get(key) == value) << key;
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(store.keys(), keys);
+
+    // Typed reads return the saved values; record fields keep their order.
+    EXPECT_EQ(store.getFloat("floatOne"), 1.0f);
+    EXPECT_EQ(store.getDateTime("date"), (DateTime{2024, 2, 29, 23, 59, 59}));
+    EXPECT_EQ(store.getRecordList("recordList").at(23).getString("k"), "Q24");
+    EXPECT_EQ(store.getRecord("record").nameAt(6), "bonus");
+    EXPECT_EQ(store.getRecord("record").getRecord("bonus").getFloat("ratio"), 0.25f);
+
+    // Nothing of the contents is readable in the file.
+    const Bytes file = read(main());
+    const std::string label = "secret-label";
+    EXPECT_EQ(std::search(file.begin(), file.end(), label.begin(), label.end()), file.end());
+}
+
+TEST_F(StoreTest, ReadingAsAnotherTypeIsAnErrorNamingFileKeyAndTypes)
+{
+    SaveStore store = openStore();
+    store.setMany(everyType());
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        std::vector<std::string> message;
+    };
+    const Case cases[] = {
+        {"float as int", [&] { store.getInt("floatOne"); }, {"profile.sav", "\"floatOne\"", "float", "read as int"}},
+        {"int as float", [&] { store.getFloat("int"); }, {"\"int\"", "type int", "read as float"}},
+        {"bool as int", [&] { store.getInt("boolTrue"); }, {"\"boolTrue\"", "type bool"}},
+        {"string array as string", [&] { store.getString("stringArray"); }, {"string array", "read as string"}},
+        {"int array as list", [&] { store.getIntArrayList("intArray"); }, {"int array", "list of int arrays"}},
+        {"records as record", [&] { store.getRecordList("record"); }, {"type record", "read as list of records"}},
+        {"missing key", [&] { store.getInt("nothing"); }, {"profile.sav", "no key \"nothing\""}},
+        {"record field", [&] { store.getRecord("record").getInt("moveSpeed"); }, {"\"moveSpeed\"", "float", "int"}},
+        {"missing field", [&] { store.getRecord("record").getInt("nothing"); }, {"no field \"nothing\""}},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const StoreError& error) {
+            for (const std::string& part : c.message)
+                EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << c.what << ": " << error.what();
+        }
+    }
+}
+
+TEST_F(StoreTest, RemoveAndKeysPersist)
+{
+    {
+        SaveStore store = openStore();
+        store.set("haveSave", true);
+        store.set("like", 30);
+        store.set("like", 31);
+        EXPECT_TRUE(store.remove("haveSave"));
+        EXPECT_FALSE(store.remove("haveSave"));
+        EXPECT_FALSE(store.exists("haveSave"));
+    }
+    SaveStore store = openStore();
+    EXPECT_EQ(store.keys(), std::vector<std::string>{"like"});
+    EXPECT_EQ(store.getInt("like"), 31);
+}
+
+TEST_F(StoreTest, AFailedWriteThrowsAndKeepsTheOldValue)
+{
+    SaveStore store = openStore();
+    store.set("diamond", 1);
+    const auto before = snapshot();
+    // A folder where the temporary file has to go: the write cannot happen.
+    const fs::path temp = dir / "profile.sav.tmp";
+    fs::create_directories(temp / "in-the-way");
+    try {
+        store.set("diamond", 2);
+        ADD_FAILURE() << "the write reported success";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("profile.sav.tmp"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(store.getInt("diamond"), 1);
+    fs::remove_all(temp);
+    EXPECT_EQ(snapshot(), before);
+
+    store.set("diamond", 3);
+    EXPECT_EQ(openStore().getInt("diamond"), 3);
+}
+
+// A wrong password leaves the files alone and refuses writes; a damaged file is moved aside
+// untouched, and the store opens empty and writable.
+TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart)
+{
+    const std::size_t body = eng::SaveHeader::kSize;
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::optional<Problem> problem;  // none: the file is intact and the password is wrong
+    };
+    const Case cases[] = {
+        {"wrong password", nullptr, std::nullopt},
+        {"bit flipped in the body", [&](Bytes& b) { flipBit(b, body + 2); }, Problem::Tampered},
+        {"bit flipped in the generation", [](Bytes& b) { flipBit(b, 48); }, Problem::Tampered},
+        {"bit flipped in the nonce", [](Bytes& b) { flipBit(b, 60); }, Problem::Tampered},
+        {"bit flipped in the tag", [](Bytes& b) { flipBit(b, b.size() - 1); }, Problem::Tampered},
+        {"last byte cut off", [](Bytes& b) { b.pop_back(); }, Problem::Truncated},
+        {"cut inside the header", [](Bytes& b) { b.resize(40); }, Problem::Truncated},
+        {"empty file", [](Bytes& b) { b.clear(); }, Problem::Truncated},
+        {"a byte appended", [](Bytes& b) { b.push_back(0); }, Problem::Malformed},
+        {"not a save file", [](Bytes& b) { b.assign({'{', '}'}); }, Problem::Malformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        {
+            SaveStore store = openStore();
+            store.set("diamond", 7);
+        }
+        Bytes bytes = read(main());
+        if (c.damage)
+            c.damage(bytes);
+        write(main(), bytes);
+        const auto before = snapshot();
+
+        SaveStore store = openStore(c.problem ? kPassword : "wrongpw");
+        const auto& result = store.openResult();
+        EXPECT_TRUE(result.needsAttention());
+        EXPECT_TRUE(store.keys().empty());
+        if (!c.problem) {
+            EXPECT_EQ(result.status, Status::WrongPassword);
+            EXPECT_FALSE(store.writable());
+            EXPECT_THROW(store.set("diamond", 0), StoreError);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(openStore().getInt("diamond"), 7);
+            continue;
+        }
+        EXPECT_EQ(result.status, Status::Damaged) << result.describe();
+        ASSERT_EQ(result.movedAside.size(), 1u) << result.describe();
+        const auto& moved = result.movedAside[0];
+        EXPECT_EQ(moved.problem, *c.problem) << result.describe();
+        EXPECT_EQ(moved.file, main());
+        EXPECT_NE(moved.movedTo.filename().string().find("profile.sav.damaged-"), std::string::npos);
+        EXPECT_FALSE(fs::exists(main()));
+        EXPECT_EQ(read(moved.movedTo), bytes);
+
+        // The next write makes a new save and leaves the moved copy alone.
+        store.set("diamond", 1);
+        EXPECT_EQ(openStore().getInt("diamond"), 1);
+        EXPECT_EQ(read(moved.movedTo), bytes);
+    }
+}
+
+TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave)
+{
+    struct Case {
+        const char* what;
+        bool damageMain, damageBackup, deleteMain;
+        Status status;
+        std::optional<int> diamond;
+        std::vector<fs::path> moved;
+    };
+    const Case cases[] = {
+        {"save damaged", true, false, false, Status::RestoredFromBackup, 1, {main()}},
+        {"save missing", false, false, true, Status::RestoredFromBackup, 1, {}},
+        {"backup damaged", false, true, false, Status::Loaded, 2, {backup()}},
+        {"both damaged", true, true, false, Status::Damaged, std::nullopt, {main(), backup()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        {
+            SaveStore store = openStore();
+            store.set("diamond", 1);
+            store.set("diamond", 2);
+        }
+        for (const auto& [damage, path] : {std::pair{c.damageMain, main()}, std::pair{c.damageBackup, backup()}}) {
+            if (!damage)
+                continue;
+            Bytes bytes = read(path);
+            flipBit(bytes, eng::SaveHeader::kSize);
+            write(path, bytes);
+        }
+        if (c.deleteMain)
+            fs::remove(main());
+        const Bytes backupBytes = read(backup());
+
+        {
+            SaveStore store = openStore();
+            const auto& result = store.openResult();
+            EXPECT_EQ(result.status, c.status) << result.describe();
+            std::vector<fs::path> moved;
+            for (const auto& m : result.movedAside)
+                moved.push_back(m.file);
+            EXPECT_EQ(moved, c.moved) << result.describe();
+            if (c.diamond)
+                EXPECT_EQ(store.getInt("diamond"), *c.diamond);
+            else
+                EXPECT_FALSE(store.exists("diamond"));
+            if (c.status == Status::RestoredFromBackup) {
+                EXPECT_EQ(read(main()), backupBytes);
+                EXPECT_EQ(read(backup()), backupBytes);
+            }
+            store.set("diamond", 3);
+        }
+        SaveStore again = openStore();
+        EXPECT_EQ(again.openResult().status, Status::Loaded) << again.openResult().describe();
+        EXPECT_EQ(again.getInt("diamond"), 3);
+    }
+}
+
+TEST_F(StoreTest, NewestGenerationThatAuthenticatesWins)
+{
+    {
+        SaveStore store = openStore();
+        store.set("diamond", 1);
+        store.set("diamond", 2);
+        EXPECT_EQ(store.generation(), 2u);
+        store.set("diamond", 2);
+        EXPECT_EQ(store.generation(), 3u);
+    }
+    // The same values written twice: a fresh nonce each time.
+    const Bytes newer = read(main());
+    const Bytes older = read(backup());
+    EXPECT_FALSE(std::equal(newer.begin() + 56, newer.begin() + 68, older.begin() + 56));
+
+    // The newer copy under the backup's name still wins, and becomes the save again.
+    write(main(), older);
+    write(backup(), newer);
+    {
+        SaveStore store = openStore();
+        EXPECT_EQ(store.openResult().status, Status::RestoredFromBackup);
+        EXPECT_EQ(store.openResult().generation, 3u);
+        EXPECT_EQ(store.getInt("diamond"), 2);
+        store.set("diamond", 5);
+        EXPECT_EQ(store.generation(), 4u);
+    }
+    SaveStore store = openStore();
+    EXPECT_EQ(store.openResult().status, Status::Loaded);
+    EXPECT_EQ(store.generation(), 4u);
+    EXPECT_EQ(store.getInt("diamond"), 5);
+}
+
+// The decoder meets bytes only after they authenticate, but the password ships with the game:
+// a forged body must fail cleanly, never read out of bounds or allocate what it claims.
+TEST(StoreCodecTest, DecoderRefusesCutAndMutatedBodies)
+{
+    eng::SaveCodec::Values values;
+    for (auto& [key, value] : everyType())
+        values.emplace(key, value);
+    const Bytes body = eng::SaveCodec::encode(values);
+    EXPECT_TRUE(eng::SaveCodec::decode(body) == values);
+
+    for (std::size_t size = 0; size < body.size(); ++size)
+        EXPECT_THROW(eng::SaveCodec::decode(std::span(body).first(size)), StoreError) << "cut at " << size;
+
+    std::mt19937 random(7);
+    for (int i = 0; i < 1000; ++i) {
+        Bytes mutated = body;
+        mutated[random() % mutated.size()] = static_cast<std::uint8_t>(random());
+        try {
+            eng::SaveCodec::decode(mutated);
+        } catch (const StoreError&) {
+        }
+    }
+    // One key holding an int array that claims four billion elements.
+    const Bytes huge = {1, 0, 0, 0, 1, 0, 0, 0, 'k', 6, 0xff, 0xff, 0xff, 0xff};
+    EXPECT_THROW(eng::SaveCodec::decode(huge), StoreError);
+}
+
+TEST(StorePlatformTest, SaveFolderFollowsTheXdgDataHome)
+{
+    std::string pattern = (fs::temp_directory_path() / "danmu-xdg-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    const fs::path folder = SaveStore::platformFolder();
+    if (saved)
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(folder.string().rfind(pattern, 0), 0u) << folder;
+    EXPECT_NE(folder.string().find("danmu"), std::string::npos) << folder;
+    fs::remove_all(pattern);
+}
