@@ -1,0 +1,41 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/platform/Window.h"
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+namespace eng {
+
+PlatformProfile Platform::nativeProfile() {
+#if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
+    return PlatformProfile::Phone;
+#else
+    return PlatformProfile::Desktop;
+#endif
+}
+
+std::optional<PlatformProfile> Platform::profileFromName(std::string_view name) {
+    if (name == "desktop") return PlatformProfile::Desktop;
+    if (name == "phone") return PlatformProfile::Phone;
+    return std::nullopt;
+}
+
+std::string_view Platform::profileName(PlatformProfile profile) {
+    return profile == PlatformProfile::Phone ? "phone" : "desktop";
+}
+
+Vec2 Platform::screenSize() const { return window_ ? window_->screenSize() : headlessSize_; }
+
+void Platform::setFullScreen(bool fullScreen) {
+    fullScreen_ = fullScreen;
+    if (window_) window_->setFullScreen(fullScreen);
+}
+
+void Platform::setPointerCaptured(bool captured) {
+    captured_ = captured;
+    if (window_) window_->setPointerCaptured(captured);
+}
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Vec2.h"
+
+namespace eng {
+
+class Window;
+
+// The two ways the game plays. Desktop: keys and pointer, the Esc hint, the captured pointer in
+// battle, the window sizes, no adverts. Phone: touch sticks, the pause button, adverts.
+enum class PlatformProfile { Desktop, Phone };
+
+// The platform the game runs on, as the game's rules see it, and its screen. Shared with game
+// code as a scene service; isDesktop() is the one question the rules ask. Without a window
+// (headless) the screen has a size of its own, 1280×720 unless set.
+class Platform {
+public:
+    // The profile of this build: phone on phones, desktop on every desktop system.
+    static PlatformProfile nativeProfile();
+    // "desktop" or "phone" (the command line's --platform); nothing for anything else.
+    static std::optional<PlatformProfile> profileFromName(std::string_view name);
+    static std::string_view profileName(PlatformProfile profile);
+
+    explicit Platform(PlatformProfile profile = nativeProfile()) : profile_(profile) {}
+
+    PlatformProfile profile() const { return profile_; }
+    void setProfile(PlatformProfile profile) { profile_ = profile; }
+    // The game's "Windows": keys and pointer, window sizes, captured pointer, no adverts.
+    bool isDesktop() const { return profile_ == PlatformProfile::Desktop; }
+    bool isPhone() const { return profile_ == PlatformProfile::Phone; }
+
+    // The window the game shows in; nothing when headless. Not owned.
+    void attachWindow(Window* window) { window_ = window; }
+    Window* window() const { return window_; }
+    bool headless() const { return window_ == nullptr; }
+
+    // The game's screen in pixels: the window's 16:9 view, or the headless size.
+    Vec2 screenSize() const;
+    // The size the screen has when there is no window.
+    Vec2 headlessScreenSize() const { return headlessSize_; }
+    void setHeadlessScreenSize(Vec2 size) { headlessSize_ = size; }
+
+    // Full screen (1920×1080) or windowed (1280×720); headless, only remembered.
+    void setFullScreen(bool fullScreen);
+    bool fullScreen() const { return fullScreen_; }
+    // Hide and confine the pointer (battle) or free it; headless, only remembered.
+    void setPointerCaptured(bool captured);
+    bool pointerCaptured() const { return captured_; }
+
+private:
+    PlatformProfile profile_;
+    Window* window_ = nullptr;
+    Vec2 headlessSize_{1280, 720};
+    bool fullScreen_ = false;
+    bool captured_ = false;
+};
+
+}  // namespace eng
