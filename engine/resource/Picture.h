@@ -16,6 +16,8 @@ public:
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
+    // Decode a PNG (or any format SDL_image reads) into RGBA32; throws ResourceError when it cannot.
+    static std::shared_ptr<Picture> loadFile(const std::string& path);
 
     SDL_Surface* surface() const { return surface_; }
     int width() const;

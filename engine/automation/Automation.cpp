@@ -1,0 +1,366 @@
+#include "engine/automation/Automation.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "engine/automation/CommandTokens.h"
+#include "engine/core/Component.h"
+#include "engine/core/LocalClock.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/resource/JsonFieldWriter.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+// Thrown for a bad argument: the command stops before it changes anything.
+struct BadCommand {
+    std::string message;
+};
+
+double number(const std::vector<std::string>& w, size_t i, const char* what) {
+    if (i >= w.size()) throw BadCommand{std::string("missing ") + what};
+    const std::string& s = w[i];
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
+        throw BadCommand{std::string(what) + ": expected a number, got '" + s + "'"};
+    return v;
+}
+
+int integer(const std::vector<std::string>& w, size_t i, const char* what, long long lo, long long hi) {
+    double v = number(w, i, what);
+    if (v != std::floor(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
+        throw BadCommand{std::string(what) + ": expected a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", got '" + w[i] + "'"};
+    return static_cast<int>(v);
+}
+
+void expectCount(const std::vector<std::string>& w, size_t lo, size_t hi, const char* usage) {
+    if (w.size() < lo || w.size() > hi) throw BadCommand{std::string("usage: ") + usage};
+}
+
+json vec(Vec2 v) { return json::array({v.x, v.y}); }
+
+std::optional<DateTime> parseMoment(const std::string& s) {
+    DateTime d;
+    char sep = 0;
+    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &d.year, &d.month, &d.day, &sep, &d.hour, &d.minute,
+                    &d.second) == 7 &&
+        (sep == ' ' || sep == 'T') && d.valid())
+        return d;
+    if (std::sscanf(s.c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) == 3 && s.size() == 10) {
+        d.hour = d.minute = d.second = 0;
+        if (d.valid()) return d;
+    }
+    return std::nullopt;
+}
+
+MouseButton buttonOf(const std::string& name) {
+    if (name == "left") return MouseButton::Left;
+    if (name == "right") return MouseButton::Right;
+    if (name == "middle") return MouseButton::Middle;
+    throw BadCommand{"unknown mouse button '" + name + "' (left, right or middle)"};
+}
+
+constexpr const char* kVerbs =
+    "step [N] | seconds S | until PATH exists|gone|active|inactive [TIMEOUT] | key down|up|press NAME | "
+    "pointer X Y | mouse down|up [BUTTON] | click X Y [BUTTON] | click-node PATH | "
+    "touch begin|move|end|cancel ID [X Y] | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
+    "seed N | platform desktop|phone | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
+    "timescale X | time | store [KEY] | screenshot FILE | help | quit";
+
+}  // namespace
+
+Automation::Automation(Scene& scene, LocalClock& clock, Hooks hooks)
+    : scene_(scene), clock_(clock), hooks_(std::move(hooks)) {}
+
+Node* Automation::node(const std::string& path) const {
+    Node* n = scene_.find(path);
+    if (!n) throw BadCommand{"no node at '" + path + "'"};
+    return n;
+}
+
+void Automation::advanceSteps(int steps) {
+    for (int i = 0; i < steps && !quit_; ++i) scene_.step();
+}
+
+void Automation::click(float x, float y, int button) {
+    Input& in = scene_.input();
+    auto b = static_cast<MouseButton>(button);
+    in.pointerMove({x, y});
+    in.buttonDown(b);
+    scene_.step();
+    in.buttonUp(b);
+    scene_.step();
+}
+
+json Automation::nodeState(const Node& n) {
+    json j;
+    j["path"] = n.path();
+    j["name"] = n.name();
+    j["tag"] = n.tag();
+    j["activeSelf"] = n.activeSelf();
+    j["active"] = n.activeInHierarchy();
+    j["anchored"] = vec(n.anchoredPosition());
+    j["world"] = vec(n.worldPosition());
+    j["size"] = vec(n.size());
+    j["rotation"] = n.rotation();
+    j["worldRotation"] = n.worldRotation();
+    j["scale"] = vec(n.scale());
+    j["facingLeft"] = n.facingLeft();
+    j["children"] = n.childCount();
+    json types = json::array();
+    float alpha = 1.0f;
+    bool haveColour = false;
+    for (const auto& c : n.components()) {
+        types.push_back(std::string(c->typeName()));
+        json f = JsonFieldWriter::write(*c);
+        if (!j.contains("text") && f.contains("text") && f["text"].is_string()) j["text"] = f["text"];
+        if (!haveColour && f.contains("color") && f["color"].is_string()) {
+            j["color"] = f["color"];
+            if (auto col = Color::parse(f["color"].get<std::string>())) alpha *= col->a;
+            haveColour = true;
+        }
+    }
+    // Alpha groups on the way up multiply in.
+    for (const Node* p = &n; p; p = p->parent()) {
+        for (const auto& c : p->components()) {
+            if (c->typeName() != "CanvasGroup") continue;
+            json f = JsonFieldWriter::write(*c);
+            if (f.contains("alpha") && f["alpha"].is_number()) alpha *= f["alpha"].get<float>();
+        }
+    }
+    j["alpha"] = alpha;
+    j["components"] = types;
+    return j;
+}
+
+json Automation::inspect(const Node& n, std::string_view type) {
+    json list = json::array();
+    for (const auto& c : n.components()) {
+        if (!type.empty() && c->typeName() != type) continue;
+        list.push_back({{"type", std::string(c->typeName())},
+                        {"enabled", c->enabled()},
+                        {"fields", JsonFieldWriter::write(*c, &n)}});
+    }
+    return list;
+}
+
+json Automation::run(const std::vector<std::string>& w) {
+    const std::string& verb = w[0];
+    json out = {{"ok", true}};
+    if (verb == "step" || verb == "frames") {
+        expectCount(w, 1, 2, "step [N]");
+        int n = w.size() > 1 ? integer(w, 1, "N", 0, 10'000'000) : 1;
+        advanceSteps(n);
+        out["frame"] = scene_.clock().frame();
+    } else if (verb == "seconds") {
+        expectCount(w, 2, 2, "seconds S");
+        double s = number(w, 1, "S");
+        if (s < 0 || s > 100000) throw BadCommand{"S: expected 0 to 100000 seconds"};
+        advanceSteps(Scene::stepsFor(s));
+        out["frame"] = scene_.clock().frame();
+    } else if (verb == "until") {
+        expectCount(w, 3, 4, "until PATH exists|gone|active|inactive [TIMEOUT]");
+        const std::string& path = w[1];
+        const std::string& cond = w[2];
+        if (cond != "exists" && cond != "gone" && cond != "active" && cond != "inactive")
+            throw BadCommand{"until: condition must be exists, gone, active or inactive"};
+        double timeout = w.size() > 3 ? number(w, 3, "TIMEOUT") : 10.0;
+        int limit = Scene::stepsFor(timeout);
+        auto met = [&] {
+            Node* n = scene_.find(path);
+            if (cond == "exists") return n != nullptr;
+            if (cond == "gone") return n == nullptr;
+            if (cond == "active") return n && n->activeInHierarchy();
+            return !n || !n->activeInHierarchy();
+        };
+        int steps = 0;
+        while (!met() && steps < limit && !quit_) {
+            scene_.step();
+            ++steps;
+        }
+        if (!met()) throw BadCommand{"'" + path + "' still not " + cond + " after " + std::to_string(timeout) + " s"};
+        out["steps"] = steps;
+    } else if (verb == "key") {
+        expectCount(w, 3, 3, "key down|up|press NAME");
+        auto key = keyFromName(w[2]);
+        if (!key) throw BadCommand{"unknown key '" + w[2] + "'"};
+        const std::string& how = w[1];
+        if (how == "down") scene_.input().keyDown(*key);
+        else if (how == "up") scene_.input().keyUp(*key);
+        else if (how == "press") {
+            scene_.input().keyDown(*key);
+            scene_.step();
+            scene_.input().keyUp(*key);
+            scene_.step();
+        } else throw BadCommand{"key: expected down, up or press, got '" + how + "'"};
+    } else if (verb == "pointer") {
+        expectCount(w, 3, 3, "pointer X Y");
+        scene_.input().pointerMove({static_cast<float>(number(w, 1, "X")), static_cast<float>(number(w, 2, "Y"))});
+    } else if (verb == "mouse") {
+        expectCount(w, 2, 3, "mouse down|up [BUTTON]");
+        MouseButton b = buttonOf(w.size() > 2 ? w[2] : "left");
+        if (w[1] == "down") scene_.input().buttonDown(b);
+        else if (w[1] == "up") scene_.input().buttonUp(b);
+        else throw BadCommand{"mouse: expected down or up"};
+    } else if (verb == "click") {
+        expectCount(w, 3, 4, "click X Y [BUTTON]");
+        float x = static_cast<float>(number(w, 1, "X")), y = static_cast<float>(number(w, 2, "Y"));
+        MouseButton b = buttonOf(w.size() > 3 ? w[3] : "left");
+        Node* hit = hooks_.hit ? hooks_.hit(x, y) : nullptr;
+        click(x, y, static_cast<int>(b));
+        if (hooks_.hit) out["hit"] = hit ? json(hit->path()) : json(nullptr);
+    } else if (verb == "click-node") {
+        expectCount(w, 2, 2, "click-node PATH");
+        Node* n = node(w[1]);
+        if (!n->activeInHierarchy()) throw BadCommand{"'" + w[1] + "' is not active"};
+        Vec2 corners[4];
+        n->worldCorners(corners);
+        Vec2 c = (corners[0] + corners[2]) * 0.5f;
+        Node* hit = hooks_.hit ? hooks_.hit(c.x, c.y) : nullptr;
+        click(c.x, c.y, 0);
+        out["at"] = vec(c);
+        if (hooks_.hit) out["hit"] = hit ? json(hit->path()) : json(nullptr);
+    } else if (verb == "touch") {
+        expectCount(w, 3, 5, "touch begin|move|end|cancel ID [X Y]");
+        int id = integer(w, 2, "ID", 0, 9);
+        const std::string& how = w[1];
+        if (how == "cancel") {
+            scene_.input().touchCancel(id);
+        } else {
+            expectCount(w, 5, 5, "touch begin|move|end ID X Y");
+            Vec2 p{static_cast<float>(number(w, 3, "X")), static_cast<float>(number(w, 4, "Y"))};
+            if (how == "begin") scene_.input().touchBegin(id, p);
+            else if (how == "move") scene_.input().touchMove(id, p);
+            else if (how == "end") scene_.input().touchEnd(id, p);
+            else throw BadCommand{"touch: expected begin, move, end or cancel"};
+        }
+    } else if (verb == "get") {
+        expectCount(w, 2, 2, "get PATH");
+        out.update(nodeState(*node(w[1])));
+    } else if (verb == "inspect") {
+        expectCount(w, 2, 3, "inspect PATH [TYPE]");
+        Node* n = node(w[1]);
+        json list = inspect(*n, w.size() > 2 ? std::string_view(w[2]) : std::string_view());
+        if (w.size() > 2 && list.empty()) throw BadCommand{"'" + w[1] + "' has no component " + w[2]};
+        out["components"] = list;
+    } else if (verb == "exists") {
+        expectCount(w, 2, 2, "exists PATH");
+        out["exists"] = scene_.find(w[1]) != nullptr;
+    } else if (verb == "children") {
+        expectCount(w, 2, 2, "children PATH");
+        Node* n = node(w[1]);
+        json names = json::array();
+        for (size_t i = 0; i < n->childCount(); ++i) names.push_back(n->child(i)->name());
+        out["children"] = names;
+    } else if (verb == "seed") {
+        expectCount(w, 2, 2, "seed N");
+        const std::string& s = w[1];
+        uint64_t v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size()) throw BadCommand{"seed: expected a whole number"};
+        scene_.random().seed(v);
+    } else if (verb == "platform") {
+        expectCount(w, 2, 2, "platform desktop|phone");
+        if (w[1] != "desktop" && w[1] != "phone") throw BadCommand{"platform: expected desktop or phone"};
+        if (!hooks_.setPlatform) throw BadCommand{"platform: not available here"};
+        std::string error;
+        if (!hooks_.setPlatform(w[1], error)) throw BadCommand{"platform: " + error};
+    } else if (verb == "screen") {
+        expectCount(w, 3, 3, "screen W H");
+        int width = integer(w, 1, "W", 64, 8192), height = integer(w, 2, "H", 64, 8192);
+        scene_.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+        if (hooks_.screenChanged) hooks_.screenChanged(width, height);
+    } else if (verb == "datadir") {
+        expectCount(w, 2, 2, "datadir PATH");
+        if (!hooks_.setDataFolder) throw BadCommand{"datadir: not available here"};
+        std::string error;
+        if (!hooks_.setDataFolder(w[1], error)) throw BadCommand{"datadir: " + error};
+    } else if (verb == "clock") {
+        expectCount(w, 2, 2, "clock \"YYYY-MM-DD hh:mm:ss\"|system");
+        if (w[1] == "system") {
+            clock_.hold(std::nullopt);
+        } else {
+            auto moment = parseMoment(w[1]);
+            if (!moment) throw BadCommand{"clock: expected \"YYYY-MM-DD hh:mm:ss\" or system, got '" + w[1] + "'"};
+            clock_.hold(moment);
+        }
+        out["now"] = clock_.now().toString();
+    } else if (verb == "timescale") {
+        expectCount(w, 2, 2, "timescale X");
+        double s = number(w, 1, "X");
+        if (s < 0 || s > 100) throw BadCommand{"timescale: expected 0 to 100"};
+        scene_.clock().setTimeScale(static_cast<float>(s));
+    } else if (verb == "time") {
+        expectCount(w, 1, 1, "time");
+        out["frame"] = scene_.clock().frame();
+        out["time"] = scene_.clock().time();
+        out["realTime"] = scene_.clock().realTime();
+        out["timeScale"] = scene_.clock().timeScale();
+        out["now"] = clock_.now().toString();
+    } else if (verb == "store") {
+        expectCount(w, 1, 2, "store [KEY]");
+        if (!hooks_.store) throw BadCommand{"store: no save store here"};
+        out["store"] = hooks_.store(w.size() > 1 ? w[1] : std::string());
+    } else if (verb == "screenshot") {
+        expectCount(w, 2, 2, "screenshot FILE");
+        if (!hooks_.screenshot) throw BadCommand{"screenshot: no renderer here"};
+        std::string error;
+        if (!hooks_.screenshot(w[1], error)) throw BadCommand{"screenshot: " + error};
+        out["file"] = w[1];
+    } else if (verb == "help") {
+        out["verbs"] = kVerbs;
+    } else if (verb == "quit") {
+        quit_ = true;
+        if (hooks_.quit) hooks_.quit();
+    } else {
+        throw BadCommand{"unknown verb '" + verb + "' (try help)"};
+    }
+    return out;
+}
+
+std::string Automation::execute(std::string_view line) {
+    std::string error;
+    auto words = CommandTokens::split(line, error);
+    json answer;
+    if (!words) {
+        answer = {{"ok", false}, {"error", error}};
+    } else if (words->empty()) {
+        return {};
+    } else {
+        try {
+            answer = run(*words);
+        } catch (const BadCommand& bad) {
+            const std::string& verb = (*words)[0];
+            bool named = bad.message.rfind(verb + ":", 0) == 0;
+            answer = {{"ok", false}, {"error", named ? bad.message : verb + ": " + bad.message}};
+        } catch (const std::exception& e) {
+            answer = {{"ok", false}, {"error", (*words)[0] + ": " + e.what()}};
+        }
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+int Automation::runStream(std::istream& in, std::ostream& out) {
+    int failures = 0;
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        std::string answer = execute(line);
+        if (answer.empty()) continue;
+        if (answer.find("\"ok\":false") != std::string::npos) ++failures;
+        out << answer << '\n';
+        out.flush();
+    }
+    return failures;
+}
+
+}  // namespace eng

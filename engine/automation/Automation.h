@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+class Node;
+class LocalClock;
+
+// The control protocol that tests, the bot and QA drive the game with. One command a line,
+// one JSON answer a line: {"ok":true,...} or {"ok":false,"error":"..."}. A command that is
+// unknown or badly formed changes nothing. docs/automation.md lists every verb.
+class Automation {
+public:
+    // What lies outside the scene: the program supplies these; a verb whose hook is
+    // missing answers that it is not available here.
+    struct Hooks {
+        std::function<bool(const std::string& profile, std::string& error)> setPlatform;
+        std::function<bool(const std::filesystem::path& folder, std::string& error)> setDataFolder;
+        std::function<bool(const std::filesystem::path& file, std::string& error)> screenshot;
+        std::function<nlohmann::json(const std::string& key)> store;
+        std::function<void()> quit;
+        // Called after the screen size changed (windows and renderers follow it).
+        std::function<void(int width, int height)> screenChanged;
+        // Hit testing for clicks on nodes: the topmost node the pointer would reach there.
+        std::function<Node*(float x, float y)> hit;
+    };
+
+    Automation(Scene& scene, LocalClock& clock, Hooks hooks = {});
+
+    // Run one line of the protocol; empty lines and comments answer nothing (empty string).
+    std::string execute(std::string_view line);
+    // Run every line of a stream, writing each answer as a line; stops at "quit" or the end.
+    // Returns the number of commands that failed.
+    int runStream(std::istream& in, std::ostream& out);
+    bool quitRequested() const { return quit_; }
+
+    // The state of a node as the "get" verb reports it.
+    static nlohmann::json nodeState(const Node& node);
+    // Every component of a node with its exposed fields, as "inspect" reports it.
+    static nlohmann::json inspect(const Node& node, std::string_view type = {});
+
+private:
+    nlohmann::json run(const std::vector<std::string>& words);
+    Node* node(const std::string& path) const;
+    void advanceSteps(int steps);
+    void click(float x, float y, int button);
+
+    Scene& scene_;
+    LocalClock& clock_;
+    Hooks hooks_;
+    bool quit_ = false;
+};
+
+}  // namespace eng
