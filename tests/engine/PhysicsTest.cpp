@@ -235,3 +235,38 @@ TEST(Projectiles, BoxesFollowRotationAndMissedCornersStayQuiet) {
     w.scene.step();
     EXPECT_EQ(w.take().size(), 2u);
 }
+
+TEST(Physics, ShapesCoverWhatTheySay) {
+    // Each shape sits at the origin; a tiny projectile probes points inside and outside it.
+    struct Case {
+        Collider::Shape shape;
+        Vec2 size;
+        float radius;
+        Vec2 probe;
+        bool inside;
+    };
+    const Case cases[] = {
+        {Collider::Shape::Circle, {}, 20, {14, 14}, true},
+        {Collider::Shape::Circle, {}, 20, {16, 16}, false},
+        {Collider::Shape::Box, {60, 20}, 0, {28, 8}, true},
+        {Collider::Shape::Box, {60, 20}, 0, {28, 13}, false},
+        {Collider::Shape::Capsule, {20, 60}, 0, {0, 28}, true},    // in the top cap
+        {Collider::Shape::Capsule, {20, 60}, 0, {9, 27}, false},   // beside the cap's curve
+        {Collider::Shape::Capsule, {20, 60}, 0, {9, 0}, true},     // in the middle
+        {Collider::Shape::Capsule, {60, 20}, 0, {28, 0}, true},    // lying down
+        {Collider::Shape::Capsule, {60, 20}, 0, {0, 13}, false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Node* target = w.scene.createNode("target");
+        auto* col = target->addComponent<Collider>();
+        col->setShape(c.shape);
+        col->setSize(c.size);
+        col->setRadius(c.radius);
+        col->isTrigger = true;
+        w.projectile("probe", c.probe, 0.5f);
+        w.scene.step();
+        EXPECT_EQ(!w.take().empty(), c.inside) << "shape " << static_cast<int>(c.shape) << " probe " << c.probe.x
+                                               << "," << c.probe.y;
+    }
+}
