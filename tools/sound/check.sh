@@ -10,7 +10,7 @@ dir="${1:-$here/../../assets/voice}"
 command -v sox >/dev/null || { echo "check.sh: needs sox (Debian: apt-get install sox libsox-fmt-base)" >&2; exit 1; }
 
 music=(startBgm commonBattle bossBattle)
-effects=(click win loss walk longDanmu newBuff reward damage enemyHurt selfHurt lostProtect
+effects=(click win loss walk longDanmu newBuff reward damage enemyHurt selfHurt lostProtect heal
          enemyShot1 enemyShot2 enemyShot3 enemyShot4 enemyShot5 enemyShot6)
 
 bad=0

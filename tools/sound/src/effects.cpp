@@ -344,6 +344,30 @@ Buf lostProtect() {
   return b;
 }
 
+// Healed: a soft chime rising G-C-E-G over a warm sine swell, with a faint shimmer.
+Buf heal() {
+  Buf b = plain(0.9);
+  Rng rng(14);
+  const Voice chime = bell(1.0, 0.45, 0.15, 0.3);
+  const Voice air = bell(3.0, 0.3, 0.06, 0.08);
+  const double notes[4] = {79, 84, 88, 91};
+  for (int i = 0; i < 4; ++i) {
+    play(b, chime, 0.07 * i, 0.05, notes[i], 0.6 + 0.1 * i, rng);
+    play(b, air, 0.07 * i + 0.01, 0.03, notes[i] + 12, 0.5, rng);
+  }
+  // The swell: a sine gliding up an octave, fading in and out.
+  double ph = 0.0;
+  for (long i = 0; i < secs(0.45); ++i) {
+    const double t = tsec(i);
+    step(ph, 520.0 * std::pow(2.0, t / 0.45));
+    b.add(i, 0.12 * std::sin(kTau * ph) * std::sin(kPi * t / 0.45));
+  }
+  for (int i = 0; i < 3; ++i) play(b, air, 0.3 + 0.05 * i + rng.range(0, 0.02), 0.03, rng.range(100, 104), 0.6 - 0.15 * i, rng);
+  room(b, 0.3, 0.5, 0.4);
+  fadeTail(b, 0.15);
+  return b;
+}
+
 // The six enemy volleys. Each stays well under 0.3 s.
 Buf shotPew() {
   Buf b = plain(0.16);
@@ -463,6 +487,7 @@ const std::vector<Effect>& effects() {
       {"enemyHurt", -5.0, false, enemyHurt},
       {"selfHurt", -1.0, false, selfHurt},
       {"lostProtect", -2.0, false, lostProtect},
+      {"heal", -4.0, false, heal},
       {"enemyShot1", -8.0, false, shotPew},
       {"enemyShot2", -9.0, false, shotBlip},
       {"enemyShot3", -8.0, false, shotZap},
