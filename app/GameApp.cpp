@@ -9,11 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/GameSession.h"
 #include "engine/automation/Automation.h"
-#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/input/SdlInputPump.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
+#include "engine/ui/EventSystem.h"
+#include "title/startControl.h"
 
 namespace danmu {
 
@@ -28,6 +43,8 @@ struct Options {
     int width = 1280, height = 720;
     uint64_t seed = 0x5eed;
     std::optional<std::filesystem::path> dataFolder;
+    std::optional<std::filesystem::path> assets;
+    std::optional<std::filesystem::path> screenshot;
 };
 
 constexpr const char* kUsage =
@@ -40,6 +57,8 @@ constexpr const char* kUsage =
     "  --screen WxH        screen size in pixels (default 1280x720)\n"
     "  --seed N            seed of the game's random draws\n"
     "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
+    "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
+    "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
     "  --help              this text\n";
 
 // Parse the command line; nothing (and a message on stderr) when it is wrong.
@@ -91,6 +110,14 @@ std::optional<Options> parse(int argc, char** argv) {
             unsigned long long s = v ? std::strtoull(v->c_str(), &end, 10) : 0;
             if (!v || end == v->c_str() || *end) return fail("--seed needs a whole number");
             o.seed = s;
+        } else if (a == "--assets") {
+            auto v = value();
+            if (!v) return fail("--assets needs a folder");
+            o.assets = *v;
+        } else if (a == "--screenshot") {
+            auto v = value();
+            if (!v) return fail("--screenshot needs a file");
+            o.screenshot = *v;
         } else if (a == "--data") {
             auto v = value();
             if (!v) return fail("--data needs a folder");
@@ -116,38 +143,136 @@ bool useDataFolder(const std::filesystem::path& folder, std::string& error) {
     return true;
 }
 
+// A save store value as JSON, with its type, for the automation's "store" verb.
+nlohmann::json storeValue(const eng::SaveValue& v);
+
+nlohmann::json recordJson(const eng::Record& r) {
+    nlohmann::json j = nlohmann::json::object();
+    for (size_t i = 0; i < r.size(); ++i) j[r.nameAt(i)] = storeValue(r.valueAt(i));
+    return j;
+}
+
+nlohmann::json storeValue(const eng::SaveValue& v) {
+    using T = eng::SaveValue::Type;
+    nlohmann::json value;
+    switch (v.type()) {
+        case T::Int: value = v.asInt(); break;
+        case T::Float: value = v.asFloat(); break;
+        case T::Bool: value = v.asBool(); break;
+        case T::String: value = v.asString(); break;
+        case T::DateTime: value = v.asDateTime().toString(); break;
+        case T::IntArray: value = v.asIntArray(); break;
+        case T::StringArray: value = v.asStringArray(); break;
+        case T::IntArrayList: value = v.asIntArrayList(); break;
+        case T::Record: value = recordJson(v.asRecord()); break;
+        case T::RecordList: {
+            value = nlohmann::json::array();
+            for (const eng::Record& r : v.asRecordList()) value.push_back(recordJson(r));
+            break;
+        }
+    }
+    return {{"type", v.typeName()}, {"value", value}};
+}
+
+// The topmost interface node under a screen point, as the pointer would find it.
+eng::Node* hitAt(eng::Scene& scene, eng::Vec2 at) {
+    std::vector<eng::EventSystem*> systems;
+    scene.root().getComponentsInChildren(systems);
+    for (eng::EventSystem* e : systems)
+        if (e->isActiveAndEnabled())
+            if (eng::Node* n = e->hit(at)) return n;
+    return nullptr;
+}
+
+bool renderTo(eng::Scene& scene, const std::filesystem::path& file, std::string& error) {
+    eng::Vec2 size = scene.screenSize();
+    eng::SoftwareRenderer offscreen(static_cast<int>(size.x), static_cast<int>(size.y));
+    eng::SceneDrawer drawer(offscreen);
+    drawer.render(scene);
+    if (!offscreen.savePng(file.string())) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int GameApp::main(int argc, char** argv) {
     std::optional<Options> parsed = parse(argc, argv);
     if (!parsed) return 2;
     Options o = *parsed;
-    // The game itself arrives with its title screen; until then the engine demo runs.
-    if (!o.demo) o.demo = true;
-    if (!o.headless) {
-        eng::Log::info("no window yet: running headless");
-        o.headless = true;
-    }
-    if (!o.script && !o.seconds) o.seconds = 10.0;
+    if (o.script) o.headless = true;  // scripts drive the game headless, at full speed
 
     std::string error;
-    if (o.dataFolder && !useDataFolder(*o.dataFolder, error)) {
+    std::filesystem::path dataFolder = o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder();
+    if (!useDataFolder(dataFolder, error)) {
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return 1;
     }
 
-    eng::Scene scene({static_cast<float>(o.width), static_cast<float>(o.height)}, o.seed);
-    eng::LocalClock clock;
-    std::string platform = o.platform;
-    if (o.demo) eng::DemoScene::build(scene);
+    Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    if (SDL_Init(sdlParts) != 0) {
+        std::fprintf(stderr, "danmu: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    struct SdlQuit {
+        ~SdlQuit() { SDL_Quit(); }
+    } sdlQuit;
 
+    eng::PlatformProfile platformProfile =
+        o.platform == "phone" ? eng::PlatformProfile::Phone : eng::PlatformProfile::Desktop;
+    std::unique_ptr<eng::Window> window;
+    if (!o.headless) {
+        window = eng::Window::open("弹幕突围", false, &error);
+        if (!window) {
+            std::fprintf(stderr, "danmu: cannot open a window: %s (try --headless)\n", error.c_str());
+            return 1;
+        }
+    }
+
+    GameSession::Config config;
+    config.assets = o.assets ? *o.assets : GameSession::findAssets(argv[0]);
+    config.dataFolder = dataFolder;
+    config.profile = platformProfile;
+    config.screen = window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
+    config.seed = o.seed;
+    config.headless = o.headless;
+    std::unique_ptr<GameSession> session;
+    try {
+        session = std::make_unique<GameSession>(config);
+        if (window) session->platform().attachWindow(window.get());
+        if (o.demo) session->buildDemo();
+        else session->buildTitle();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "danmu: %s\n", e.what());
+        return 1;
+    }
+    eng::Scene& scene = session->scene();
+    eng::Platform& platform = session->platform();
+    eng::SaveStore* save = &session->save();
+    startControl* title = session->title();
+
+    bool quit = false;
     eng::Automation::Hooks hooks;
     hooks.setPlatform = [&platform](const std::string& profile, std::string&) {
-        platform = profile;
+        platform.setProfile(profile == "phone" ? eng::PlatformProfile::Phone : eng::PlatformProfile::Desktop);
         return true;
     };
     hooks.setDataFolder = [](const std::filesystem::path& folder, std::string& err) { return useDataFolder(folder, err); };
-    eng::Automation automation(scene, clock, hooks);
+    hooks.screenshot = [&scene](const std::filesystem::path& file, std::string& err) { return renderTo(scene, file, err); };
+    hooks.hit = [&scene](float x, float y) { return hitAt(scene, {x, y}); };
+    hooks.store = [save](const std::string& key) {
+        nlohmann::json out = nlohmann::json::object();
+        for (const std::string& k : save->keys())
+            if (key.empty() || k == key) out[k] = storeValue(save->get(k));
+        return out;
+    };
+    hooks.quit = [&quit] { quit = true; };
+    eng::Automation automation(scene, session->clock(), hooks);
+
+    // A start-up that stopped has said why on stderr and on screen; headless runs end there.
+    auto stopped = [&] { return title && !title->startError().empty(); };
 
     if (o.script) {
         int failures = 0;
@@ -162,15 +287,58 @@ int GameApp::main(int argc, char** argv) {
             failures = automation.runStream(in, std::cout);
         }
         if (failures) std::fprintf(stderr, "danmu: %d command(s) of the script failed\n", failures);
-        return failures ? 1 : 0;
+        return failures || stopped() ? 1 : 0;
     }
 
-    const int steps = eng::Scene::stepsFor(*o.seconds);
-    for (int i = 1; i <= steps; ++i) {
-        scene.step();
-        if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
+    if (o.headless) {
+        const int steps = eng::Scene::stepsFor(o.seconds.value_or(10.0));
+        for (int i = 1; i <= steps && !stopped(); ++i) {
+            scene.step();
+            if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
+        }
+        if (o.demo) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
+        if (o.screenshot && !renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
+        return stopped() ? 1 : 0;
     }
-    if (o.demo) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
+
+    // The window: fixed steps of 1/60 s of real time, drawn once per display frame.
+    eng::SdlRenderer renderer(window->sdlRenderer());
+    eng::SceneDrawer drawer(renderer);
+    eng::SdlInputPump pump(scene.input(), platform, window.get());
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double pending = 0.0, limit = o.seconds.value_or(0.0), ran = 0.0;
+    while (!quit) {
+        pump.pump();
+        while (auto e = pump.nextEvent()) {
+            if (e->type == eng::AppEventType::Quit) quit = true;
+            if (e->type == eng::AppEventType::Resized) {
+                scene.setScreenSize(e->screenSize);
+                pump.setMapping(window->mapping());
+            }
+        }
+        auto now = Clock::now();
+        pending += std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (pending > 0.25) pending = 0.25;  // after a stall, don't race to catch up
+        while (pending >= eng::Clock::kStep) {
+            scene.step();
+            pending -= eng::Clock::kStep;
+            ran += eng::Clock::kStep;
+        }
+        if (scene.screenSize() != window->screenSize()) {
+            scene.setScreenSize(window->screenSize());
+            pump.setMapping(window->mapping());
+        }
+        eng::ScreenMapping map = window->mapping();
+        SDL_Rect view{static_cast<int>(map.viewOrigin().x), static_cast<int>(map.viewOrigin().y),
+                      static_cast<int>(map.viewSize().x), static_cast<int>(map.viewSize().y)};
+        SDL_RenderSetViewport(window->sdlRenderer(), &view);
+        drawer.render(scene);
+        if (!window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (limit > 0 && ran >= limit) break;
+    }
+    if (o.screenshot && !renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
     return 0;
 }
 

@@ -1,0 +1,64 @@
+#include "app/GameSession.h"
+
+#include <stdexcept>
+
+#include "data/Tools.h"
+#include "engine/ads/RewardedAds.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/demo/DemoScene.h"
+#include "engine/resource/EngineComponents.h"
+#include "engine/ui/SpriteSource.h"
+#include "title/startControl.h"
+
+namespace danmu {
+
+GameSession::GameSession(const Config& config) : platform_(config.profile) {
+    platform_.setHeadlessScreenSize(config.screen);
+    eng::registerEngineComponents(registry_);
+    registry_.add<Tools>();
+    registry_.add<startControl>();
+    store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
+    settings_ = Settings::load(*store_, config.dataFolder);
+    save_ = std::make_unique<eng::SaveStore>(config.dataFolder, settings_->savePassword());
+    if (config.clock) clock_.hold(config.clock);
+
+    scene_ = std::make_unique<eng::Scene>(config.screen, config.seed);
+    eng::Scene& s = *scene_;
+    s.addService(eng::AudioBackend::open(config.headless));
+    s.setService<eng::Platform>(&platform_);
+    s.setService<eng::ResourceStore>(store_.get());
+    s.setService<eng::SpriteSource>(store_.get());
+    s.setService<eng::SaveStore>(save_.get());
+    s.setService<Settings>(&*settings_);
+    s.setService<eng::LocalClock>(&clock_);
+    s.setService<eng::FontLibrary>(&fonts_);
+    eng::RewardedAds::install(s, platform_);
+}
+
+// The scene goes first: its components still use the services while they wind down.
+GameSession::~GameSession() { scene_.reset(); }
+
+startControl* GameSession::buildTitle() {
+    const eng::Node* tmpl = store_->templateNode("title");
+    if (!tmpl) throw std::runtime_error("the title scene template is missing from " + store_->root().string());
+    eng::Node* node = scene_->instantiate(*tmpl, nullptr);
+    title_ = node->getComponent<startControl>();
+    if (!title_) throw std::runtime_error("the title scene has no startControl");
+    return title_;
+}
+
+void GameSession::buildDemo() { eng::DemoScene::build(*scene_); }
+
+std::filesystem::path GameSession::findAssets(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory("assets/config", ec)) return "assets";
+    if (argv0) {
+        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+        for (const fs::path& p : {exe / "assets", exe.parent_path() / "assets"})
+            if (fs::is_directory(p / "config", ec)) return p;
+    }
+    return fs::path(DANMU_SOURCE_DIR) / "assets";
+}
+
+}  // namespace danmu

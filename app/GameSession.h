@@ -1,0 +1,69 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/Settings.h"
+#include "engine/core/LocalClock.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/resource/ComponentRegistry.h"
+#include "engine/resource/ResourceStore.h"
+#include "engine/store/SaveStore.h"
+
+namespace danmu {
+
+class startControl;
+
+// Everything one run of the program holds, wired together: the platform profile, the
+// resources, the deployment settings, the save store, the clock and the scene with its
+// services. The program and the end-to-end tests build the game the same way through it.
+class GameSession {
+public:
+    struct Config {
+        std::filesystem::path assets;
+        std::filesystem::path dataFolder;
+        eng::PlatformProfile profile = eng::PlatformProfile::Desktop;
+        eng::Vec2 screen{1280, 720};
+        uint64_t seed = 0x5eed;
+        bool headless = true;
+        // Hold the local clock at this moment (tests of the daily reset).
+        std::optional<eng::DateTime> clock;
+    };
+
+    // Throws what the settings or the store throw (bad settings, an unusable save folder).
+    explicit GameSession(const Config& config);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Put the title scene in (the game) or the engine demo; throws for a bad template.
+    startControl* buildTitle();
+    void buildDemo();
+
+    eng::Scene& scene() { return *scene_; }
+    eng::Platform& platform() { return platform_; }
+    eng::ResourceStore& store() { return *store_; }
+    eng::SaveStore& save() { return *save_; }
+    eng::LocalClock& clock() { return clock_; }
+    Settings& settings() { return *settings_; }
+    startControl* title() const { return title_; }
+
+    // Where the shipped resources are: ./assets, next to the program, or the source tree.
+    static std::filesystem::path findAssets(const char* argv0);
+
+private:
+    eng::Platform platform_;
+    eng::ComponentRegistry registry_;
+    std::unique_ptr<eng::ResourceStore> store_;
+    std::optional<Settings> settings_;
+    std::unique_ptr<eng::SaveStore> save_;
+    eng::LocalClock clock_;
+    eng::FontLibrary fonts_;
+    std::unique_ptr<eng::Scene> scene_;
+    startControl* title_ = nullptr;
+};
+
+}  // namespace danmu

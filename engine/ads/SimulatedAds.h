@@ -1,0 +1,77 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/ads/RewardedAds.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class AdOverlay;
+class Node;
+class Scene;
+
+// The phone profile's provider on a desktop, and the tests' one. A load makes an advert ready
+// after a short delay of real time; playing shows a stand-in advert (AdOverlay) for a few
+// seconds of real (unscaled) time, so it ends while the game is frozen, then calls the closed
+// listener from the scene's step. Playing takes the advert: it is not ready again until the
+// next load. Times come from the scene's clock; nothing runs on another thread.
+class SimulatedAds final : public RewardedAds {
+public:
+    // Real seconds from a load until its advert is ready.
+    static constexpr double kDefaultLoadDelay = 1.0;
+    // Real seconds an advert plays.
+    static constexpr double kDefaultAdvertLength = 5.0;
+    // The reward information handed to the closed listener.
+    static constexpr std::string_view kReward = "simulated";
+
+    // Adverts shown in this scene, which must outlive the provider's use.
+    explicit SimulatedAds(Scene& scene);
+    // Takes a playing advert off the screen without calling the listener.
+    ~SimulatedAds() override;
+    SimulatedAds(const SimulatedAds&) = delete;
+    SimulatedAds& operator=(const SimulatedAds&) = delete;
+
+    void setAgeRestricted(bool restricted) override { ageRestricted_ = restricted; }
+    void initialise(const std::string& appId, const std::string& appKey) override;
+    bool isReady(const std::string& placement) const override;
+    void play(const std::string& placement) override;
+    void setClosedListener(ClosedListener listener) override { listener_ = std::move(listener); }
+    void load(const std::string& placement) override;
+
+    // Real seconds from a load until the advert is ready (negative counts as 0).
+    double loadDelay() const { return loadDelay_; }
+    void setLoadDelay(double seconds);
+    // Real seconds an advert plays (negative counts as 0).
+    double advertLength() const { return advertLength_; }
+    void setAdvertLength(double seconds);
+    // No advert is ever ready (loads are ignored and loaded adverts are hidden) while set.
+    bool alwaysEmpty() const { return alwaysEmpty_; }
+    void setAlwaysEmpty(bool empty) { alwaysEmpty_ = empty; }
+
+    // The age-restricted flag last set.
+    bool ageRestricted() const { return ageRestricted_; }
+    // initialise has been called.
+    bool initialised() const { return initialised_; }
+    // An advert is on screen.
+    bool playing() const;
+    // The overlay node of the advert on screen, or nothing.
+    Node* overlay() const;
+
+private:
+    void closed(const std::string& placement);
+
+    Scene& scene_;
+    double loadDelay_ = kDefaultLoadDelay;
+    double advertLength_ = kDefaultAdvertLength;
+    bool alwaysEmpty_ = false;
+    bool ageRestricted_ = false;
+    bool initialised_ = false;
+    // Placements loaded, with the real time at which each one's advert is ready.
+    std::map<std::string, double, std::less<>> readyAt_;
+    ClosedListener listener_;
+    Ref<AdOverlay> showing_;
+};
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/resource/Picture.h"
+
+namespace eng {
+
+// A picture prepared for the software rasteriser: premultiplied RGBA pixels, or only the
+// alpha channel for white masks such as glyph pages.
+struct SoftTexture {
+    int width = 0;
+    int height = 0;
+    bool mask = false;
+    // Premultiplied, in the byte order of SDL_PIXELFORMAT_RGBA32 (unused for masks).
+    std::vector<uint32_t> pixels;
+    // One coverage byte per pixel (masks only).
+    std::vector<uint8_t> alpha;
+
+    // A texture from the picture's current pixels; nothing for an empty picture.
+    static std::unique_ptr<SoftTexture> fromPicture(const Picture& picture, bool mask);
+    // Copy the picture's pixels again (its owner changed them).
+    void refresh(const Picture& picture);
+};
+
+}  // namespace eng

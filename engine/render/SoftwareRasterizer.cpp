@@ -1,0 +1,555 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ENG_RASTER_SSE2 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ENG_RASTER_AVX2 1
+#endif
+
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the software rasteriser packs RGBA32 pixels little-endian");
+
+namespace eng {
+
+namespace {
+
+constexpr uint32_t kLowLanes = 0x00FF00FFu;
+constexpr uint32_t kHighLanes = 0xFF00FF00u;
+
+// 0..255 to 0..256, so that full coverage keeps the source exactly.
+inline uint32_t widen(uint32_t a) { return a + (a >> 7); }
+
+// Straight colour c (alpha lane 255) over dst with coverage a in 0..256.
+[[gnu::always_inline]] inline uint32_t blendStraight(uint32_t dst, uint32_t c, uint32_t a) {
+    const uint32_t inv = 256 - a;
+    const uint32_t rb = (((c & kLowLanes) * a + (dst & kLowLanes) * inv) >> 8) & kLowLanes;
+    const uint32_t ag = (((c >> 8) & kLowLanes) * a + ((dst >> 8) & kLowLanes) * inv) & kHighLanes;
+    return rb | ag;
+}
+
+// Premultiplied source over dst; inv is the destination's weight in 0..256.
+inline uint32_t blendPremultiplied(uint32_t dst, uint32_t src, uint32_t inv) {
+    const uint32_t rb = (((dst & kLowLanes) * inv) >> 8) & kLowLanes;
+    const uint32_t ag = (((dst >> 8) & kLowLanes) * inv) & kHighLanes;
+    return src + rb + ag;
+}
+
+inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+// ceil for floats well inside the int range, without a call into libm.
+inline int ceilToInt(float x) {
+    const int i = static_cast<int>(x);
+    return i + (static_cast<float>(i) < x ? 1 : 0);
+}
+
+inline int64_t toFixed(double v) { return static_cast<int64_t>(std::clamp(v, -1e15, 1e15)); }
+
+inline int32_t narrow(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// One coverage byte of a mask at texel (u, v) in 16.16.
+inline uint32_t maskAt(const uint8_t* alpha, int texW, int32_t u, int32_t v) { return alpha[(v >> 16) * texW + (u >> 16)]; }
+
+// A row of a mask span, one pixel at a time.
+[[gnu::always_inline]] inline void maskPixels(uint32_t* row, int x, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const uint8_t* alpha,
+                       int texW, uint32_t color, uint32_t factor) {
+    for (; x < x1; ++x, u += du, v += dv) {
+        const uint32_t coverage = maskAt(alpha, texW, u, v);
+        if (coverage == 0) continue;
+        const uint32_t a = widen((coverage * factor) >> 8);
+        row[x] = a >= 256 ? color : blendStraight(row[x], color, a);
+    }
+}
+
+// The rows of a convex polygon, top to bottom: each row's covered pixels (those whose centre
+// lies inside, clipped) and the texture coordinates at its first pixel. The polygon is
+// walked along its two chains of edges from the top corner to the bottom one; each edge is
+// taken top to bottom, so an edge two polygons share gives both the same x on every row and
+// no pixel is covered twice or missed.
+class RowWalker {
+public:
+    RowWalker(const SDL_Vertex* const* corners, int count, int top, int bottom, int rowBegin, int rowEnd, int clipX0,
+              int clipX1)
+        : corners_(corners), count_(count), bottom_(bottom), y_(rowBegin - 1), rowEnd_(rowEnd), clipX0_(clipX0),
+          clipX1_(clipX1) {
+        chains_[0] = {top, 1};
+        chains_[1] = {top, count - 1};
+        const float yc = static_cast<float>(rowBegin) + 0.5f;
+        enter(chains_[0], yc);
+        enter(chains_[1], yc);
+    }
+
+    // Texture coordinates: at x = 0 of the first row, the step down a row, the step along one.
+    void setTexture(int64_t uFirst, int64_t vFirst, int64_t uStep, int64_t vStep, int32_t du, int32_t dv) {
+        uRow_ = uFirst - uStep;
+        vRow_ = vFirst - vStep;
+        uStep_ = uStep;
+        vStep_ = vStep;
+        du_ = du;
+        dv_ = dv;
+    }
+
+    // Move to the next row with pixels to cover; false past the last one. (Always inlined:
+    // the vector loops that call it must not call out into code of another instruction set.)
+    [[gnu::always_inline]] bool next() {
+        while (++y_ < rowEnd_) {
+            uRow_ += uStep_;
+            vRow_ += vStep_;
+            const float yc = static_cast<float>(y_) + 0.5f;
+            if (yc >= chains_[0].bottomY) enter(chains_[0], yc);
+            if (yc >= chains_[1].bottomY) enter(chains_[1], yc);
+            if (chains_[0].at == bottom_ || chains_[1].at == bottom_) return false;
+            const float xa = chains_[0].topX + (yc - chains_[0].topY) * chains_[0].slope;
+            const float xb = chains_[1].topX + (yc - chains_[1].topY) * chains_[1].slope;
+            x0 = std::max(clipX0_, ceilToInt(std::max(std::min(xa, xb), -1e6f) - 0.5f));
+            x1 = std::min(clipX1_, ceilToInt(std::min(std::max(xa, xb), 1e6f) - 0.5f));
+            if (x0 >= x1) continue;
+            y = y_;
+            u = uRow_ + static_cast<int64_t>(du_) * x0;
+            v = vRow_ + static_cast<int64_t>(dv_) * x0;
+            return true;
+        }
+        return false;
+    }
+
+    // The current row.
+    int y = 0;
+    int x0 = 0;
+    int x1 = 0;
+    int64_t u = 0;
+    int64_t v = 0;
+
+private:
+    struct Chain {
+        int at = 0;
+        int step = 1;
+        float topY = 0, topX = 0, bottomY = 0, slope = 0;
+    };
+    // Move a chain down to the edge that spans yc (or stop at the bottom corner).
+    [[gnu::always_inline]] void enter(Chain& c, float yc) {
+        while (c.at != bottom_) {
+            const SDL_FPoint& p = corners_[c.at]->position;
+            const int next = (c.at + c.step) % count_;
+            const SDL_FPoint& q = corners_[next]->position;
+            if (yc < q.y) {
+                c.topY = p.y;
+                c.topX = p.x;
+                c.bottomY = q.y;
+                c.slope = (q.x - p.x) / (q.y - p.y);
+                return;
+            }
+            c.at = next;
+        }
+        c.bottomY = std::numeric_limits<float>::max();
+    }
+
+    const SDL_Vertex* const* corners_;
+    int count_;
+    int bottom_;
+    Chain chains_[2];
+    int y_;
+    int rowEnd_;
+    int clipX0_;
+    int clipX1_;
+    int64_t uRow_ = 0, vRow_ = 0, uStep_ = 0, vStep_ = 0;
+    int32_t du_ = 0, dv_ = 0;
+};
+
+// Where the rows of a polygon that samples a white mask (a glyph page) go, and how.
+struct MaskFill {
+    uint8_t* base;
+    int pitch;
+    int width;  // of the target, in pixels
+    const uint8_t* alpha;
+    int texW;
+    uint32_t color;   // straight colour, alpha lane 255
+    uint32_t factor;  // the colour's alpha, 0..256
+    int32_t du;
+    int32_t dv;
+};
+
+// Every row of the polygon, four pixels at a time with SSE2 where there is SSE2. Past a
+// span's end, up to three pixels are written back unchanged (coverage 0) when the row has room.
+void maskRows(RowWalker& rows, const MaskFill& f) {
+#if defined(ENG_RASTER_SSE2)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(f.color)), zero);
+    color16 = _mm_unpacklo_epi64(color16, color16);
+    const __m128i factor16 = _mm_set1_epi16(static_cast<short>(f.factor));
+    const __m128i width = _mm_set1_epi32(f.texW);
+    const __m128i laneU = _mm_setr_epi32(0, f.du, 2 * f.du, 3 * f.du);
+    const __m128i laneV = _mm_setr_epi32(0, f.dv, 2 * f.dv, 3 * f.dv);
+    const __m128i stepU = _mm_set1_epi32(4 * f.du);
+    const __m128i stepV = _mm_set1_epi32(4 * f.dv);
+#endif
+    while (rows.next()) {
+        auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
+        int x = rows.x0;
+        const int x1 = rows.x1;
+        auto u = static_cast<int32_t>(rows.u);
+        auto v = static_cast<int32_t>(rows.v);
+#if defined(ENG_RASTER_SSE2)
+        __m128i uu = _mm_add_epi32(_mm_set1_epi32(u), laneU);
+        __m128i vv = _mm_add_epi32(_mm_set1_epi32(v), laneV);
+        for (; x < x1 && x + 4 <= f.width; x += 4) {
+            // Row × width + column; both fit 16 bits, so one madd does the product.
+            const __m128i idx = _mm_add_epi32(_mm_madd_epi16(_mm_srai_epi32(vv, 16), width), _mm_srai_epi32(uu, 16));
+            uu = _mm_add_epi32(uu, stepU);
+            vv = _mm_add_epi32(vv, stepV);
+            const int i0 = _mm_cvtsi128_si32(idx);
+            const int i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0x55));
+            const int i2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0xAA));
+            const int i3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0xFF));
+            const int left = x1 - x;
+            uint32_t packed;
+            if (left >= 4) {
+                packed = f.alpha[i0] | (f.alpha[i1] << 8) | (f.alpha[i2] << 16) |
+                         (static_cast<uint32_t>(f.alpha[i3]) << 24);
+            } else {
+                packed = f.alpha[i0];
+                if (left > 1) packed |= f.alpha[i1] << 8;
+                if (left > 2) packed |= f.alpha[i2] << 16;
+            }
+            // a = widen(coverage × factor >> 8) in 16-bit lanes, spread over each pixel's channels.
+            __m128i a = _mm_srli_epi16(
+                _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(packed)), zero), factor16), 8);
+            a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+            const __m128i pairs = _mm_unpacklo_epi16(a, a);
+            const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs);
+            const __m128i aHi = _mm_unpackhi_epi32(pairs, pairs);
+            auto* dst = reinterpret_cast<__m128i*>(row + x);
+            const __m128i d = _mm_loadu_si128(dst);
+            const __m128i dLo = _mm_unpacklo_epi8(d, zero);
+            const __m128i dHi = _mm_unpackhi_epi8(d, zero);
+            // d + (c - d) × a / 256, as (d·256 + (c - d)·a) >> 8 in wrapping 16-bit lanes.
+            const __m128i oLo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dLo), aLo)), 8);
+            const __m128i oHi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dHi), aHi)), 8);
+            _mm_storeu_si128(dst, _mm_packus_epi16(oLo, oHi));
+        }
+        const int done = x - rows.x0;
+        u += f.du * done;
+        v += f.dv * done;
+#endif
+        maskPixels(row, x, x1, u, v, f.du, f.dv, f.alpha, f.texW, f.color, f.factor);
+    }
+}
+
+#if defined(ENG_RASTER_AVX2)
+// The same eight pixels at a time, with AVX2 gathers, for processors that have them. Two
+// rows go side by side, so that one row's gathers wait while the other's pixels blend.
+// Past a span's end, up to seven pixels are written back unchanged when the row has room.
+class MaskRowsAvx2 {
+public:
+    __attribute__((target("avx2"))) explicit MaskRowsAvx2(const MaskFill& f) : f_(f) {
+        zero_ = _mm256_setzero_si256();
+        color16_ = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(f.color)), zero_);
+        factor16_ = _mm256_set1_epi16(static_cast<short>(f.factor));
+        width_ = _mm256_set1_epi32(f.texW);
+        lanes_ = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        laneU_ = _mm256_mullo_epi32(lanes_, _mm256_set1_epi32(f.du));
+        laneV_ = _mm256_mullo_epi32(lanes_, _mm256_set1_epi32(f.dv));
+        stepU_ = _mm256_set1_epi32(8 * f.du);
+        stepV_ = _mm256_set1_epi32(8 * f.dv);
+        byteMask_ = _mm256_set1_epi32(0xFF);
+    }
+
+    __attribute__((target("avx2"))) void run(RowWalker& rows) {
+        Span a, b;
+        bool haveA = start(rows, a);
+        bool haveB = haveA && start(rows, b);
+        while (haveA) {
+            if (haveB) {
+                for (;;) {
+                    const bool moreA = fits(a), moreB = fits(b);
+                    if (!moreA && !moreB) break;
+                    if (moreA) group(a);
+                    if (moreB) group(b);
+                }
+                finish(b);
+            } else {
+                while (fits(a)) group(a);
+            }
+            finish(a);
+            haveA = start(rows, a);
+            haveB = haveA && start(rows, b);
+        }
+    }
+
+private:
+    struct Span {
+        uint32_t* row;
+        int x0;
+        int x;
+        int x1;
+        int32_t u;
+        int32_t v;
+        __m256i uu;
+        __m256i vv;
+    };
+
+    [[gnu::always_inline]] __attribute__((target("avx2"))) inline bool start(RowWalker& rows, Span& s) const {
+        if (!rows.next()) return false;
+        s.row = reinterpret_cast<uint32_t*>(f_.base + static_cast<ptrdiff_t>(rows.y) * f_.pitch);
+        s.x0 = s.x = rows.x0;
+        s.x1 = rows.x1;
+        s.u = static_cast<int32_t>(rows.u);
+        s.v = static_cast<int32_t>(rows.v);
+        s.uu = _mm256_add_epi32(_mm256_set1_epi32(s.u), laneU_);
+        s.vv = _mm256_add_epi32(_mm256_set1_epi32(s.v), laneV_);
+        return true;
+    }
+
+    [[gnu::always_inline]] inline bool fits(const Span& s) const { return s.x < s.x1 && s.x + 8 <= f_.width; }
+
+    [[gnu::always_inline]] __attribute__((target("avx2"))) inline void group(Span& s) const {
+        // Lanes past the span's end read texel 0 and count as uncovered.
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(s.x1 - s.x), lanes_);
+        const __m256i idx = _mm256_and_si256(
+            live, _mm256_add_epi32(_mm256_madd_epi16(_mm256_srai_epi32(s.vv, 16), width_), _mm256_srai_epi32(s.uu, 16)));
+        s.uu = _mm256_add_epi32(s.uu, stepU_);
+        s.vv = _mm256_add_epi32(s.vv, stepV_);
+        // Four bytes are read at each texel (the mask has spare bytes at its end); keep one.
+        const __m256i coverage = _mm256_and_si256(
+            _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(f_.alpha), idx, 1), byteMask_), live);
+        // Per 128-bit lane: pixels 0-3 (4-7) as 16-bit lanes, twice.
+        __m256i a = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_packs_epi32(coverage, coverage), factor16_), 8);
+        a = _mm256_add_epi16(a, _mm256_srli_epi16(a, 7));
+        const __m256i pairs = _mm256_unpacklo_epi16(a, a);
+        const __m256i aLo = _mm256_unpacklo_epi32(pairs, pairs);
+        const __m256i aHi = _mm256_unpackhi_epi32(pairs, pairs);
+        auto* dst = reinterpret_cast<__m256i*>(s.row + s.x);
+        const __m256i d = _mm256_loadu_si256(dst);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero_);
+        const __m256i dHi = _mm256_unpackhi_epi8(d, zero_);
+        // d + (c - d) × a / 256, as (d·256 + (c - d)·a) >> 8 in wrapping 16-bit lanes.
+        const __m256i oLo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_slli_epi16(dLo, 8), _mm256_mullo_epi16(_mm256_sub_epi16(color16_, dLo), aLo)), 8);
+        const __m256i oHi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_slli_epi16(dHi, 8), _mm256_mullo_epi16(_mm256_sub_epi16(color16_, dHi), aHi)), 8);
+        _mm256_storeu_si256(dst, _mm256_packus_epi16(oLo, oHi));
+        s.x += 8;
+    }
+
+    // The pixels no group of eight took (at the right edge of the target).
+    [[gnu::always_inline]] inline void finish(const Span& s) const {
+        const int done = s.x - s.x0;
+        maskPixels(s.row, s.x, s.x1, s.u + f_.du * done, s.v + f_.dv * done, f_.du, f_.dv, f_.alpha, f_.texW, f_.color,
+                   f_.factor);
+    }
+
+    const MaskFill& f_;
+    __m256i zero_, color16_, factor16_, width_, lanes_, laneU_, laneV_, stepU_, stepV_, byteMask_;
+};
+
+__attribute__((target("avx2"))) void maskRowsAvx2(RowWalker& rows, const MaskFill& f) {
+    MaskRowsAvx2 fill(f);
+    fill.run(rows);
+}
+
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b, float tolerance) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+// a, b, c, d form a parallelogram (a + c == b + d) in position and in texture space.
+bool isParallelogram(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    SDL_FPoint p1{a.position.x + c.position.x, a.position.y + c.position.y};
+    SDL_FPoint p2{b.position.x + d.position.x, b.position.y + d.position.y};
+    SDL_FPoint t1{a.tex_coord.x + c.tex_coord.x, a.tex_coord.y + c.tex_coord.y};
+    SDL_FPoint t2{b.tex_coord.x + d.tex_coord.x, b.tex_coord.y + d.tex_coord.y};
+    return samePoint(p1, p2, 0.01f) && samePoint(t1, t2, 1e-5f);
+}
+
+}  // namespace
+
+void SoftwareRasterizer::setTarget(SDL_Surface* target) {
+    target_ = target;
+    bounds_ = target ? PixelRect{0, 0, target->w, target->h} : PixelRect{};
+    clip_ = bounds_;
+}
+
+void SoftwareRasterizer::setClip(const std::optional<PixelRect>& clip) {
+    clip_ = clip ? clip->intersect(bounds_) : bounds_;
+}
+
+void SoftwareRasterizer::clear(Color color) {
+    if (!target_) return;
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const uint32_t packed = pack(byte(color.r), byte(color.g), byte(color.b), 255);
+    for (int y = 0; y < target_->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + static_cast<ptrdiff_t>(y) * target_->pitch);
+        std::fill(row, row + target_->w, packed);
+    }
+}
+
+void SoftwareRasterizer::drawTriangles(const SoftTexture* texture, std::span<const SDL_Vertex> vertices,
+                                       std::span<const int> indices) {
+    if (!target_ || clip_.empty()) return;
+    const int vertexCount = static_cast<int>(vertices.size());
+    auto valid = [vertexCount](int i) { return i >= 0 && i < vertexCount; };
+    size_t i = 0;
+    const size_t n = indices.size();
+    while (i + 3 <= n) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (!valid(a) || !valid(b) || !valid(c)) {
+            i += 3;
+            continue;
+        }
+        // Two triangles a b c, a c d of one parallelogram make one polygon.
+        if (i + 6 <= n && indices[i + 3] == a && indices[i + 4] == c && valid(indices[i + 5])) {
+            const int d = indices[i + 5];
+            if (isParallelogram(vertices[a], vertices[b], vertices[c], vertices[d])) {
+                const SDL_Vertex* quad[4] = {&vertices[a], &vertices[b], &vertices[c], &vertices[d]};
+                polygon(texture, quad, 4);
+                i += 6;
+                continue;
+            }
+        }
+        const SDL_Vertex* tri[3] = {&vertices[a], &vertices[b], &vertices[c]};
+        polygon(texture, tri, 3);
+        i += 3;
+    }
+}
+
+void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* const* corners, int count) {
+    const SDL_Color col = corners[0]->color;
+    const uint32_t ca = widen(col.a);
+    if (ca == 0) return;
+    int top = 0, bottom = 0;
+    for (int k = 1; k < count; ++k) {
+        if (corners[k]->position.y < corners[top]->position.y) top = k;
+        if (corners[k]->position.y > corners[bottom]->position.y) bottom = k;
+    }
+    const float minY = corners[top]->position.y, maxY = corners[bottom]->position.y;
+    if (!(minY < maxY)) return;  // also refuses NaN
+    const int rowBegin = std::max(clip_.y, ceilToInt(std::max(minY, -1e6f) - 0.5f));
+    const int rowEnd = std::min(clip_.y + clip_.h, ceilToInt(std::min(maxY, 1e6f) - 0.5f));
+    if (rowBegin >= rowEnd) return;
+    RowWalker rows(corners, count, top, bottom, rowBegin, rowEnd, clip_.x, clip_.x + clip_.w);
+    auto* base = static_cast<uint8_t*>(target_->pixels);
+    const int pitch = target_->pitch;
+    const uint32_t straight = pack(col.r, col.g, col.b, 255);
+
+    if (!texture) {
+        while (rows.next()) {
+            auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(rows.y) * pitch);
+            if (ca == 256) std::fill(row + rows.x0, row + rows.x1, straight);
+            else
+                for (int x = rows.x0; x < rows.x1; ++x) row[x] = blendStraight(row[x], straight, ca);
+        }
+        return;
+    }
+
+    // Texture coordinates (16.16 texels) as an affine function of the pixel position,
+    // sampled at pixel centres.
+    const SDL_Vertex& v0 = *corners[0];
+    const SDL_Vertex& v1 = *corners[1];
+    const SDL_Vertex& v2 = *corners[2];
+    const int texW = texture->width, texH = texture->height;
+    auto wide = [](float f) { return static_cast<double>(f); };
+    const double e1x = wide(v1.position.x) - wide(v0.position.x), e1y = wide(v1.position.y) - wide(v0.position.y);
+    const double e2x = wide(v2.position.x) - wide(v0.position.x), e2y = wide(v2.position.y) - wide(v0.position.y);
+    const double det = e1x * e2y - e2x * e1y;
+    if (std::fabs(det) < 1e-9) return;
+    const double w = texW * 65536.0, h = texH * 65536.0;
+    const double du1 = (wide(v1.tex_coord.x) - wide(v0.tex_coord.x)) * w;
+    const double du2 = (wide(v2.tex_coord.x) - wide(v0.tex_coord.x)) * w;
+    const double dv1 = (wide(v1.tex_coord.y) - wide(v0.tex_coord.y)) * h;
+    const double dv2 = (wide(v2.tex_coord.y) - wide(v0.tex_coord.y)) * h;
+    const double dudx = (du1 * e2y - du2 * e1y) / det, dudy = (du2 * e1x - du1 * e2x) / det;
+    const double dvdx = (dv1 * e2y - dv2 * e1y) / det, dvdy = (dv2 * e1x - dv1 * e2x) / det;
+    const double px = wide(v0.position.x) - 0.5, py = wide(v0.position.y) - 0.5;
+    const double uOrigin = wide(v0.tex_coord.x) * w - dudx * px - dudy * py;
+    const double vOrigin = wide(v0.tex_coord.y) * h - dvdx * px - dvdy * py;
+    const int32_t du = narrow(toFixed(dudx)), dv = narrow(toFixed(dvdx));
+    rows.setTexture(toFixed(uOrigin + dudy * rowBegin), toFixed(vOrigin + dvdy * rowBegin), toFixed(dudy),
+                    toFixed(dvdy), du, dv);
+
+    // Pixel centres inside the polygon sample inside the bounds of its texture coordinates;
+    // half a texel clear of the texture's edges, no span needs a check.
+    float uMin = 1e9f, uMax = -1e9f, vMin = 1e9f, vMax = -1e9f;
+    for (int k = 0; k < count; ++k) {
+        uMin = std::min(uMin, corners[k]->tex_coord.x);
+        uMax = std::max(uMax, corners[k]->tex_coord.x);
+        vMin = std::min(vMin, corners[k]->tex_coord.y);
+        vMax = std::max(vMax, corners[k]->tex_coord.y);
+    }
+    const float fw = static_cast<float>(texW), fh = static_cast<float>(texH);
+    const bool allInside = uMin * fw >= 0.5f && uMax * fw <= fw - 0.5f && vMin * fh >= 0.5f && vMax * fh <= fh - 0.5f;
+
+    if (texture->mask && allInside && texW < 32768 && texH < 32768) {
+        const MaskFill fill{base, pitch, target_->w, texture->alpha.data(), texW, straight, ca, du, dv};
+#if defined(ENG_RASTER_AVX2)
+        if (wide_ && haveAvx2()) {
+            maskRowsAvx2(rows, fill);
+            return;
+        }
+#endif
+        maskRows(rows, fill);
+        return;
+    }
+
+    // Everything else, clamping texture coordinates to the texture.
+    const uint32_t fr = (widen(col.r) * ca) >> 8, fg = (widen(col.g) * ca) >> 8, fb = (widen(col.b) * ca) >> 8;
+    const bool identity = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    const int maxU = texW - 1, maxV = texH - 1;
+    while (rows.next()) {
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(rows.y) * pitch);
+        int32_t u = narrow(rows.u), v = narrow(rows.v);
+        auto texel = [&](const auto* data) {
+            const int tu = std::clamp(u >> 16, 0, maxU);
+            const int tv = std::clamp(v >> 16, 0, maxV);
+            return data[tv * texW + tu];
+        };
+        if (texture->mask) {
+            const uint8_t* alpha = texture->alpha.data();
+            for (int x = rows.x0; x < rows.x1; ++x, u += du, v += dv) {
+                const uint32_t coverage = texel(alpha);
+                if (coverage == 0) continue;
+                const uint32_t a = widen((coverage * ca) >> 8);
+                row[x] = a >= 256 ? straight : blendStraight(row[x], straight, a);
+            }
+        } else if (identity) {
+            const uint32_t* texels = texture->pixels.data();
+            for (int x = rows.x0; x < rows.x1; ++x, u += du, v += dv) {
+                const uint32_t t = texel(texels);
+                const uint32_t a = t >> 24;
+                if (a == 0) continue;
+                row[x] = a == 255 ? t : blendPremultiplied(row[x], t, 256 - widen(a));
+            }
+        } else {
+            // Premultiplied texels: colour lanes scaled by colour × alpha, the alpha lane by alpha.
+            const uint32_t* texels = texture->pixels.data();
+            for (int x = rows.x0; x < rows.x1; ++x, u += du, v += dv) {
+                const uint32_t t = texel(texels);
+                if ((t >> 24) == 0) continue;
+                const uint32_t r = ((t & 0xFF) * fr) >> 8;
+                const uint32_t g = (((t >> 8) & 0xFF) * fg) >> 8;
+                const uint32_t b = (((t >> 16) & 0xFF) * fb) >> 8;
+                const uint32_t a = ((t >> 24) * ca) >> 8;
+                if (a == 0) continue;
+                row[x] = blendPremultiplied(row[x], pack(r, g, b, a), 256 - widen(a));
+            }
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+#include <SDL_render.h>
+
+#include <optional>
+#include <span>
+
+#include "engine/core/Color.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/SoftTexture.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+// Draws textured, alpha-blended triangles into an RGBA32 surface on the CPU. Quads that are
+// parallelograms (every transformed rect) are filled as one polygon. Each polygon takes the
+// colour of its first vertex; textures are sampled at the nearest texel. Pixels whose
+// centre lies inside a polygon are covered, with half-open edges so that neighbours sharing
+// an edge never blend a pixel twice.
+class SoftwareRasterizer {
+public:
+    // Draw into this surface (SDL_PIXELFORMAT_RGBA32); nothing to draw nowhere.
+    void setTarget(SDL_Surface* target);
+    // Limit drawing to a rect of the target, or lift the limit.
+    void setClip(const std::optional<PixelRect>& clip);
+    // Fill the whole target (ignoring the clip) with an opaque colour.
+    void clear(Color color);
+    // Use AVX2 for glyph spans where the processor has it (the default); off keeps to SSE2,
+    // which draws the same pixels, for comparing the two.
+    void setWideVectors(bool on) { wide_ = on; }
+    // Draw indexed triangles sampling the texture, or flat colour without one.
+    void drawTriangles(const SoftTexture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices);
+
+private:
+    void polygon(const SoftTexture* texture, const SDL_Vertex* const* corners, int count);
+
+    SDL_Surface* target_ = nullptr;
+    PixelRect bounds_;
+    PixelRect clip_;
+    bool wide_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/SoftTexture.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/render/TextureCache.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+// Draws on the CPU into an offscreen RGBA picture: needs no display, and serves headless
+// runs, screenshots and tests. (SDL's own software renderer cuts rotated quads into generic
+// triangles and costs over ten times as much for a screen of flying words, so the
+// triangles are filled by our own rasteriser.)
+class SoftwareRenderer final : public Renderer {
+public:
+    SoftwareRenderer(int width, int height);
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    Vec2 outputSize() const override;
+    void beginFrame(Color clear) override;
+    void setClip(const std::optional<PixelRect>& clip) override;
+    void drawTriangles(const TextureRef& texture, std::span<const SDL_Vertex> vertices,
+                       std::span<const int> indices) override;
+    void endFrame() override;
+    bool saveScreenshot(const std::string& path) override { return savePng(path); }
+
+    // Write the picture as a PNG file.
+    bool savePng(const std::string& path) const;
+    // Change the size of the picture (its content is lost).
+    void resize(int width, int height);
+    // The picture drawn into (SDL_PIXELFORMAT_RGBA32).
+    SDL_Surface* surface() const { return surface_; }
+    // One pixel of the picture, x from the left and y from the top.
+    SDL_Color pixel(int x, int y) const;
+    // Textures held for pictures.
+    size_t textureCount() const { return textures_.size(); }
+    SoftwareRasterizer& rasterizer() { return rasterizer_; }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SoftwareRasterizer rasterizer_;
+    TextureCache<std::unique_ptr<SoftTexture>> textures_;
+    int framesSinceSweep_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,250 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectMask.h"
+
+namespace eng {
+
+namespace {
+
+// The topmost raycast target at p in the tree under n: children later in the list are
+// drawn later, and children are drawn after their parent's own graphics.
+Node* hitIn(Node& n, Vec2 p) {
+    if (!n.activeSelf() || n.isDestroying()) return nullptr;
+    Graphic* graphics[8];
+    int graphicCount = 0;
+    bool scanAgain = false;
+    for (const auto& c : n.components()) {
+        auto* ui = dynamic_cast<UiComponent*>(c.get());
+        if (!ui || !ui->enabled()) continue;
+        switch (ui->uiRole()) {
+            case UiComponent::Role::Group:
+                if (!static_cast<CanvasGroup*>(ui)->blocksRaycasts()) return nullptr;
+                break;
+            case UiComponent::Role::Mask:
+                if (!static_cast<RectMask*>(ui)->contains(p)) return nullptr;
+                break;
+            case UiComponent::Role::Canvas:
+                static_cast<Canvas*>(ui)->refresh();
+                break;
+            case UiComponent::Role::Graphic:
+                if (graphicCount < 8) graphics[graphicCount++] = static_cast<Graphic*>(ui);
+                else scanAgain = true;
+                break;
+        }
+    }
+    for (size_t i = n.childCount(); i-- > 0;)
+        if (Node* h = hitIn(*n.child(i), p)) return h;
+    for (int i = graphicCount; i-- > 0;)
+        if (graphics[i]->raycastTarget() && graphics[i]->hitTest(p)) return &n;
+    if (scanAgain) {
+        for (const auto& c : n.components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->enabled() && g->raycastTarget() && g->hitTest(p)) return &n;
+        }
+    }
+    return nullptr;
+}
+
+PointerHandler* takerOf(Component* c, unsigned events) {
+    if (!c->isActiveAndEnabled()) return nullptr;
+    auto* h = dynamic_cast<PointerHandler*>(c);
+    return h && (h->pointerEvents() & events) ? h : nullptr;
+}
+
+// The first node from n up that has a component taking the events.
+Node* takerNode(Node* n, unsigned events) {
+    for (; n; n = n->parent())
+        for (const auto& c : n->components())
+            if (takerOf(c.get(), events)) return n;
+    return nullptr;
+}
+
+// Call fn on the node's live components (those taking the events, or all with events 0).
+template <typename Fn>
+void sendTo(Node* n, unsigned events, Fn fn) {
+    if (!n) return;
+    std::vector<Component*> list;
+    for (const auto& c : n->components()) list.push_back(c.get());
+    for (Component* c : list) {
+        if (n->isDestroying()) return;
+        if (events == 0 ? c->isActiveAndEnabled() : takerOf(c, events) != nullptr) fn(c);
+    }
+}
+
+void beginDrag(Component* c, const PointerEvent& e) {
+    if (auto* h = dynamic_cast<PointerHandler*>(c)) h->onBeginDrag(e);
+}
+
+void endDrag(Component* c, const PointerEvent& e) {
+    if (auto* h = dynamic_cast<PointerHandler*>(c)) h->onEndDrag(e);
+}
+
+}  // namespace
+
+Node* EventSystem::hit(Vec2 screen) const {
+    Scene* s = scene();
+    return s ? hitIn(s->root(), screen) : nullptr;
+}
+
+Vec2 EventSystem::screenCenter(const Node& node) { return node.localToWorld(node.rectMin() + node.size() * 0.5f); }
+
+Node* EventSystem::hovered() const { return mouse_.hovered.empty() ? nullptr : mouse_.hovered.front().get(); }
+
+void EventSystem::awake() {
+    if (Scene* s = scene()) s->setService<EventSystem>(this);
+}
+
+void EventSystem::onDestroy() {
+    if (Scene* s = scene(); s && s->service<EventSystem>() == this) s->setService<EventSystem>(nullptr);
+}
+
+void EventSystem::update(float) { process(); }
+
+PointerEvent EventSystem::eventFor(const Pointer& p, Vec2 position, Vec2 delta, Node* target) {
+    PointerEvent e;
+    e.pointerId = p.id;
+    e.position = position;
+    e.delta = delta;
+    e.pressPosition = p.pressPosition;
+    e.target = target;
+    e.pressTarget = p.pressNode.get();
+    e.dragging = p.dragging;
+    e.system = this;
+    return e;
+}
+
+void EventSystem::hover(Pointer& p, Node* target, const PointerEvent& event) {
+    std::vector<Node*> chain;
+    for (Node* n = target; n; n = n->parent()) chain.push_back(n);
+    std::vector<Ref<Node>> old = std::move(p.hovered);
+    p.hovered.clear();
+    for (Node* n : chain) p.hovered.emplace_back(n);
+    for (const Ref<Node>& ref : old) {
+        Node* n = ref.get();
+        if (n && std::find(chain.begin(), chain.end(), n) == chain.end())
+            sendTo(n, 0, [&](Component* c) { c->onPointerExit(event); });
+    }
+    for (const Ref<Node>& ref : p.hovered) {
+        Node* n = ref.get();
+        if (n && std::none_of(old.begin(), old.end(), [n](const Ref<Node>& o) { return o.get() == n; }))
+            sendTo(n, 0, [&](Component* c) { c->onPointerEnter(event); });
+    }
+}
+
+void EventSystem::leaveAll(Pointer& p, const PointerEvent& event) { hover(p, nullptr, event); }
+
+void EventSystem::run(Pointer& p, bool present, Vec2 position, bool down, bool up, bool cancel) {
+    const Vec2 delta = p.seen ? position - p.position : Vec2{};
+    Node* target = present ? hit(position) : nullptr;
+    PointerEvent e = eventFor(p, position, delta, target);
+    hover(p, target, e);
+
+    if (down && !p.pressed) {
+        p.pressPosition = position;
+        Node* press = takerNode(target, PointerHandler::kDown);
+        if (!press) press = takerNode(target, PointerHandler::kClick);
+        p.pressNode = press;
+        p.pressed = true;
+        p.clickable = press != nullptr;
+        p.dragging = false;
+        p.dragNode = takerNode(target, PointerHandler::kDrag);
+        e = eventFor(p, position, delta, target);
+        sendTo(press, PointerHandler::kDown, [&](Component* c) { c->onPointerDown(e); });
+        // A control that takes both the press and the drag (a slider) drags at once.
+        if (Node* d = p.dragNode.get(); d && d == press) {
+            p.dragging = true;
+            e.dragging = true;
+            sendTo(d, PointerHandler::kDrag, [&](Component* c) { beginDrag(c, e); });
+        }
+    } else if (p.pressed) {
+        if (Node* d = p.dragNode.get()) {
+            if (!p.dragging) {
+                const float threshold = dragThreshold_ * (scene() ? scene()->canvasScale() : 1.0f);
+                if ((position - p.pressPosition).length() >= threshold) {
+                    p.dragging = true;
+                    e.dragging = true;
+                    if (d != p.pressNode.get()) p.clickable = false;
+                    sendTo(d, PointerHandler::kDrag,
+                           [&](Component* c) { beginDrag(c, e); });
+                }
+            }
+            if (p.dragging && (delta.x != 0.0f || delta.y != 0.0f))
+                sendTo(d, PointerHandler::kDrag, [&](Component* c) { c->onDrag(e); });
+        }
+    }
+
+    if ((up || cancel) && p.pressed) {
+        Node* press = p.pressNode.get();
+        sendTo(press, PointerHandler::kUp, [&](Component* c) { c->onPointerUp(e); });
+        if (!cancel && p.clickable && press && takerNode(target, PointerHandler::kClick) == press)
+            sendTo(press, PointerHandler::kClick, [&](Component* c) { c->onPointerClick(e); });
+        if (Node* d = p.dragNode.get(); d && p.dragging)
+            sendTo(d, PointerHandler::kDrag, [&](Component* c) { endDrag(c, e); });
+        p.pressed = false;
+        p.dragging = false;
+        p.clickable = false;
+        p.pressNode.reset();
+        p.dragNode.reset();
+    }
+    p.position = position;
+    p.seen = true;
+}
+
+void EventSystem::process() {
+    Scene* s = scene();
+    if (!s) return;
+    Input& in = s->input();
+
+    if (mouseEnabled_) {
+        run(mouse_, true, in.pointer(), in.buttonPressed(MouseButton::Left), in.buttonReleased(MouseButton::Left), false);
+    } else if (mouse_.seen) {
+        run(mouse_, false, mouse_.position, false, false, true);
+        mouse_.seen = false;
+    }
+
+    std::vector<int> live;
+    if (touchEnabled_) {
+        for (const Touch& t : in.touches()) {
+            auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Pointer& p) { return p.id == t.id; });
+            const bool fresh = it == touches_.end();
+            if (fresh) {
+                touches_.push_back(Pointer{});
+                touches_.back().id = t.id;
+                it = touches_.end() - 1;
+            }
+            const size_t index = static_cast<size_t>(it - touches_.begin());
+            const bool ended = t.phase == TouchPhase::Ended;
+            const bool canceled = t.phase == TouchPhase::Canceled;
+            run(touches_[index], true, t.position, t.phase == TouchPhase::Began || fresh, ended, canceled);
+            if (ended || canceled) {
+                // A lifted finger leaves whatever it was over.
+                leaveAll(touches_[index], eventFor(touches_[index], t.position, {}, nullptr));
+            } else {
+                live.push_back(t.id);
+            }
+        }
+    }
+    // Fingers that are gone without a word (or touch reading turned off) are cancelled.
+    for (Pointer& p : touches_) {
+        if (std::find(live.begin(), live.end(), p.id) != live.end()) continue;
+        if (p.pressed || !p.hovered.empty()) run(p, false, p.position, false, false, true);
+    }
+    std::erase_if(touches_, [&](const Pointer& p) { return std::find(live.begin(), live.end(), p.id) == live.end(); });
+}
+
+void EventSystem::fields(FieldVisitor& visitor) {
+    visitor.field("mouseEnabled", mouseEnabled_);
+    visitor.field("touchEnabled", touchEnabled_);
+    visitor.field("dragThreshold", dragThreshold_);
+}
+
+}  // namespace eng

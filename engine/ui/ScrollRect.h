@@ -1,0 +1,63 @@
+#pragma once
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace eng {
+
+class Node;
+
+// A scroll view: dragging moves its content rect inside the viewport (its own node unless
+// one is named; give the viewport a RectMask to clip), along the enabled axes. Clamped
+// content never leaves a gap at an edge; content smaller than the viewport keeps to the side
+// its pivot names.
+class ScrollRect final : public ComponentOf<ScrollRect>, public PointerHandler {
+public:
+    static constexpr std::string_view kTypeName = "ScrollRect";
+    enum class Movement { Unrestricted = 0, Clamped = 1 };
+
+    Node* content() const { return content_.get(); }
+    void setContent(Node* content) { content_ = content; }
+    Node* viewport() const;
+    void setViewport(Node* viewport) { viewport_ = viewport; }
+    bool horizontal() const { return horizontal_; }
+    void setHorizontal(bool on) { horizontal_ = on; }
+    bool vertical() const { return vertical_; }
+    void setVertical(bool on) { vertical_ = on; }
+    Movement movement() const { return movement_; }
+    void setMovement(Movement m) { movement_ = m; }
+
+    // The scroll position per axis, 0..1: 0 shows the left / bottom end, 1 the right / top end.
+    Vec2 normalizedPosition() const;
+    void setNormalizedPosition(Vec2 position);
+    // Move the content back inside the limits now.
+    void clamp();
+
+    unsigned pointerEvents() const override { return kDrag; }
+    void onBeginDrag(const PointerEvent& event) override;
+    void onDrag(const PointerEvent& event) override;
+    void onEndDrag(const PointerEvent& event) override;
+    void update(float dt) override;
+    void fields(FieldVisitor& visitor) override;
+
+private:
+    struct Bounds {
+        Vec2 min;
+        Vec2 max;
+    };
+    // The content's and the viewport's rects in the viewport's space.
+    bool bounds(Bounds& content, Bounds& view) const;
+    // Move the content by a vector given in the viewport's space.
+    void moveContent(Vec2 delta);
+
+    Ref<Node> content_;
+    Ref<Node> viewport_;
+    bool horizontal_ = true;
+    bool vertical_ = true;
+    Movement movement_ = Movement::Clamped;
+    bool dragging_ = false;
+    Vec2 dragStartPointer_;
+    Vec2 dragStartContent_;
+};
+
+}  // namespace eng

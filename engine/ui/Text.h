@@ -1,0 +1,80 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/TextStyle.h"
+
+namespace eng {
+
+class FontLibrary;
+
+// A text label in its node's rect: size in interface units, colour, nine alignments,
+// wrapping, overflow, line spacing and optional rich-text tags (<color>, <size>, <b>).
+// Its layout is kept until the text, its style, its rect or its drawn scale change.
+class Text final : public ComponentOf<Text, Graphic> {
+public:
+    static constexpr std::string_view kTypeName = "Text";
+
+    enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
+    enum class VerticalOverflow { Truncate = 0, Overflow = 1 };
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text) { text_ = std::move(text); }
+    // The text without its markup.
+    std::string plainText() const;
+
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size) { fontSize_ = size; }
+    bool bold() const { return bold_; }
+    void setBold(bool bold) { bold_ = bold; }
+    bool richText() const { return richText_; }
+    void setRichText(bool on) { richText_ = on; }
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    TextAlignment alignment() const { return alignment_; }
+    void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    HorizontalOverflow horizontalOverflow() const { return horizontal_; }
+    void setHorizontalOverflow(HorizontalOverflow o) { horizontal_ = o; }
+    VerticalOverflow verticalOverflow() const { return vertical_; }
+    void setVerticalOverflow(VerticalOverflow o) { vertical_ = o; }
+    // Everything above as one value.
+    TextStyle style() const;
+
+    // The size the text needs on one line per hard break (units).
+    Vec2 preferredSize() const;
+    // The height the text needs wrapped at a width (units).
+    float preferredHeight(float width) const;
+    // The layout last drawn (for tests and inspection).
+    const TextLayoutResult& layout() const { return layout_; }
+
+    void draw(const DrawContext& context) override;
+    void fields(FieldVisitor& visitor) override;
+
+private:
+    FontLibrary* measuringFonts() const;
+    float measuringScale() const;
+
+    std::string text_;
+    float fontSize_ = 24.0f;
+    bool bold_ = false;
+    bool richText_ = true;
+    float lineSpacing_ = 1.0f;
+    TextAlignment alignment_ = TextAlignment::UpperLeft;
+    HorizontalOverflow horizontal_ = HorizontalOverflow::Wrap;
+    VerticalOverflow vertical_ = VerticalOverflow::Overflow;
+
+    // What the kept layout was built from.
+    struct Key {
+        std::string text;
+        TextStyle style;
+        Vec2 rectMin;
+        Vec2 rectSize;
+        float pixelsPerUnit = 0.0f;
+        const FontLibrary* fonts = nullptr;
+    };
+    Key key_;
+    TextLayoutResult layout_;
+};
+
+}  // namespace eng

@@ -1,0 +1,221 @@
+#include "engine/ui/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/ui/RichText.h"
+
+namespace eng {
+
+namespace {
+
+struct Char {
+    char32_t cp;
+    float advance;  // units
+    float ascent;
+    float descent;
+    float lineHeight;
+    float unitsPerPixel;
+    const Glyph* glyph;  // nothing without fonts
+    bool tagged;
+    Color color;
+};
+
+struct Line {
+    size_t begin;
+    size_t end;
+    float width;
+    float ascent;
+    float descent;
+    float height;  // line distance to the next line
+};
+
+bool breaksAround(char32_t cp) { return cp >= 0x2E80; }
+
+float estimateAdvance(char32_t cp, float size) {
+    if (cp == '\n') return 0.0f;
+    return breaksAround(cp) ? size : size * 0.5f;
+}
+
+void collect(FontLibrary* fonts, std::string_view text, const TextStyle& style, float ppu, std::vector<Char>& out) {
+    if (!(ppu > 0.0f) || !std::isfinite(ppu)) ppu = 1.0f;
+    for (const TextRun& run : RichText::parse(text, style.fontSize, style.bold, style.richText)) {
+        const float size = std::max(run.size, 0.0f);
+        const int bucket = FontLibrary::pixelBucket(size * ppu);
+        const float upp = size / static_cast<float>(bucket);
+        FontMetrics m;
+        if (fonts) {
+            m = fonts->metrics(bucket);
+        } else {
+            const float px = static_cast<float>(bucket);
+            m = {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+        }
+        for (char32_t cp : run.text) {
+            if (cp == '\r') continue;
+            Char c{cp, 0.0f, m.ascent * upp, m.descent * upp, m.lineHeight * upp, upp, nullptr, run.tagged, run.color};
+            if (cp == '\n') {
+                c.advance = 0.0f;
+            } else if (fonts) {
+                c.glyph = &fonts->glyph(cp, bucket, run.bold);
+                c.advance = c.glyph->advance * upp;
+            } else {
+                c.advance = estimateAdvance(cp, static_cast<float>(bucket)) * upp;
+            }
+            out.push_back(c);
+        }
+    }
+}
+
+float widthOf(const std::vector<Char>& chars, size_t begin, size_t end) {
+    while (end > begin && (chars[end - 1].cp == ' ' || chars[end - 1].cp == '\n')) --end;
+    float w = 0.0f;
+    for (size_t i = begin; i < end; ++i) w += chars[i].advance;
+    return w;
+}
+
+void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line>& lines) {
+    size_t start = 0;
+    float x = 0.0f;
+    size_t lastBreak = 0;  // 0 or below start: none
+    auto push = [&](size_t end) { lines.push_back({start, end, widthOf(chars, start, end), 0, 0, 0}); };
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const Char& c = chars[i];
+        if (c.cp == '\n') {
+            push(i);
+            start = i + 1;
+            x = 0.0f;
+            lastBreak = 0;
+            continue;
+        }
+        if (breaksAround(c.cp) && i > start) lastBreak = i;
+        if (x + c.advance > maxWidth && i > start && c.cp != ' ') {
+            const size_t end = lastBreak > start ? lastBreak : i;
+            push(end);
+            start = end;
+            while (start < i && chars[start].cp == ' ') ++start;
+            x = 0.0f;
+            for (size_t k = start; k < i; ++k) x += chars[k].advance;
+            lastBreak = 0;
+        }
+        x += c.advance;
+        if (c.cp == ' ' || breaksAround(c.cp)) lastBreak = i + 1;
+    }
+    push(chars.size());
+}
+
+// Measure the lines; returns the block's height.
+float measureLines(const std::vector<Char>& chars, const TextStyle& style, FontLibrary* fonts, float ppu,
+                   std::vector<Line>& lines) {
+    // Lines without characters take the text's own size.
+    const int bucket = FontLibrary::pixelBucket(style.fontSize * (ppu > 0.0f ? ppu : 1.0f));
+    const float upp = style.fontSize / static_cast<float>(bucket);
+    FontMetrics base;
+    if (fonts) {
+        base = fonts->metrics(bucket);
+    } else {
+        const float px = static_cast<float>(bucket);
+        base = {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+    }
+    float total = 0.0f;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        Line& l = lines[li];
+        l.ascent = l.descent = l.height = 0.0f;
+        for (size_t i = l.begin; i < l.end; ++i) {
+            l.ascent = std::max(l.ascent, chars[i].ascent);
+            l.descent = std::max(l.descent, chars[i].descent);
+            l.height = std::max(l.height, chars[i].lineHeight);
+        }
+        if (l.begin == l.end) {
+            l.ascent = base.ascent * upp;
+            l.descent = base.descent * upp;
+            l.height = base.lineHeight * upp;
+        }
+        l.height *= style.lineSpacing;
+        // The block ends at the last line's descent, not at its line gap.
+        total += li + 1 < lines.size() ? l.height : l.ascent + l.descent;
+    }
+    return total;
+}
+
+}  // namespace
+
+void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyle& style, Vec2 rectMin, Vec2 rectSize,
+                       float pixelsPerUnit, TextLayoutResult& out) {
+    out.glyphs.clear();
+    out.size = {};
+    out.lineCount = 0;
+    std::vector<Char> chars;
+    collect(fonts, text, style, pixelsPerUnit, chars);
+    std::vector<Line> lines;
+    const float maxWidth = style.wrap && rectSize.x > 0.0f ? rectSize.x : std::numeric_limits<float>::infinity();
+    breakLines(chars, maxWidth, lines);
+    float height = measureLines(chars, style, fonts, pixelsPerUnit, lines);
+
+    if (style.truncate && rectSize.y > 0.0f) {
+        float used = 0.0f;
+        size_t keep = 0;
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const float bottom = used + lines[li].ascent + lines[li].descent;
+            if (bottom > rectSize.y + 0.01f) break;
+            used += lines[li].height;
+            keep = li + 1;
+        }
+        lines.resize(keep);
+        height = 0.0f;
+        for (size_t li = 0; li < lines.size(); ++li)
+            height += li + 1 < lines.size() ? lines[li].height : lines[li].ascent + lines[li].descent;
+    }
+
+    const int align = static_cast<int>(style.alignment);
+    const int column = align % 3;
+    const int row = align / 3;
+    float top = rectMin.y + rectSize.y;
+    if (row == 1) top = rectMin.y + rectSize.y * 0.5f + height * 0.5f;
+    else if (row == 2) top = rectMin.y + height;
+
+    float widest = 0.0f;
+    float lineTop = top;
+    for (const Line& l : lines) {
+        widest = std::max(widest, l.width);
+        float x = rectMin.x;
+        if (column == 1) x = rectMin.x + (rectSize.x - l.width) * 0.5f;
+        else if (column == 2) x = rectMin.x + rectSize.x - l.width;
+        const float baseline = lineTop - l.ascent;
+        for (size_t i = l.begin; i < l.end; ++i) {
+            const Char& c = chars[i];
+            if (c.glyph && c.glyph->page >= 0) {
+                const Glyph& g = *c.glyph;
+                const float u = c.unitsPerPixel;
+                LaidGlyph laid;
+                laid.min = {x + static_cast<float>(g.left) * u, baseline + static_cast<float>(g.top - g.height) * u};
+                laid.max = {x + static_cast<float>(g.left + g.width) * u, baseline + static_cast<float>(g.top) * u};
+                laid.uvMin = g.uvMin;
+                laid.uvMax = g.uvMax;
+                laid.page = g.page;
+                laid.tagged = c.tagged;
+                laid.color = c.color;
+                out.glyphs.push_back(laid);
+            }
+            x += c.advance;
+        }
+        lineTop -= l.height;
+    }
+    out.size = {widest, height};
+    out.lineCount = static_cast<int>(lines.size());
+}
+
+Vec2 TextLayout::measure(FontLibrary* fonts, std::string_view text, const TextStyle& style, float wrapWidth,
+                         float pixelsPerUnit) {
+    std::vector<Char> chars;
+    collect(fonts, text, style, pixelsPerUnit, chars);
+    std::vector<Line> lines;
+    breakLines(chars, wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity(), lines);
+    const float height = measureLines(chars, style, fonts, pixelsPerUnit, lines);
+    float widest = 0.0f;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    return {widest, height};
+}
+
+}  // namespace eng

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameSession.h"
+#include "data/Tools.h"
+#include "engine/ads/SimulatedAds.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/store/Record.h"
+#include "title/startControl.h"
+
+using namespace danmu;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh data folder per test, and sessions that start the title scene in it.
+class Startup : public ::testing::Test {
+protected:
+    fs::path data;
+    fs::path assets = fs::path(DANMU_SOURCE_DIR) / "assets";
+
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("danmu-startup-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+        fs::create_directories(data);
+        eng::Log::setQuiet(true);
+    }
+    void TearDown() override {
+        eng::Log::setQuiet(false);
+        fs::remove_all(data);
+    }
+
+    std::unique_ptr<GameSession> start(std::optional<eng::DateTime> now = std::nullopt,
+                                       eng::PlatformProfile profile = eng::PlatformProfile::Desktop) {
+        GameSession::Config c;
+        c.assets = assets;
+        c.dataFolder = data;
+        c.profile = profile;
+        c.clock = now;
+        auto s = std::make_unique<GameSession>(c);
+        s->buildTitle();
+        s->scene().step();  // start-up runs before the first update
+        return s;
+    }
+    static eng::DateTime at(int y, int m, int d, int hh = 12) { return {y, m, d, hh, 0, 0}; }
+};
+
+}  // namespace
+
+TEST_F(Startup, FirstStartWritesEveryDefault) {
+    auto s = start(at(2026, 12, 23, 9));
+    startControl* t = s->title();
+    ASSERT_TRUE(t->startError().empty()) << t->startError();
+    eng::SaveStore& store = s->save();
+    struct Key { const char* name; eng::SaveValue value; };
+    const Key keys[] = {
+        {"startState", eng::SaveValue(0)},    {"diamond", eng::SaveValue(0)},      {"stepNum", eng::SaveValue(0)},
+        {"endLessHigh", eng::SaveValue(0)},   {"bgmVolume", eng::SaveValue(1.0f)}, {"sfxVolume", eng::SaveValue(1.0f)},
+        {"isFullScreen", eng::SaveValue(false)}, {"adsDiamondTimes", eng::SaveValue(0)}, {"guideStep", eng::SaveValue(0)},
+        {"haveSave", eng::SaveValue(false)},  {"lastDate", eng::SaveValue(at(2026, 12, 23, 9))},
+    };
+    for (const Key& k : keys) {
+        ASSERT_TRUE(store.exists(k.name)) << k.name;
+        EXPECT_TRUE(store.get(k.name) == k.value) << k.name;
+    }
+    // One keycap per pool entry, sorted by id, all four fields kept.
+    const auto& list = store.getRecordList("keyList");
+    const auto& pool = t->tools->constRow().keyPool;
+    ASSERT_EQ(list.size(), pool.size());
+    for (size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].getInt("id"), list[i].getInt("id"));
+    const key& first = t->tools->keyConfig.at(list[0].getInt("id"));
+    EXPECT_EQ(list[0].getString("k"), first.k);
+    EXPECT_EQ(list[0].getInt("quality"), first.quality);
+    EXPECT_EQ(list[0].getIntArray("sEffect"), first.sEffect);
+    // The title music loops at the music volume.
+    ASSERT_TRUE(t->startBgm);
+    EXPECT_TRUE(t->startBgm->loop());
+    EXPECT_TRUE(t->startBgm->isPlaying());
+}
+
+TEST_F(Startup, DailyResetByCalendarDay) {
+    { auto s = start(at(2026, 12, 23, 9)); }
+    // Three adverts watched that day.
+    {
+        auto s = start(at(2026, 12, 23, 23));
+        startControl* t = s->title();
+        uint64_t generation = s->save().generation();
+        t->adsDiamondTimes = 3;
+        t->save("adsDiamondTimes");
+        EXPECT_GT(s->save().generation(), generation);
+    }
+    struct Case { eng::DateTime now; int ads; eng::DateTime last; bool movedBack; bool writes; };
+    const Case cases[] = {
+        {at(2026, 12, 23, 23), 3, at(2026, 12, 23, 9), false, false},  // same day: nothing
+        {at(2026, 12, 20, 10), 3, at(2026, 12, 23, 9), true, false},   // clock set back: flag only
+        {at(2026, 12, 24, 0), 0, at(2026, 12, 24, 0), false, true},    // next day: reset and new date
+    };
+    for (const Case& c : cases) {
+        uint64_t before = 0;
+        {
+            GameSession::Config cfg;
+            cfg.assets = assets;
+            cfg.dataFolder = data;
+            GameSession peek(cfg);
+            before = peek.save().generation();
+        }
+        auto s = start(c.now);
+        startControl* t = s->title();
+        EXPECT_EQ(t->adsDiamondTimes, c.ads) << c.now.toString();
+        EXPECT_EQ(s->save().getInt("adsDiamondTimes"), c.ads) << c.now.toString();
+        EXPECT_TRUE(s->save().getDateTime("lastDate") == c.last) << c.now.toString();
+        EXPECT_EQ(t->clockMovedBack, c.movedBack) << c.now.toString();
+        EXPECT_EQ(s->save().generation() > before, c.writes) << c.now.toString();
+    }
+}
+
+TEST_F(Startup, TitleImagePulsesAndTheTvLogoShowsOnce) {
+    auto s = start();
+    startControl* t = s->title();
+    auto alphaAt = [&](eng::Image* image, double seconds) {
+        s->scene().advance(eng::Scene::stepsFor(seconds) - static_cast<int>(s->scene().clock().frame()));
+        return image->color().a;
+    };
+    EXPECT_NEAR(alphaAt(t->tvLogo.get(), 1.0), 0.0f, 0.02f);
+    EXPECT_NEAR(alphaAt(t->tvLogo.get(), 1.5), 1.0f, 0.02f);
+    EXPECT_NEAR(t->yan->color().a, 0.25f, 0.03f);  // 1.5 s into its 2 s fade out
+    EXPECT_NEAR(alphaAt(t->tvLogo.get(), 3.5), 1.0f, 0.02f);
+    EXPECT_NEAR(alphaAt(t->tvLogo.get(), 4.0), 0.0f, 0.02f);
+    EXPECT_NEAR(t->yan->color().a, 1.0f, 0.03f);  // back up after 4 s
+}
+
+TEST_F(Startup, DesktopSizesTheWindowPhoneStartsTheAdverts) {
+    {
+        auto s = start(std::nullopt, eng::PlatformProfile::Desktop);
+        EXPECT_FALSE(s->platform().fullScreen());
+        auto* ads = dynamic_cast<eng::SimulatedAds*>(s->scene().service<eng::RewardedAds>());
+        EXPECT_EQ(ads, nullptr);
+    }
+    auto s = start(std::nullopt, eng::PlatformProfile::Phone);
+    auto* ads = dynamic_cast<eng::SimulatedAds*>(s->scene().service<eng::RewardedAds>());
+    ASSERT_NE(ads, nullptr);
+    EXPECT_TRUE(ads->ageRestricted());
+    EXPECT_TRUE(ads->initialised());
+    s->scene().advance(eng::Scene::stepsFor(1.2));
+    EXPECT_TRUE(ads->isReady(s->settings().adPlacement()));
+}
+
+TEST_F(Startup, ADamagedSaveIsMovedAsideAndThePlayerIsTold) {
+    {
+        auto s = start();
+        s->title()->diamondNum = 77;
+        s->title()->save("diamond");
+    }
+    // Break both copies.
+    for (const char* name : {"profile.sav", "profile.sav.bak"}) {
+        std::fstream f(data / name, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.put('\x5a');
+    }
+    auto s = start();
+    startControl* t = s->title();
+    EXPECT_TRUE(t->startError().empty()) << t->startError();
+    EXPECT_NE(s->scene().find("title(Clone)/dialog(Clone)"), nullptr);
+    int movedAside = 0;
+    for (const auto& e : fs::directory_iterator(data))
+        movedAside += e.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(movedAside, 2);
+    EXPECT_EQ(t->diamondNum, 0);  // a fresh profile; the old files are kept for recovery
+}
+
+TEST_F(Startup, AWrongPasswordTouchesNothingAndStops) {
+    { auto s = start(); }
+    std::ofstream(data / "settings.json") << R"({"savePassword": "qwerty"})";
+    auto before = fs::last_write_time(data / "profile.sav");
+    auto s = start();
+    EXPECT_NE(s->title()->startError(), "");
+    EXPECT_NE(s->scene().find("fatal"), nullptr);
+    EXPECT_EQ(fs::last_write_time(data / "profile.sav"), before);
+}
+
+TEST_F(Startup, ABrokenTableStopsWithItsMessageOnScreen) {
+    fs::path copy = data / "assets";
+    fs::copy(assets, copy, fs::copy_options::recursive);
+    std::ofstream(copy / "config" / "enemy.json") << R"({"105": {"attr": {"damage": "lots"}}})";
+    assets = copy;
+    fs::create_directories(data / "save");
+    GameSession::Config c;
+    c.assets = copy;
+    c.dataFolder = data / "save";
+    GameSession s(c);
+    s.buildTitle();
+    s.scene().step();
+    EXPECT_NE(s.title()->startError().find("enemy.json: /105/attr/damage: expected integer, got string"),
+              std::string::npos)
+        << s.title()->startError();
+    EXPECT_NE(s.scene().find("fatal/back/message"), nullptr);
+    EXPECT_FALSE(s.save().exists("startState"));  // nothing written
+}

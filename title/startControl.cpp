@@ -1,0 +1,222 @@
+#include "title/startControl.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "data/ContentError.h"
+#include "data/KeyRecords.h"
+#include "data/Settings.h"
+#include "data/Tools.h"
+#include "engine/ads/RewardedAds.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/LocalClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
+#include "engine/tween/SequenceHandle.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Image.h"
+#include "ui/FatalScreen.h"
+
+namespace danmu {
+
+namespace {
+bool sameDay(const eng::DateTime& a, const eng::DateTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+bool dayBefore(const eng::DateTime& a, const eng::DateTime& b) {
+    if (a.year != b.year) return a.year < b.year;
+    if (a.month != b.month) return a.month < b.month;
+    return a.day < b.day;
+}
+}  // namespace
+
+void startControl::fields(eng::FieldVisitor& v) {
+    v.field("tools", tools);
+    v.field("yan", yan);
+    v.field("tvLogo", tvLogo);
+    v.field("startState", startState);
+    v.field("diamondNum", diamondNum);
+    v.field("stepNum", stepNum);
+    v.field("endLessHigh", endLessHigh);
+    v.field("bgmVolume", bgmVolume);
+    v.field("sfxVolume", sfxVolume);
+    v.field("isFullScreen", isFullScreen);
+    v.field("adsDiamondTimes", adsDiamondTimes);
+    v.field("guideStep", guideStep);
+    v.field("clockMovedBack", clockMovedBack);
+    std::string last = lastDate.toString();
+    v.field("lastDate", last);
+    std::vector<int> ids, qualities;
+    for (const key& k : keyList) {
+        ids.push_back(k.id);
+        qualities.push_back(k.quality);
+    }
+    v.field("keyIds", ids);
+    v.field("keyQualities", qualities);
+    v.field("startError", startError_);
+}
+
+void startControl::start() {
+    try {
+        startUp();
+    } catch (const ContentError& e) {
+        stop(e.what());
+    } catch (const eng::StoreError& e) {
+        stop(std::string("存档无法读写：") + e.what());
+    } catch (const std::exception& e) {
+        stop(e.what());
+    }
+}
+
+void startControl::stop(const std::string& message) {
+    startError_ = message;
+    eng::Log::error("start-up stopped: " + message);
+    FatalScreen::show(*scene(), message);
+}
+
+void startControl::save(const std::string& k) {
+    if (!settings) throw eng::StoreError("no save store");
+    if (k == "startState") settings->set(k, eng::SaveValue(startState));
+    else if (k == "diamond") settings->set(k, eng::SaveValue(diamondNum));
+    else if (k == "keyList") settings->set(k, eng::SaveValue(KeyRecords::toStore(keyList)));
+    else if (k == "stepNum") settings->set(k, eng::SaveValue(stepNum));
+    else if (k == "endLessHigh") settings->set(k, eng::SaveValue(endLessHigh));
+    else if (k == "bgmVolume") settings->set(k, eng::SaveValue(bgmVolume));
+    else if (k == "sfxVolume") settings->set(k, eng::SaveValue(sfxVolume));
+    else if (k == "isFullScreen") settings->set(k, eng::SaveValue(isFullScreen));
+    else if (k == "lastDate") settings->set(k, eng::SaveValue(lastDate));
+    else if (k == "adsDiamondTimes") settings->set(k, eng::SaveValue(adsDiamondTimes));
+    else if (k == "guideStep") settings->set(k, eng::SaveValue(guideStep));
+    else throw std::invalid_argument("not a profile key: " + k);
+}
+
+void startControl::startUp() {
+    eng::Scene& s = *scene();
+    if (!tools) throw std::runtime_error("the title scene has no Tools");
+
+    // 1. The store, opened by the program with the password setting.
+    settings = s.service<eng::SaveStore>();
+    if (!settings) throw eng::StoreError("no save store");
+    if (settings->openResult().status == eng::StoreOpenResult::Status::WrongPassword) {
+        // The files are intact but this build cannot read them: touch nothing.
+        throw eng::StoreError(settings->openResult().describe());
+    }
+
+    // 2. Adverts, on phones only.
+    eng::Platform* platform = s.service<eng::Platform>();
+    bool desktop = !platform || platform->isDesktop();
+    if (!desktop) {
+        eng::RewardedAds* ads = s.service<eng::RewardedAds>();
+        Settings* deploy = s.service<Settings>();
+        if (ads && deploy) {
+            ads->setAgeRestricted(true);
+            ads->initialise(deploy->adAppId(), deploy->adAppKey());
+            ads->load(deploy->adPlacement());
+        }
+    }
+
+    // 3. Content.
+    tools->loadAllJson();
+    tools->loadAllSprite();
+    tools->loadAllAudio();
+
+    // 4. The title image pulses for ever.
+    if (yan) {
+        eng::TweenManager& tw = s.tweens();
+        tw.sequence(*yan)
+            .append(tw.fadeAlpha(*yan, 0.0f, 2.0f))
+            .append(tw.fadeAlpha(*yan, 1.0f, 2.0f))
+            .loops(-1);
+    }
+
+    // 5. The profile, or the first-start defaults.
+    if (settings->exists("startState")) loadProfile();
+    else writeFirstStart();
+
+    // 6. The tutorial's entry steps arrive with the tutorial.
+
+    // 7. Daily reset.
+    dailyReset();
+
+    // 8. Title music.
+    startBgm = tools->playAudio(node(), 1, "startBgm", true, bgmVolume);
+
+    // 9. The window, on the desktop.
+    if (desktop && platform) platform->setFullScreen(isFullScreen);
+
+    // 10. The TV logo.
+    if (tvLogo) {
+        eng::TweenManager& tw = s.tweens();
+        tw.sequence(*tvLogo)
+            .appendInterval(1.0f)
+            .append(tw.fadeAlpha(*tvLogo, 1.0f, 0.5f))
+            .appendInterval(2.0f)
+            .append(tw.fadeAlpha(*tvLogo, 0.0f, 0.5f));
+    }
+
+    reportStoreProblems();
+    started_ = true;
+}
+
+void startControl::loadProfile() {
+    startState = settings->getInt("startState");
+    diamondNum = settings->getInt("diamond");
+    keyList = KeyRecords::fromStore(settings->getRecordList("keyList"));
+    stepNum = settings->getInt("stepNum");
+    endLessHigh = settings->getInt("endLessHigh");
+    bgmVolume = settings->getFloat("bgmVolume");
+    sfxVolume = settings->getFloat("sfxVolume");
+    isFullScreen = settings->getBool("isFullScreen");
+    lastDate = settings->getDateTime("lastDate");
+    adsDiamondTimes = settings->getInt("adsDiamondTimes");
+    guideStep = settings->getInt("guideStep");
+}
+
+void startControl::writeFirstStart() {
+    save("startState");
+    save("diamond");
+    const constData& row = tools->constRow();
+    for (int id : row.keyPool) keyList.push_back(tools->keyConfig.at(id));
+    std::stable_sort(keyList.begin(), keyList.end(), [](const key& a, const key& b) { return a.id < b.id; });
+    save("keyList");
+    save("stepNum");
+    save("endLessHigh");
+    save("bgmVolume");
+    save("sfxVolume");
+    save("isFullScreen");
+    eng::LocalClock* clock = scene()->service<eng::LocalClock>();
+    lastDate = clock ? clock->now() : eng::DateTime::now();
+    save("lastDate");
+    save("adsDiamondTimes");
+    save("guideStep");
+    settings->set("haveSave", eng::SaveValue(false));
+}
+
+void startControl::dailyReset() {
+    eng::LocalClock* clock = scene()->service<eng::LocalClock>();
+    eng::DateTime now = clock ? clock->now() : eng::DateTime::now();
+    if (dayBefore(lastDate, now)) {
+        adsDiamondTimes = 0;
+        save("adsDiamondTimes");
+        lastDate = now;
+        save("lastDate");
+    } else if (!sameDay(lastDate, now)) {
+        clockMovedBack = true;
+    }
+}
+
+void startControl::reportStoreProblems() {
+    const eng::StoreOpenResult& r = settings->openResult();
+    if (!r.needsAttention()) return;
+    eng::Log::warn("save: " + r.describe());
+    std::string text = r.status == eng::StoreOpenResult::Status::RestoredFromBackup
+                           ? "存档文件损坏，已从备份恢复。损坏的文件已保留在存档文件夹中。"
+                           : "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。";
+    tools->setADialog(node(), text, {"好的"}, {[] {}});
+}
+
+}  // namespace danmu
