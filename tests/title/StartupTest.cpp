@@ -6,6 +6,7 @@
 #include "app/GameSession.h"
 #include "data/Tools.h"
 #include "engine/ads/SimulatedAds.h"
+#include "engine/automation/Automation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/store/Record.h"
@@ -199,4 +200,17 @@ TEST_F(Startup, ABrokenTableStopsWithItsMessageOnScreen) {
         << s.title()->startError();
     EXPECT_NE(s.scene().find("fatal/back/message"), nullptr);
     EXPECT_FALSE(s.save().exists("startState"));  // nothing written
+}
+
+TEST_F(Startup, TheAutomationSetsTheClockBeforeStartUp) {
+    GameSession::Config c;
+    c.assets = assets;
+    c.dataFolder = data;
+    GameSession s(c);
+    s.buildTitle();
+    eng::Automation a(s.scene(), s.clock());
+    EXPECT_NE(a.execute("clock \"2030-05-06 07:08:09\"").find("\"ok\":true"), std::string::npos);
+    a.execute("step");
+    EXPECT_EQ(s.save().getDateTime("lastDate").toString(), "2030-05-06 07:08:09");
+    EXPECT_EQ(s.title()->lastDate.year, 2030);
 }
