@@ -16,31 +16,14 @@
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 
+#include "tests/engine/ScopedEnv.h"
+
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for as long as it lives, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using enginetest::ScopedEnv;
 
 void put16(std::vector<unsigned char>& b, uint32_t v) {
     b.push_back(static_cast<unsigned char>(v));

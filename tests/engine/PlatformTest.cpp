@@ -9,30 +9,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 
+#include "tests/engine/ScopedEnv.h"
+
 using namespace eng;
 
 namespace {
 
-// Sets an environment variable for as long as it lives, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using enginetest::ScopedEnv;
 }  // namespace
 
 TEST(Platform, DesktopUnlessThePhoneIsAskedFor) {
