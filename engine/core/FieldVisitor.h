@@ -34,7 +34,8 @@ public:
                          void* list) = 0;
     // Any JSON value, for structured data that has no field kind of its own.
     virtual void field(const char* name, nlohmann::json& value) = 0;
-    // A nested record: fields visited between begin and end belong to it. begin false: skip it.
+    // A nested record: fields visited between begin and end belong to it. When begin answers
+    // false the caller skips the group's fields and does not call end.
     virtual bool beginGroup(const char* name) = 0;
     virtual void endGroup() = 0;
 
