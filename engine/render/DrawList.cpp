@@ -19,11 +19,20 @@ void DrawList::use(const TextureRef& texture) {
 
 void DrawList::quad(const TextureRef& texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], SDL_Color color) {
     use(texture);
-    const int base = static_cast<int>(vertices_.size());
-    for (int k = 0; k < 4; ++k)
-        vertices_.push_back(SDL_Vertex{{corners[k].x, corners[k].y}, color, {uvs[k].x, uvs[k].y}});
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    indices_.insert(indices_.end(), idx, idx + 6);
+    const size_t first = vertices_.size();
+    const int base = static_cast<int>(first);
+    vertices_.resize(first + 4);
+    SDL_Vertex* v = vertices_.data() + first;
+    for (int k = 0; k < 4; ++k) v[k] = SDL_Vertex{{corners[k].x, corners[k].y}, color, {uvs[k].x, uvs[k].y}};
+    const size_t at = indices_.size();
+    indices_.resize(at + 6);
+    int* i = indices_.data() + at;
+    i[0] = base;
+    i[1] = base + 1;
+    i[2] = base + 2;
+    i[3] = base;
+    i[4] = base + 2;
+    i[5] = base + 3;
 }
 
 void DrawList::polygon(const TextureRef& texture, std::span<const Vec2> points, std::span<const Vec2> uvs,

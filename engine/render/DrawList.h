@@ -24,6 +24,7 @@ public:
     void polygon(const TextureRef& texture, std::span<const Vec2> points, std::span<const Vec2> uvs, SDL_Color color);
     // Clip what follows to a rect of the output, or lift the clip.
     void setClip(const std::optional<PixelRect>& clip);
+    // The clip of what follows.
     const std::optional<PixelRect>& clip() const { return clip_; }
     // Send the run collected so far.
     void flush();

@@ -34,6 +34,7 @@ public:
         int pageSize = 1024;
     };
 
+    // Open the fonts now (with the default settings when none are given).
     explicit FontLibrary(Settings settings);
     FontLibrary();
     ~FontLibrary();
@@ -56,6 +57,7 @@ public:
     const FontMetrics& metrics(int pixelSize);
     // An atlas page as a texture.
     TextureRef page(int index) const { return atlas_.texture(index); }
+    // Atlas pages made so far.
     size_t pageCount() const { return atlas_.pageCount(); }
 
     // How many glyph bitmaps have been rasterised so far (a steady frame adds none).

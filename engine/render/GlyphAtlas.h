@@ -25,6 +25,7 @@ public:
     // Copy a coverage bitmap (w × h bytes, rows pitch bytes apart) into a free place, with a
     // clear pixel around it; nothing when it cannot fit on a page at all.
     std::optional<Slot> insert(const uint8_t* coverage, int pitch, int w, int h);
+    // Side of a page in pixels, and the pages made so far.
     int pageSize() const { return pageSize_; }
     size_t pageCount() const { return pages_.size(); }
     // The page as a texture for the renderers.

@@ -6,6 +6,7 @@ namespace eng {
 // Draws nothing: for headless runs that need no pictures. Still counts what it was asked.
 class NullRenderer final : public Renderer {
 public:
+    // An output of that size, in pixels.
     explicit NullRenderer(Vec2 size = {1280, 720}) : size_(size) {}
 
     Vec2 outputSize() const override { return size_; }

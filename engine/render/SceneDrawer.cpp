@@ -65,7 +65,7 @@ void SceneDrawer::walk(Node& node, float alpha) {
     int graphicCount = 0;
     bool mask = false;
     for (const auto& c : node.components()) {
-        auto* ui = dynamic_cast<UiComponent*>(c.get());
+        UiComponent* ui = types_.get(c.get());
         if (!ui || !ui->enabled()) continue;
         switch (ui->uiRole()) {
             case UiComponent::Role::Group:

@@ -3,6 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vec2.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/UiTypeCache.h"
 
 namespace eng {
 
@@ -16,6 +17,7 @@ class Scene;
 // the alpha of the groups above it and the clip of the rect masks above it.
 class SceneDrawer {
 public:
+    // Draw through this renderer.
     explicit SceneDrawer(Renderer& renderer);
 
     // The colour the frame is cleared to.
@@ -36,6 +38,7 @@ private:
     Color clear_ = Color::black();
     Affine toPixels_;
     FontLibrary* fonts_ = nullptr;
+    UiTypeCache types_;
 };
 
 }  // namespace eng

@@ -13,6 +13,18 @@ namespace eng {
 namespace {
 constexpr int kSweepEvery = 300;
 
+// Copy a picture's pixels into a texture of its size (RGBA32; other formats are converted).
+void upload(SDL_Texture* texture, SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+        return;
+    }
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+        SDL_UpdateTexture(texture, nullptr, rgba->pixels, rgba->pitch);
+        SDL_FreeSurface(rgba);
+    }
+}
+
 SDL_Texture* makeTexture(SDL_Renderer* renderer, const Picture& picture) {
     SDL_Surface* surface = picture.surface();
     if (!surface) return nullptr;
@@ -24,7 +36,7 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, const Picture& picture) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+    upload(texture, surface);
     return texture;
 }
 
@@ -79,7 +91,7 @@ void SdlRenderer::drawTriangles(const TextureRef& texture, std::span<const SDL_V
         SDL_Texture** entry = textures_.get(
             texture, [this](const Picture& p) { return makeTexture(renderer_, p); },
             [](const Picture& p, SDL_Texture*& t) {
-                if (SDL_Surface* s = p.surface()) SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+                if (SDL_Surface* s = p.surface()) upload(t, s);
             });
         if (!entry) return;
         sdlTexture = *entry;

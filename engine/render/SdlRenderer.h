@@ -32,6 +32,7 @@ public:
     // Keep a copy of every frame before presenting it, for screenshots taken between frames.
     void setKeepFrames(bool keep) { keepFrames_ = keep; }
 
+    // The SDL renderer drawn through.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // Drop every texture (before the SDL renderer goes away, or after it was reset).
     void releaseTextures();

@@ -17,6 +17,7 @@ namespace eng {
 // triangles are filled by our own rasteriser.)
 class SoftwareRenderer final : public Renderer {
 public:
+    // An offscreen picture of that size, in pixels.
     SoftwareRenderer(int width, int height);
     ~SoftwareRenderer() override;
     SoftwareRenderer(const SoftwareRenderer&) = delete;
@@ -40,6 +41,7 @@ public:
     SDL_Color pixel(int x, int y) const;
     // Textures held for pictures.
     size_t textureCount() const { return textures_.size(); }
+    // The rasteriser that fills the picture.
     SoftwareRasterizer& rasterizer() { return rasterizer_; }
 
 private:

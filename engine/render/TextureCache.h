@@ -49,6 +49,7 @@ public:
         for (auto& [id, entry] : entries_) destroy(entry.texture);
         entries_.clear();
     }
+    // Textures held.
     size_t size() const { return entries_.size(); }
 
 private:

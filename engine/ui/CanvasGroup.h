@@ -10,6 +10,7 @@ class CanvasGroup final : public ComponentOf<CanvasGroup, UiComponent>, public A
 public:
     static constexpr std::string_view kTypeName = "CanvasGroup";
 
+    // Multiplied into the alpha of everything on and under the node, 0..1.
     float alpha() const { return alpha_; }
     void setAlpha(float alpha);
     // Selectables under the group answer the pointer.

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/UiTypeCache.h"
 
 namespace eng {
 
@@ -17,13 +18,13 @@ namespace {
 
 // The topmost raycast target at p in the tree under n: children later in the list are
 // drawn later, and children are drawn after their parent's own graphics.
-Node* hitIn(Node& n, Vec2 p) {
+Node* hitIn(Node& n, Vec2 p, UiTypeCache& types) {
     if (!n.activeSelf() || n.isDestroying()) return nullptr;
     Graphic* graphics[8];
     int graphicCount = 0;
     bool scanAgain = false;
     for (const auto& c : n.components()) {
-        auto* ui = dynamic_cast<UiComponent*>(c.get());
+        UiComponent* ui = types.get(c.get());
         if (!ui || !ui->enabled()) continue;
         switch (ui->uiRole()) {
             case UiComponent::Role::Group:
@@ -42,7 +43,7 @@ Node* hitIn(Node& n, Vec2 p) {
         }
     }
     for (size_t i = n.childCount(); i-- > 0;)
-        if (Node* h = hitIn(*n.child(i), p)) return h;
+        if (Node* h = hitIn(*n.child(i), p, types)) return h;
     for (int i = graphicCount; i-- > 0;)
         if (graphics[i]->raycastTarget() && graphics[i]->hitTest(p)) return &n;
     if (scanAgain) {
@@ -92,7 +93,7 @@ void endDrag(Component* c, const PointerEvent& e) {
 
 Node* EventSystem::hit(Vec2 screen) const {
     Scene* s = scene();
-    return s ? hitIn(s->root(), screen) : nullptr;
+    return s ? hitIn(s->root(), screen, types_) : nullptr;
 }
 
 Vec2 EventSystem::screenCenter(const Node& node) { return node.localToWorld(node.rectMin() + node.size() * 0.5f); }

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/UiTypeCache.h"
 
 namespace eng {
 
@@ -71,6 +72,7 @@ private:
     float dragThreshold_ = 10.0f;
     Pointer mouse_;
     std::vector<Pointer> touches_;
+    mutable UiTypeCache types_;
 };
 
 }  // namespace eng

@@ -14,6 +14,7 @@ struct DrawContext;
 // tint laid over it by buttons and other selectables, and whether it takes the pointer.
 class Graphic : public UiComponent, public ColorTarget, public AlphaTarget {
 public:
+    // The colour, alpha included, multiplied into the sprite or glyphs.
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
     // Takes the pointer: hit tests find it and it hides what lies under it.

@@ -29,8 +29,10 @@ public:
     // Show this sprite (keeps the name as it is).
     void setSprite(std::shared_ptr<const Sprite> sprite);
 
+    // Whole, nine-sliced or filled.
     Type type() const { return type_; }
     void setType(Type type) { type_ = type; }
+    // How a filled image fills: from an edge or round its centre, and from where.
     FillMethod fillMethod() const { return fillMethod_; }
     void setFillMethod(FillMethod method) { fillMethod_ = method; }
     int fillOrigin() const { return fillOrigin_; }

@@ -27,6 +27,7 @@ public:
     }
     // Detach every handler.
     void removeAllListeners() { entries_.clear(); }
+    // Handlers attached.
     size_t count() const { return entries_.size(); }
     // Call the handlers attached now, in order. A handler may add or remove handlers: those
     // removed before their turn are skipped, those added wait for the next call.

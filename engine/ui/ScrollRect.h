@@ -16,14 +16,17 @@ public:
     static constexpr std::string_view kTypeName = "ScrollRect";
     enum class Movement { Unrestricted = 0, Clamped = 1 };
 
+    // The rect that scrolls, and the one it scrolls inside (this node unless set).
     Node* content() const { return content_.get(); }
     void setContent(Node* content) { content_ = content; }
     Node* viewport() const;
     void setViewport(Node* viewport) { viewport_ = viewport; }
+    // The axes dragging moves the content along.
     bool horizontal() const { return horizontal_; }
     void setHorizontal(bool on) { horizontal_ = on; }
     bool vertical() const { return vertical_; }
     void setVertical(bool on) { vertical_ = on; }
+    // Whether the content is kept inside the limits.
     Movement movement() const { return movement_; }
     void setMovement(Movement m) { movement_ = m; }
 

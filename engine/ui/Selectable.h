@@ -11,6 +11,7 @@ namespace eng {
 // (the graphic on the same node unless one is named).
 class Selectable : public Component, public PointerHandler {
 public:
+    // Answers the pointer (its own flag only).
     bool interactable() const { return interactable_; }
     void setInteractable(bool on);
     // Interactable itself, enabled, active, and not made inert by an alpha group above.
@@ -18,6 +19,7 @@ public:
     // The graphic that shows the state.
     Graphic* targetGraphic() const { return target_.get(); }
     void setTargetGraphic(Graphic* graphic);
+    // The tints of the states.
     const ColorBlock& colors() const { return colors_; }
     void setColors(const ColorBlock& colors) { colors_ = colors; }
 

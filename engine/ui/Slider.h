@@ -17,6 +17,7 @@ public:
     static constexpr std::string_view kTypeName = "Slider";
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
+    // The value, between the minimum and the maximum.
     float value() const { return value_; }
     // Set the value (clamped, and rounded with whole numbers); the change handlers run when it changes.
     void setValue(float value);
@@ -25,13 +26,16 @@ public:
     // The value as 0..1 of the range.
     float normalizedValue() const;
     void setNormalizedValue(float t);
+    // The range (a minimum above the maximum turns the slider round).
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     void setRange(float min, float max);
+    // Values are rounded to whole numbers.
     bool wholeNumbers() const { return whole_; }
     void setWholeNumbers(bool whole);
     Direction direction() const { return direction_; }
     void setDirection(Direction direction) { direction_ = direction; }
+    // The rect stretched to the value and the handle moved along with it.
     Node* fillRect() const { return fill_.get(); }
     void setFillRect(Node* fill) { fill_ = fill; }
     Node* handleRect() const { return handle_.get(); }

@@ -133,6 +133,21 @@ TEST_F(RenderTest, PictureOrientationFollowsRotationAndFacing) {
     }
 }
 
+TEST_F(RenderTest, PreservedAspectFitsTheSpriteInsideItsRect) {
+    Image* img = image("wide", {40, 40}, {0, 0});  // x 80..120, y 30..70
+    img->setSprite(whiteSprite(8, 4));
+    img->setPreserveAspect(true);
+    render();
+    EXPECT_TRUE(is(at(81, 50), 255, 255, 255));
+    EXPECT_TRUE(is(at(100, 59), 255, 255, 255));
+    EXPECT_TRUE(black(at(100, 62)));  // 40 × 20, centred
+    EXPECT_TRUE(black(at(100, 38)));
+    img->node()->setPivot({0.5f, 0});  // kept to the pivot's side
+    render();
+    EXPECT_TRUE(is(at(100, 51), 255, 255, 255));
+    EXPECT_TRUE(black(at(100, 49)));
+}
+
 TEST_F(RenderTest, AlphaGroupsMultiplyDownTheTree) {
     Node* outer = scene.createNode("outer");
     outer->addComponent<CanvasGroup>()->setAlpha(0.5f);
