@@ -2,12 +2,15 @@
 
 #include <stdexcept>
 
+#include "combat/player.h"
 #include "data/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteSource.h"
+#include "run/fightControl.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -17,6 +20,8 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     eng::registerEngineComponents(registry_);
     registry_.add<Tools>();
     registry_.add<startControl>();
+    registry_.add<fightControl>();
+    registry_.add<player>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, settings_->savePassword());
@@ -44,6 +49,12 @@ startControl* GameSession::buildTitle() {
     eng::Node* node = scene_->instantiate(*tmpl, nullptr);
     title_ = node->getComponent<startControl>();
     if (!title_) throw std::runtime_error("the title scene has no startControl");
+    // On the phone profile the mouse plays a finger: it must not hover as a pointer too.
+    if (!platform_.isDesktop()) {
+        std::vector<eng::EventSystem*> systems;
+        node->getComponentsInChildren(systems);
+        for (eng::EventSystem* e : systems) e->setMouseEnabled(false);
+    }
     return title_;
 }
 
