@@ -292,7 +292,7 @@ int GameApp::main(int argc, char** argv) {
 
     if (o.headless) {
         const int steps = eng::Scene::stepsFor(o.seconds.value_or(10.0));
-        for (int i = 1; i <= steps && !stopped(); ++i) {
+        for (int i = 1; i <= steps && !stopped() && !(title && title->quitRequested); ++i) {
             scene.step();
             if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
         }
@@ -308,7 +308,7 @@ int GameApp::main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double pending = 0.0, limit = o.seconds.value_or(0.0), ran = 0.0;
-    while (!quit) {
+    while (!quit && !(title && title->quitRequested)) {
         pump.pump();
         while (auto e = pump.nextEvent()) {
             if (e->type == eng::AppEventType::Quit) quit = true;

@@ -18,7 +18,10 @@
 #include "engine/store/StoreError.h"
 #include "engine/tween/SequenceHandle.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "run/fightControl.h"
 #include "ui/FatalScreen.h"
 
 namespace danmu {
@@ -58,11 +61,28 @@ void startControl::fields(eng::FieldVisitor& v) {
     v.field("keyIds", ids);
     v.field("keyQualities", qualities);
     v.field("startError", startError_);
+    v.field("chooseMode", chooseMode);
+    v.field("stepNumText", stepNumText);
+    v.field("endLessHighText", endLessHighText);
+    v.field("stepDesNode", stepDesNode);
+    v.field("settingNode", settingNode);
+    v.field("bgmSlider", bgmSlider);
+    v.field("sfxSlider", sfxSlider);
+    v.field("fullToggle", fullToggle);
+    v.field("tvText", tvText);
+    v.field("bubbleNode", bubbleNode);
+    v.field("bubbleText", bubbleText);
+    v.field("fightState", fightState);
+    v.field("backState", backState);
+    v.field("sch", sch);
+    v.field("quitRequested", quitRequested);
+    v.field("baseNum", baseNum);
 }
 
 void startControl::start() {
     try {
         startUp();
+        bindButtons();
     } catch (const ContentError& e) {
         stop(e.what());
     } catch (const eng::StoreError& e) {
@@ -218,5 +238,213 @@ void startControl::reportStoreProblems() {
                            : "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。";
     tools->setADialog(node(), text, {"好的"}, {[] {}});
 }
+
+namespace {
+const char* const kReproach = "改系统时间可是不对的哟~我会一直存在到那一天真的来临~";
+
+void show(const eng::Ref<eng::Node>& n, bool on) {
+    if (n) n->setActive(on);
+}
+}  // namespace
+
+void startControl::bindButtons() {
+    struct Binding {
+        const char* path;
+        void (startControl::*handler)();
+    };
+    // The keycap button belongs to the collection screen.
+    const Binding bindings[] = {
+        {"startButton", &startControl::startButton},
+        {"chooseMode/close", &startControl::closeChooseMode},
+        {"chooseMode/stepButton", &startControl::stepMode},
+        {"chooseMode/endlessButton", &startControl::endlessMode},
+        {"menu/stepDesButton", &startControl::openStepDes},
+        {"stepDesNode/close", &startControl::closeStepDes},
+        {"menu/rankButton", &startControl::openRank},
+        {"menu/settingButton", &startControl::openSetting},
+        {"settingNode/close", &startControl::closeSetting},
+    };
+    for (const Binding& b : bindings) {
+        eng::Node* n = node()->find(b.path);
+        eng::Button* button = n ? n->getComponent<eng::Button>() : nullptr;
+        if (!button) {
+            eng::Log::warn(std::string("title: no button at ") + b.path);
+            continue;
+        }
+        button->onClick().removeAllListeners();
+        button->onClick().addListener([this, h = b.handler] { (this->*h)(); });
+    }
+}
+
+void startControl::click() { tools->playAudio(node(), 1, "click", false, sfxVolume); }
+
+void startControl::update(float dt) {
+    if (!started_) return;
+    // 1. Esc opens the quit dialog once the tutorial is done, outside a run.
+    if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState && guideStep >= 4) {
+        backState = true;
+        tools->setADialog(node(), "是否退出游戏？", {"是", "否"},
+                          {[this] {
+                               quitRequested = true;
+                               backState = false;
+                           },
+                           [this] { backState = false; }});
+    }
+    // 2. A new TV line every 6 s.
+    if (sch >= 6.0f) showTvLine();
+    // 3. The timer runs on in the frame that reset it.
+    sch += dt;
+}
+
+void startControl::showTvLine() {
+    eng::Scene& s = *scene();
+    eng::TweenManager& tw = s.tweens();
+    sch = 0.0f;
+    const int count = static_cast<int>(tools->tvPlayerConfig.size());
+    const int k = s.random().rangeInt(0, count - 1);
+    const tvPlayer& line = tools->tvPlayerConfig.at(k);
+    if (tvText) {
+        tvText->setText(line.text);
+        tw.sequence(*tvText)
+            .appendInterval(1.0f)
+            .append(tw.fadeAlpha(*tvText, 1.0f, 0.5f))
+            .appendInterval(4.0f)
+            .append(tw.fadeAlpha(*tvText, 0.0f, 0.5f));
+    }
+    const float x = static_cast<float>(s.random().rangeInt(-300, 299));
+    if (bubbleNode) {
+        bubbleNode->setAnchoredPosition({x, -540.0f});
+        if (bubbleText) bubbleText->setText(line.coText);
+        tw.sequence(*bubbleNode)
+            .appendInterval(2.0f)
+            .append(tw.moveLocal(*bubbleNode, {x, -270.0f}, 0.5f))
+            .appendInterval(3.0f)
+            .append(tw.moveLocal(*bubbleNode, {x, -540.0f}, 0.5f));
+    }
+    if (clockMovedBack) tools->showTips(kReproach, node());
+}
+
+void startControl::startButton() {
+    click();
+    show(stepDesNode, false);
+    if (settings->exists("haveSave") && settings->getBool("haveSave")) {
+        tools->setADialog(node(), "检测到有未完成的存档，是否继续存档？", {"是", "否"},
+                          {[this] {
+                               tools->loadBlack([this] { loadFight(-1); }, true);
+                               click();
+                           },
+                           [this] {
+                               settings->set("haveSave", eng::SaveValue(false));
+                               showChooser();
+                               click();
+                           }});
+        return;
+    }
+    showChooser();
+}
+
+void startControl::showChooser() {
+    show(chooseMode, true);
+    if (stepNumText) stepNumText->setText("已到达第" + std::to_string(stepNum) + "阶段");
+    if (endLessHighText) endLessHighText->setText("最高到第" + std::to_string(endLessHigh) + "站");
+}
+
+void startControl::closeChooseMode() {
+    click();
+    show(chooseMode, false);
+}
+
+void startControl::stepMode() { startMode(0); }
+
+void startControl::endlessMode() { startMode(1); }
+
+void startControl::startMode(int type) {
+    click();
+    tools->loadBlack(
+        [this, type] {
+            show(chooseMode, false);
+            loadFight(type);
+        },
+        true);
+}
+
+void startControl::openStepDes() {
+    click();
+    show(stepDesNode, true);
+}
+
+void startControl::closeStepDes() { show(stepDesNode, false); }
+
+void startControl::openRank() {
+    click();
+    tools->showTips("暂未开放，敬请期待~", node());
+}
+
+void startControl::openSetting() {
+    click();
+    show(settingNode, true);
+    if (bgmSlider) {
+        bgmSlider->setValueWithoutNotify(bgmVolume);
+        bgmSlider->onValueChanged().removeAllListeners();
+        bgmSlider->onValueChanged().addListener([this](float v) {
+            bgmVolume = v;
+            if (startBgm) startBgm->setVolume(v);
+            save("bgmVolume");
+        });
+    }
+    if (sfxSlider) {
+        sfxSlider->setValueWithoutNotify(sfxVolume);
+        sfxSlider->onValueChanged().removeAllListeners();
+        sfxSlider->onValueChanged().addListener([this](float v) {
+            sfxVolume = v;
+            save("sfxVolume");
+        });
+    }
+    if (!fullToggle) return;
+    fullToggle->setIsOnWithoutNotify(isFullScreen);
+    eng::Platform* platform = scene()->service<eng::Platform>();
+    if (!platform || !platform->isDesktop()) return;
+    fullToggle->node()->setActive(true);
+    fullToggle->onValueChanged().removeAllListeners();
+    fullToggle->onValueChanged().addListener([this, platform](bool b) {
+        isFullScreen = b;
+        platform->setFullScreen(b);
+        save("isFullScreen");
+    });
+}
+
+void startControl::closeSetting() {
+    click();
+    show(settingNode, false);
+}
+
+std::vector<int> startControl::keyBonuses(const std::vector<key>& keys) {
+    std::vector<int> sum{0, 0, 0};
+    for (const key& k : keys) {
+        if (k.quality == -1) continue;
+        sum.at(static_cast<size_t>(k.sEffect.at(0))) += k.sEffect.at(static_cast<size_t>(k.quality + 1));
+    }
+    return sum;
+}
+
+void startControl::loadFight(int type) {
+    baseNum = keyBonuses(keyList);
+    fightState = true;
+    if (startBgm) scene()->tweens().fadeVolume(*startBgm, 0.0f, 0.5f);
+    const eng::Node* tmpl = tools->loadTemplate("mainGame");
+    if (!tmpl) {
+        eng::Log::error("the battle scene template \"mainGame\" is missing");
+        return;
+    }
+    eng::Node* fight = tools->setAObject(tmpl, node(), {0.0f, 0.0f});
+    fightControl* run = fight->getComponent<fightControl>();
+    if (!run) {
+        eng::Log::error("the battle scene has no fightControl");
+        return;
+    }
+    run->init(this, type, stepNum, baseNum);
+}
+
+void startControl::changeFightState(bool state) { fightState = state; }
 
 }  // namespace danmu

@@ -9,6 +9,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/store/DateTime.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace eng {
 class SaveStore;
@@ -19,7 +22,8 @@ namespace danmu {
 // The title controller: the first code of the game that runs. Its start-up loads the
 // content and the profile (or writes the first-start defaults), applies the daily reset,
 // starts the title music and sizes the window. The profile lives in its fields, and every
-// change is written through to the save store at once.
+// change is written through to the save store at once. Afterwards it runs the title menu:
+// the quit dialog, the TV lines, the mode chooser, the settings and the start of a run.
 class startControl final : public eng::ComponentOf<startControl> {
 public:
     static constexpr std::string_view kTypeName = "startControl";
@@ -49,13 +53,56 @@ public:
     // The looping title music.
     eng::Ref<eng::AudioSource> startBgm;
 
+    // The title menu, set in the scene.
+    eng::Ref<eng::Node> chooseMode;
+    eng::Ref<eng::Text> stepNumText;
+    eng::Ref<eng::Text> endLessHighText;
+    eng::Ref<eng::Node> stepDesNode;
+    eng::Ref<eng::Node> settingNode;
+    eng::Ref<eng::Slider> bgmSlider;
+    eng::Ref<eng::Slider> sfxSlider;
+    eng::Ref<eng::Toggle> fullToggle;
+    eng::Ref<eng::Text> tvText;
+    eng::Ref<eng::Node> bubbleNode;
+    eng::Ref<eng::Text> bubbleText;
+    // True while a run is in progress.
+    bool fightState = false;
+    // True while the quit dialog is open.
+    bool backState = false;
+    // The TV timer in seconds; a new line starts when it reaches 6.
+    float sch = 2.0f;
+    // Set by the quit dialog's "是"; the program ends when it sees it.
+    bool quitRequested = false;
+    // The keycap bonuses of the last run started: attack, self-esteem, starting likes.
+    std::vector<int> baseNum{0, 0, 0};
+
     // Why start-up stopped (bad content, an unreadable save); empty when it ran through.
     const std::string& startError() const { return startError_; }
     // True once start-up has run to its end.
     bool started() const { return started_; }
 
     void start() override;
+    // The title's frame: the quit dialog on Esc, the TV lines and the bubble.
+    void update(float dt) override;
     void fields(eng::FieldVisitor& v) override;
+
+    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes.
+    static std::vector<int> keyBonuses(const std::vector<key>& keys);
+
+    // The button handlers of the title menu.
+    void startButton();
+    void closeChooseMode();
+    void stepMode();
+    void endlessMode();
+    void openStepDes();
+    void closeStepDes();
+    void openRank();
+    void openSetting();
+    void closeSetting();
+    // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
+    void loadFight(int type);
+    // The run reports that it started (true) or ended (false).
+    void changeFightState(bool state);
 
     // Write one profile key from its field.
     void save(const std::string& storeKey);
@@ -67,6 +114,11 @@ private:
     void dailyReset();
     void stop(const std::string& message);
     void reportStoreProblems();
+    void bindButtons();
+    void click();
+    void showChooser();
+    void startMode(int type);
+    void showTvLine();
 
     std::string startError_;
     bool started_ = false;

@@ -1,0 +1,407 @@
+#include "run/fightControl.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <stdexcept>
+#include <utility>
+
+#include "combat/AttrRecord.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/routine/Waits.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/store/SaveStore.h"
+#include "title/startControl.h"
+
+namespace danmu {
+
+namespace {
+
+eng::Text* required(const eng::Ref<eng::Text>& text, const char* name) {
+    if (!text) throw std::runtime_error(std::string("the battle scene has no ") + name);
+    return text.get();
+}
+
+eng::Node* required(const eng::Ref<eng::Node>& node, const char* name) {
+    if (!node) throw std::runtime_error(std::string("the battle scene has no ") + name);
+    return node.get();
+}
+
+// A buff pack as JSON and back, for templates and inspection.
+nlohmann::json packToJson(const std::vector<std::vector<int>>& pack) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& pair : pack) out.push_back(pair);
+    return out;
+}
+
+void packFromJson(const nlohmann::json& in, std::vector<std::vector<int>>& pack) {
+    if (!in.is_array()) return;
+    std::vector<std::vector<int>> out;
+    for (const auto& pair : in) {
+        if (!pair.is_array()) return;
+        std::vector<int> ints;
+        for (const auto& n : pair) {
+            if (!n.is_number_integer()) return;
+            ints.push_back(n.get<int>());
+        }
+        out.push_back(std::move(ints));
+    }
+    pack = std::move(out);
+}
+
+}  // namespace
+
+void fightControl::fields(eng::FieldVisitor& v) {
+    std::vector<int> poolSizes;
+    for (const auto& slot : bulletPool) poolSizes.push_back(static_cast<int>(slot.size()));
+    v.field("bulletPoolSizes", poolSizes);
+    v.field("tools", tools);
+    v.field("enemyGroupNow", enemyGroupNow);
+    v.field("npcGroupNow", npcGroupNow);
+    v.field("station", station);
+    v.field("room", room);
+    v.field("bloodBar", bloodBar);
+    v.field("bloodBarNode", bloodBarNode);
+    v.field("likeNode", likeNode);
+    v.field("bloodText", bloodText);
+    v.field("likeText", likeText);
+    v.field("playerNow", playerNow);
+    v.field("bigTitle", bigTitle);
+    v.field("bigTitleText", bigTitleText);
+    v.field("smallTitleText", smallTitleText);
+    v.field("bulletNode", bulletNode);
+    v.field("endNode", endNode);
+    v.field("endPlayerWinNode", endPlayerWinNode);
+    v.field("endPlayerLossNode", endPlayerLossNode);
+    v.field("endRewardNode", endRewardNode);
+    v.field("endButtonNode", endButtonNode);
+    v.field("mask", mask);
+    v.field("endDes", endDes);
+    v.field("endRewardNum", endRewardNum);
+    v.field("pauseButtonNode", pauseButtonNode);
+    v.field("escTextNode", escTextNode);
+    v.field("buildMother", buildMother);
+    v.field("bloodImage", bloodImage);
+    v.field("likeImage", likeImage);
+    v.field("like", like);
+    v.field("buffPrice", buffPrice);
+    nlohmann::json pack = packToJson(buffPack);
+    v.field("buffPack", pack);
+    packFromJson(pack, buffPack);
+    nlohmann::json enemyPack = packToJson(enemyBuffPack);
+    v.field("enemyBuffPack", enemyPack);
+    packFromJson(enemyPack, enemyBuffPack);
+    v.field("gameMode", gameMode);
+    v.field("stepNum", stepNum);
+    v.field("isReborn", isReborn);
+    v.field("sc", sc);
+    v.field("isInBattle", isInBattle);
+    v.field("playerNode", playerNode);
+    v.field("rocker1", rocker1);
+    v.field("rocker2", rocker2);
+    v.field("rockerContent1", rockerContent1);
+    v.field("rockerContent2", rockerContent2);
+    v.field("commonBattleBgm", commonBattleBgm);
+    v.field("bossBattleBgm", bossBattleBgm);
+    v.field("flyNode", flyNode);
+    v.field("kuangNode", kuangNode);
+    v.field("shotNode", shotNode);
+    v.field("playersNode", playersNode);
+    v.field("battleBackNode", battleBackNode);
+    v.field("pauseState", pauseState);
+    v.field("bossArray", bossArray);
+    v.field("stationNameArray", stationNameArray);
+    v.field("stationName", stationName);
+    v.field("chooseBuffList", chooseBuffList);
+    v.field("eventId", eventId);
+}
+
+bool fightControl::onDesktop() const {
+    eng::Platform* platform = scene() ? scene()->service<eng::Platform>() : nullptr;
+    return !platform || platform->isDesktop();
+}
+
+float fightControl::sfxVolume() const { return sc ? sc->sfxVolume : 1.0f; }
+
+void fightControl::init(startControl* s, int mode, int sn, std::vector<int> baseNum) {
+    if (!s) throw std::invalid_argument("fightControl::init: no title controller");
+    baseNum.resize(3, 0);
+    // 1. The title's profile and services.
+    sc = s;
+    stepNum = sn;
+    tools = s->tools;
+    if (!tools) throw std::runtime_error("fightControl::init: the title has no Tools");
+
+    // 2. The first run of a profile starts the tutorial.
+    if (s->guideStep == 0) {
+        s->guideStep = 1;
+        s->save("guideStep");
+    }
+
+    // 3. The keycaps' starting likes.
+    changeLike(1, baseNum[2]);
+
+    // 4. Templates and the parked fly-in icon.
+    tanhao = tools->loadTemplate("tanhao");
+    bloodTip = tools->loadTemplate("bloodTip");
+    const eng::Node* flyTemplate = tools->loadTemplate("flyImage");
+    if (!flyTemplate) throw std::runtime_error("fightControl::init: there is no template \"flyImage\"");
+    flyNode = tools->setAObject(flyTemplate, required(mask, "mask"), {10000.0f, 10000.0f});
+
+    // 5. The battle music, silent until a station starts.
+    commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->bgmVolume);
+    bossBattleBgm = tools->playAudio(node(), 1, "bossBattle", true, s->bgmVolume);
+    commonBattleBgm->stop();
+    bossBattleBgm->stop();
+
+    // 6. Esc hint on the desktop, the pause button on phones.
+    const bool desktop = onDesktop();
+    required(pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
+    required(escTextNode, "escTextNode")->setActive(desktop);
+
+    // 7. Continue the saved run or start a new one.
+    if (mode == -1) continueSavedRun(std::move(baseNum));
+    else newRun(mode, std::move(baseNum));
+}
+
+void fightControl::newRun(int mode, std::vector<int> baseNum) {
+    setPlayer(baseNum);
+
+    // The stage order, drawn for every new run (endless mode never reads it).
+    if (auto bosses = tools->MyRandom({1, 2, 3, 4, 5, 6, 7, 8, 9}, 4)) bossArray = *bosses;
+    std::vector<int> names(tools->constRow().stationName.size());
+    std::iota(names.begin(), names.end(), 0);
+    if (auto order = tools->MyRandom(names, 4)) stationNameArray = *order;
+
+    // Phones past the tutorial's start are offered the advertised start buff first; that offer
+    // arrives with the advert buff, and until then the run goes on at once on every platform.
+    newRunContinuation(mode);
+}
+
+void fightControl::newRunContinuation(int mode) {
+    try {
+        gameMode = mode;
+        if (gameMode == 1 || stepNum < 1) {
+            setMission();
+            return;
+        }
+        std::vector<int> list = stageBuffList(stepNum);
+        // The announcement of this list (showEnemyNewBuff, granting it to the enemies before its
+        // callback starts the first station) arrives with the enemy buffs; until then the first
+        // station starts at once.
+        (void)list;
+        setMission();
+    } catch (const std::exception&) {
+        // A failure while the run starts leaves it where it stopped.
+    }
+}
+
+int fightControl::drawBadBuff() {
+    const std::vector<int>& pool = tools->constRow().badBuffPool;
+    bool drawable = false;
+    for (int id : pool) drawable = drawable || (id != 102 && id != 103);
+    if (!drawable) throw std::runtime_error("the bad buff pool holds nothing but 102 and 103");
+    eng::Random& random = scene()->random();
+    for (;;) {
+        int id = pool[static_cast<size_t>(random.below(static_cast<int>(pool.size())))];
+        if (id != 102 && id != 103) return id;
+    }
+}
+
+std::vector<int> fightControl::stageBuffList(int s) {
+    std::vector<int> list;
+    for (int i = 0; i < (s + 2) / 3; ++i) list.push_back(102);
+    for (int i = 0; i < (s + 1) / 3; ++i) list.push_back(103);
+    for (int i = 0; i < s / 3; ++i) list.push_back(drawBadBuff());
+    return list;
+}
+
+void fightControl::continueSavedRun(std::vector<int> baseNum) {
+    // 1. The common battle track.
+    commonBattleBgm->play();
+    bossBattleBgm->stop();
+
+    // 2. The saved run.
+    eng::SaveStore& store = *sc->settings;
+    Attr saved = AttrRecord::fromStore(store.getRecord("playerAttr"));
+    buffPack = store.getIntArrayList("buffPack");
+    enemyBuffPack = store.getIntArrayList("enemyBuffPack");
+    like = store.getInt("like");
+    station = store.getInt("station");
+    room = store.getInt("room");
+    isReborn = store.getBool("isReborn");
+    chooseBuffList = store.getIntArray("chooseBuffList");
+    eventId = store.getIntArray("eventId");
+    stationName = store.getStringArray("stationName");
+    stationNameArray = store.getIntArray("stationNameArray");
+    bossArray = store.getIntArray("bossArray");
+    gameMode = store.getInt("gameMode");
+
+    // 3. The player, with the saved attributes.
+    setPlayer(baseNum);
+    playerNow->attr = saved;
+
+    // 4. Reopening the saved buff choice (chooseAbuff(1)) arrives with the buff choice.
+
+    // 5. The displays.
+    const Attr& a = playerNow->attr;
+    required(bloodText, "bloodText")->setText(std::to_string(a.bloodNow) + "/" + std::to_string(a.bloodMax));
+    float ratio = a.bloodMax != 0 ? static_cast<float>(a.bloodNow) / static_cast<float>(a.bloodMax) : 0.0f;
+    required(bloodBar, "bloodBar")->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
+    required(likeText, "likeText")->setText(std::to_string(like));
+    required(smallTitleText, "smallTitleText")->setText(cornerTitle(station, stationName, room));
+}
+
+void fightControl::setPlayer(const std::vector<int>& baseNum) {
+    const eng::Node* templ = tools->loadTemplate("player");
+    if (!templ) throw std::runtime_error("setPlayer: there is no template \"player\"");
+    eng::Node* made = tools->setAObject(templ, required(playersNode, "playersNode"), {0.0f, -150.0f});
+    player* p = made->addComponent<player>();
+    playerNode = made;
+    playerNow = p;
+    p->initPlayer(this, baseNum);
+    made->setActive(false);
+}
+
+void fightControl::saveFightData() {
+    if (!sc || !sc->settings) throw std::runtime_error("saveFightData: no save store");
+    if (!playerNow) throw std::runtime_error("saveFightData: no player");
+    sc->settings->setMany({
+        {"haveSave", eng::SaveValue(true)},
+        {"playerAttr", eng::SaveValue(AttrRecord::toStore(playerNow->attr))},
+        {"buffPack", eng::SaveValue(buffPack)},
+        {"enemyBuffPack", eng::SaveValue(enemyBuffPack)},
+        {"like", eng::SaveValue(like)},
+        {"station", eng::SaveValue(station)},
+        {"room", eng::SaveValue(room)},
+        {"isReborn", eng::SaveValue(isReborn)},
+        {"chooseBuffList", eng::SaveValue(chooseBuffList)},
+        {"eventId", eng::SaveValue(eventId)},
+        {"stationName", eng::SaveValue(stationName)},
+        {"stationNameArray", eng::SaveValue(stationNameArray)},
+        {"bossArray", eng::SaveValue(bossArray)},
+        {"gameMode", eng::SaveValue(gameMode)},
+    });
+}
+
+bool fightControl::changeLike(int changeType, int num) {
+    if (changeType == 0) {
+        if (like < num) {
+            if (tools) tools->showTips("赞数不足", node());
+            return false;
+        }
+        like -= num;
+    } else if (changeType == 1) {
+        like += num;
+    } else {
+        like = num > like ? 0 : like - num;
+    }
+    if (likeText) likeText->setText(std::to_string(like));
+    return true;
+}
+
+void fightControl::setMission() {
+    station += 1;
+    eng::CanvasGroup* banner = required(bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
+    if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
+    banner->setAlpha(1.0f);
+    const auto& names = tools->constRow().stationName;
+    if (gameMode == 1) {
+        if (names.empty()) throw std::runtime_error("setMission: no station names");
+        stationName = names[static_cast<size_t>(scene()->random().below(static_cast<int>(names.size())))];
+    } else {
+        stationName = names.at(static_cast<size_t>(stationNameArray.at(static_cast<size_t>(station - 1))));
+    }
+    required(bigTitleText, "bigTitleText")
+        ->setText("第" + std::to_string(station) + "站 " + (stationName.empty() ? std::string() : stationName[0]));
+    startRoutine(fadeBigTitle([self = eng::Ref<fightControl>(this)] {
+        if (self) self->afterBanner();
+    }));
+    if (commonBattleBgm) commonBattleBgm->play();
+    if (bossBattleBgm) bossBattleBgm->stop();
+}
+
+eng::Routine fightControl::fadeBigTitle(DelegateDone callback) {
+    return bannerHold(eng::Ref<fightControl>(this), std::move(callback));
+}
+
+eng::Routine fightControl::bannerHold(eng::Ref<fightControl> self, DelegateDone callback) {
+    co_await eng::wait(1.5);
+    if (!self) co_return;
+    if (self->bigTitle)
+        if (auto* banner = self->bigTitle->getComponent<eng::CanvasGroup>())
+            self->scene()->tweens().fadeAlpha(*banner, 0.0f, 1.0f);
+    if (callback) callback();
+}
+
+void fightControl::afterBanner() {
+    // From the second station on, the station's enemy buffs (and in endless mode a second
+    // announcement every four stations) arrive with the enemy buffs, before the first room.
+    room = 0;
+    setRoom();
+}
+
+std::pair<int, int> fightControl::drawBuildGroup() {
+    eng::Random& random = scene()->random();
+    int group = 0;
+    int kind = 0;
+    do {
+        group = random.rangeInt(0, 9);
+        kind = random.rangeInt(0, 4);
+    } while (group >= 8 && kind == 0);
+    return {group, kind};
+}
+
+void fightControl::setRoom() {
+    // 1. Fresh danmu pools; building them (setBullet) arrives with the danmu.
+    bulletPool.assign(maxWordNum, {});
+    // 2. Capturing the pointer arrives with the pause menu.
+    isInBattle = true;
+    // 3. The player, shown at the arena's lower middle.
+    eng::Node* p = required(playerNode, "playerNode");
+    p->setActive(true);
+    if (playerNow && playerNow->playerNode)
+        if (auto* figure = playerNow->playerNode->getComponent<eng::Image>()) figure->setColor(eng::Color::white());
+    p->setAnchoredPosition({0.0f, -100.0f});
+    // 4.
+    enemyGroupNow.clear();
+    npcGroupNow.clear();
+    // 5. The boss room's music and heal, or an ordinary room's buildings.
+    if (room == 4) {
+        if (commonBattleBgm) commonBattleBgm->stop();
+        if (bossBattleBgm) bossBattleBgm->play();
+        if (playerNow && playerNow->attr.bossHeal > 0) playerNow->changeBlood(1, playerNow->attr.bossHeal);
+    } else {
+        auto [group, kind] = drawBuildGroup();
+        // Laying the group out (setBuildGroup) arrives with the room layouts.
+        (void)group;
+        (void)kind;
+    }
+    // 6. Placing the room's enemies arrives with the enemy placement.
+    // 7.
+    room += 1;
+    // 8.
+    eng::Text* corner = required(smallTitleText, "smallTitleText");
+    corner->node()->setActive(true);
+    corner->setText(cornerTitle(station, stationName, room));
+    // 9.
+    startRoutine(releasePlayer(eng::Ref<fightControl>(this)));
+}
+
+eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
+    co_await eng::wait(1.0);
+    if (!self || !self->playerNow) co_return;
+    self->playerNow->moveState = true;
+    // The first run's tutorial step 11 (freeze, guide, free pointer) arrives with the guide.
+}
+
+std::string fightControl::cornerTitle(int s, const std::vector<std::string>& name, int r) {
+    const std::string first = name.size() > 0 ? name[0] : std::string();
+    const std::string second = name.size() > 1 ? name[1] : std::string();
+    return "第" + std::to_string(s) + "站 " + first + "  第" + std::to_string(r) + "/5" + second;
+}
+
+}  // namespace danmu

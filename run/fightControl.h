@@ -1,0 +1,187 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "combat/player.h"
+#include "data/Tools.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Text.h"
+
+namespace danmu {
+
+class startControl;
+
+// The run controller: one run from its start to its end. It holds the run state (station and
+// room, likes, both buff packs, the stage order), the battle screen's nodes, the player and the
+// live enemies and neutral characters, and writes and reads the run save.
+class fightControl final : public eng::ComponentOf<fightControl> {
+public:
+    static constexpr std::string_view kTypeName = "fightControl";
+
+    // What the station banner calls once it starts to fade.
+    using DelegateDone = std::function<void()>;
+    // What an enemy-buff announcement calls once confirmed.
+    using DelegateDone2 = std::function<void()>;
+    // What the advertised start buff calls when it is skipped or granted.
+    using adsBuffCall = std::function<void()>;
+
+    // The number of danmu pools, the longest pooled danmu length.
+    static constexpr int maxWordNum = 7;
+    // The danmu pools of the room: slot k holds inactive danmu of length k + 1.
+    std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool = std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
+    // The exclamation-mark word, loaded at start.
+    const eng::Node* tanhao = nullptr;
+    // The floating self-esteem tip, loaded at start.
+    const eng::Node* bloodTip = nullptr;
+    // The shared service object, the title's own.
+    eng::Ref<Tools> tools;
+    // Every enemy made in this room, dead ones included.
+    std::vector<eng::Ref<player>> enemyGroupNow;
+    // The neutral characters of this room.
+    std::vector<eng::Ref<eng::Node>> npcGroupNow;
+    // The station, from 1; 0 before the first.
+    int station = 0;
+    // The room of the station, 1 to 5 while fought; 0 before a station's first room.
+    int room = 0;
+    // The self-esteem bar; its horizontal scale is bloodNow / bloodMax.
+    eng::Ref<eng::Node> bloodBar;
+    // The self-esteem display.
+    eng::Ref<eng::Node> bloodBarNode;
+    // The likes display.
+    eng::Ref<eng::Node> likeNode;
+    // bloodNow + "/" + bloodMax.
+    eng::Ref<eng::Text> bloodText;
+    // The likes balance.
+    eng::Ref<eng::Text> likeText;
+    // The player of this run.
+    eng::Ref<player> playerNow;
+    // The station banner (with an alpha group).
+    eng::Ref<eng::Node> bigTitle;
+    // The banner text.
+    eng::Ref<eng::Text> bigTitleText;
+    // The corner title.
+    eng::Ref<eng::Text> smallTitleText;
+    // Parent of every projectile, the danmu pools and the neutral characters.
+    eng::Ref<eng::Node> bulletNode;
+    // The end screen and its parts.
+    eng::Ref<eng::Node> endNode;
+    eng::Ref<eng::Node> endPlayerWinNode;
+    eng::Ref<eng::Node> endPlayerLossNode;
+    eng::Ref<eng::Node> endRewardNode;
+    eng::Ref<eng::Node> endButtonNode;
+    // Parent of overlays (the fly-in icon, the advert offer).
+    eng::Ref<eng::Node> mask;
+    // The end-screen text.
+    eng::Ref<eng::Text> endDes;
+    // The coffee-bean reward on the end screen.
+    eng::Ref<eng::Text> endRewardNum;
+    // The on-screen pause button (phones); granted buff cards fly to it.
+    eng::Ref<eng::Node> pauseButtonNode;
+    // The hint that Esc pauses (desktop).
+    eng::Ref<eng::Node> escTextNode;
+    // Parent of buildings and zones.
+    eng::Ref<eng::Node> buildMother;
+    // Where fly-in self-esteem and like icons land.
+    eng::Ref<eng::Node> bloodImage;
+    eng::Ref<eng::Node> likeImage;
+    // The likes balance.
+    int like = 0;
+    // The likes price of the second pick of a buff choice.
+    int buffPrice = 100;
+    // The player's kept buffs, each [buff id, count].
+    std::vector<std::vector<int>> buffPack;
+    // The enemy side's buffs, each [buff id, count].
+    std::vector<std::vector<int>> enemyBuffPack;
+    // 0 stage mode, 1 endless mode.
+    int gameMode = 0;
+    // The stage number handed over by the title.
+    int stepNum = 0;
+    // The one revive of the run has been used.
+    bool isReborn = false;
+    // The title controller, whose fields are the profile.
+    eng::Ref<startControl> sc;
+    // From the start of a room until its buff choice opens.
+    bool isInBattle = false;
+    // The player's object.
+    eng::Ref<eng::Node> playerNode;
+    // The two touch sticks and their knobs.
+    eng::Ref<eng::Node> rocker1;
+    eng::Ref<eng::Node> rocker2;
+    eng::Ref<eng::Node> rockerContent1;
+    eng::Ref<eng::Node> rockerContent2;
+    // The two looping battle tracks, made at start.
+    eng::Ref<eng::AudioSource> commonBattleBgm;
+    eng::Ref<eng::AudioSource> bossBattleBgm;
+    // The fly-in icon every flight copies, made at start.
+    eng::Ref<eng::Node> flyNode;
+    // The frame behind an enemy-buff announcement.
+    eng::Ref<eng::Node> kuangNode;
+    // The aiming marker.
+    eng::Ref<eng::Node> shotNode;
+    // Parent of the player and every enemy.
+    eng::Ref<eng::Node> playersNode;
+    // The arena background (its size bounds the aiming point).
+    eng::Ref<eng::Node> battleBackNode;
+    // The pause menu was opened with Esc and not yet closed.
+    bool pauseState = false;
+    // Stage mode: the boss of stations 1 to 4.
+    std::vector<int> bossArray = std::vector<int>(4, 0);
+    // Stage mode: the index into the station names of stations 1 to 4.
+    std::vector<int> stationNameArray = std::vector<int>(4, 0);
+    // The current station's name pair.
+    std::vector<std::string> stationName;
+    // The buff ids of the open or last buff choice.
+    std::vector<int> chooseBuffList = std::vector<int>(3, 0);
+    // The events hidden under those cards, -1 for none.
+    std::vector<int> eventId = std::vector<int>(3, 0);
+
+    // Start the run: mode -1 continues the saved run, 0 starts stage mode, 1 endless mode; sn is
+    // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
+    void init(startControl* s, int mode, int sn, std::vector<int> baseNum);
+    // Make the player from the template "player" under playersNode, hidden.
+    void setPlayer(const std::vector<int>& baseNum);
+    // Write every run-save key in one write.
+    void saveFightData();
+    // Change the likes balance: type 0 spends (false and a tip when short), 1 gains, any other
+    // type loses down to 0.
+    bool changeLike(int changeType, int num);
+    // The enemy buffs a stage-mode run starts with at stage s: 102s, 103s, then drawn bad buffs.
+    std::vector<int> stageBuffList(int s);
+    // The corner title of a station and room: "第s站 name  第r/5counter".
+    static std::string cornerTitle(int s, const std::vector<std::string>& name, int r);
+
+    // Start the next station: counter, name, banner, then its first room.
+    void setMission();
+    // Hold the banner for 1.5 s, start its 1 s fade-out and call back at once.
+    eng::Routine fadeBigTitle(DelegateDone callback);
+    // Start the next room of the station.
+    void setRoom();
+    // A building group and type for an ordinary room: group 0 to 9, type 0 to 4, never a
+    // group 8 or 9 of type 0.
+    std::pair<int, int> drawBuildGroup();
+
+    // The scene references, the run state and the save, for templates and inspection.
+    void fields(eng::FieldVisitor& v) override;
+
+private:
+    void newRun(int mode, std::vector<int> baseNum);
+    void newRunContinuation(int mode);
+    void continueSavedRun(std::vector<int> baseNum);
+    // Draw a bad buff from the constant pool that is neither 102 nor 103.
+    int drawBadBuff();
+    // What follows a station's banner: its enemy buffs, then the first room.
+    void afterBanner();
+    static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
+    static eng::Routine releasePlayer(eng::Ref<fightControl> self);
+    bool onDesktop() const;
+    float sfxVolume() const;
+};
+
+}  // namespace danmu

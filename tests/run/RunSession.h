@@ -1,0 +1,97 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "combat/player.h"
+#include "data/Tools.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "run/fightControl.h"
+#include "title/startControl.h"
+
+namespace danmu::test {
+
+// The game as the program builds it, in a fresh data folder: the title started, then the battle
+// scene made under the title's root and started the way the title menu starts a run.
+class RunSession {
+public:
+    std::filesystem::path data;
+    std::unique_ptr<GameSession> session;
+    startControl* title = nullptr;
+    fightControl* fc = nullptr;
+
+    explicit RunSession(eng::PlatformProfile profile = eng::PlatformProfile::Desktop, uint64_t seed = 0x5eed,
+                        std::filesystem::path folder = {}) {
+        eng::Log::setQuiet(true);
+        data = folder.empty() ? freshFolder() : folder;
+        open(profile, seed);
+    }
+    ~RunSession() {
+        session.reset();
+        if (ownsFolder_) std::filesystem::remove_all(data);
+        eng::Log::setQuiet(false);
+    }
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // Keep the data folder when this session ends (a later session continues from it).
+    void keepFolder() { ownsFolder_ = false; }
+
+    // Make the battle scene under the title and call init, then run one step.
+    fightControl* startRun(int mode, int stepNum = 0, std::vector<int> baseNum = {0, 0, 0}) {
+        Tools& tools = *title->tools;
+        eng::Node* battle = tools.setAObject(tools.loadTemplate("mainGame"), title->node(), {0.0f, 0.0f});
+        fc = battle->getComponent<fightControl>();
+        EXPECT_NE(fc, nullptr);
+        fc->init(title, mode, stepNum, std::move(baseNum));
+        session->scene().step();
+        return fc;
+    }
+
+    eng::Scene& scene() { return session->scene(); }
+    Tools& tools() { return *title->tools; }
+
+    // Playing one-shot or looping sources on a node that play the named sound.
+    int playing(const eng::Node& n, const std::string& sound) {
+        int count = 0;
+        const auto& clip = tools().audioLoad.at(sound);
+        for (const auto& c : n.components())
+            if (auto* a = dynamic_cast<eng::AudioSource*>(c.get()))
+                if (a->clip() == clip && a->isPlaying()) ++count;
+        return count;
+    }
+
+private:
+    bool ownsFolder_ = true;
+
+    static std::filesystem::path freshFolder() {
+        static int counter = 0;
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto p = std::filesystem::temp_directory_path() /
+                 ("danmu-run-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "x") + "-" +
+                  std::to_string(counter++));
+        std::filesystem::remove_all(p);
+        std::filesystem::create_directories(p);
+        return p;
+    }
+
+    void open(eng::PlatformProfile profile, uint64_t seed) {
+        GameSession::Config c;
+        c.assets = std::filesystem::path(DANMU_SOURCE_DIR) / "assets";
+        c.dataFolder = data;
+        c.profile = profile;
+        c.seed = seed;
+        session = std::make_unique<GameSession>(c);
+        title = session->buildTitle();
+        session->scene().step();
+        EXPECT_TRUE(title->startError().empty()) << title->startError();
+    }
+};
+
+}  // namespace danmu::test
