@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "combat/bullet.h"
 #include "combat/player.h"
+#include "combat/word.h"
 #include "data/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioBackend.h"
@@ -22,6 +24,8 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     registry_.add<startControl>();
     registry_.add<fightControl>();
     registry_.add<player>();
+    registry_.add<combat::bullet>();
+    registry_.add<combat::word>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, settings_->savePassword());

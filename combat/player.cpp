@@ -1,9 +1,16 @@
 #include "combat/player.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
 
+#include "combat/bullet.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
@@ -31,6 +38,20 @@ eng::Text* firstText(const eng::Node& n) {
 
 std::string bloodLabel(const Attr& a) { return std::to_string(a.bloodNow) + "/" + std::to_string(a.bloodMax); }
 
+// A stick closer than this to its centre (interface units) steers nothing.
+constexpr float kStickDeadZone = 10.0f;
+// Half the width of the band in the middle of the screen that places no stick, in pixels.
+constexpr int kStickBand = 100;
+// A right knob this far from its stick's centre aims at the arena's edge.
+constexpr float kAimReach = 200.0f;
+// Each diagonal component is the walking speed divided by this.
+constexpr float kDiagonal = 1.414f;
+// Walking frames per second, and how many there are.
+constexpr float kWalkFps = 8.0f;
+constexpr int kWalkFrames = 4;
+
+float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+
 }  // namespace
 
 void player::fields(eng::FieldVisitor& v) {
@@ -55,12 +76,30 @@ void player::fields(eng::FieldVisitor& v) {
     v.field("line", line);
     v.field("cdBar", cdBar);
     v.field("walkAudio", walkAudio);
-    v.field("trueMoveSpeed", trueMoveSpeed);
     v.field("moveState", moveState);
-    v.field("schJiaoxie", schJiaoxie);
-    v.field("schJiansu", schJiansu);
+    v.field("moveSpeedTrueX", moveSpeedTrueX);
+    v.field("moveSpeedTrueY", moveSpeedTrueY);
+    v.field("trueMoveSpeed", trueMoveSpeed);
     v.field("touchVx", touchVx);
     v.field("touchVy", touchVy);
+    v.field("jiaoxieState", jiaoxieState);
+    v.field("angel", angel);
+    v.field("pointLeft", pointLeft);
+    v.field("pointRight", pointRight);
+    v.field("pointLeftState", pointLeftState);
+    v.field("pointRightState", pointRightState);
+    v.field("touchleft0", touchleft[0]);
+    v.field("touchleft1", touchleft[1]);
+    v.field("contentPosition", contentPosition);
+    v.field("buildFireState", buildFireState);
+    v.field("buildIceState", buildIceState);
+    v.field("buildJiaoxieState", buildJiaoxieState);
+    v.field("schBuildFire", schBuildFire);
+    v.field("shotPos", shotPos);
+    v.field("schJiansu", schJiansu);
+    v.field("schJiaoxie", schJiaoxie);
+    v.field("sch", sch);
+    v.field("walk", walk);
 }
 
 float player::sfxVolume() const { return fc && fc->sc ? fc->sc->sfxVolume : 1.0f; }
@@ -218,6 +257,323 @@ eng::Routine player::bt(eng::Ref<player> self, float time) {
     if (!self) co_return;
     self->touchVx = 0.0f;
     self->touchVy = 0.0f;
+}
+
+// ---- Steering, aiming and the effect countdowns ----
+
+void player::update(float dt) {
+    if (pe != 0) return;  // enemies steer themselves
+    if (moveState && fc) steer(dt);
+    animateWalk(dt);
+}
+
+void player::steer(float dt) {
+    eng::Platform* platform = scene()->service<eng::Platform>();
+    // 1. Steering and aiming input.
+    if (!platform || platform->isDesktop()) desktopInput();
+    else phoneInput();
+    // 2 to 4, 6. The marker, the aiming angle, the weapon and the line.
+    aim();
+    // 5. The body moves at the steering speed scaled to the screen, plus any knockback.
+    if (auto* body = node()->getComponent<eng::Rigidbody>()) {
+        const float k = scene()->canvasScale();
+        body->setVelocity({touchVx + moveSpeedTrueX * k, touchVy + moveSpeedTrueY * k});
+    }
+    // 7. The volley timer and the reload bar.
+    volleyTimer(dt);
+    // 8 to 10. Slow, mute and fire.
+    effects(dt);
+}
+
+void player::standStill() {
+    walk = false;
+    if (walkAudio) walkAudio->setVolume(0.0f);
+    moveSpeedTrueX = 0.0f;
+    moveSpeedTrueY = 0.0f;
+}
+
+void player::walkOn() {
+    walk = true;
+    if (walkAudio) walkAudio->setVolume(sfxVolume());
+}
+
+void player::face(bool left) {
+    if (playerNode) playerNode->setFacingLeft(left);
+}
+
+void player::desktopInput() {
+    const eng::Input& in = scene()->input();
+    const bool d = in.held(eng::Key::D), a = in.held(eng::Key::A);
+    const bool w = in.held(eng::Key::W), s = in.held(eng::Key::S);
+    if (d || a || w || s) {
+        // D wins over A, W over S.
+        if (d) {
+            moveSpeedTrueX = trueMoveSpeed;
+            face(false);
+        } else if (a) {
+            moveSpeedTrueX = -trueMoveSpeed;
+            face(true);
+        } else {
+            moveSpeedTrueX = 0.0f;
+        }
+        moveSpeedTrueY = w ? trueMoveSpeed : (s ? -trueMoveSpeed : 0.0f);
+        if ((d || a) && (w || s)) {
+            moveSpeedTrueX = sign(moveSpeedTrueX) * trueMoveSpeed / kDiagonal;
+            moveSpeedTrueY = sign(moveSpeedTrueY) * trueMoveSpeed / kDiagonal;
+        }
+        walkOn();
+    } else {
+        standStill();
+    }
+    // Aim where the pointer is: its place in the arena, in interface units.
+    if (fc->shotNode && fc->shotNode->parent()) {
+        eng::Node& marker = *fc->shotNode;
+        const eng::Vec2 anchorReference = marker.localPosition() - marker.anchoredPosition();
+        shotPos = marker.parent()->worldToLocal(in.pointer()) - anchorReference;
+    }
+}
+
+void player::phoneInput() {
+    const std::vector<eng::Touch>& touches = scene()->input().touches();
+    if (touches.empty()) return;  // steering and aiming keep their last values
+    const int half = static_cast<int>(scene()->screenSize().x) / 2;
+    const float leftEdge = static_cast<float>(half - kStickBand);
+    const float rightEdge = static_cast<float>(half + kStickBand);
+    // Only two fingers are recorded; a third and further ones are ignored.
+    const size_t count = std::min<size_t>(touches.size(), touchleft.size());
+    for (size_t i = 0; i < count; ++i) {
+        const eng::Touch& t = touches[i];
+        const float x = t.position.x;
+        if (t.phase == eng::TouchPhase::Moved) {
+            // Put a stick down where a finger moves in its half.
+            if (x < leftEdge) {
+                if (!pointLeftState) {
+                    pointLeft = t.position;
+                    if (fc->rocker1) {
+                        fc->rocker1->setWorldPosition(t.position);
+                        fc->rocker1->setActive(true);
+                    }
+                    pointLeftState = true;
+                    touchleft[i] = true;
+                }
+            } else if (x > rightEdge && !pointRightState) {
+                pointRight = t.position;
+                if (fc->rocker2) {
+                    fc->rocker2->setWorldPosition(t.position);
+                    fc->rocker2->setActive(true);
+                }
+                pointRightState = true;
+                touchleft[i] = false;
+            }
+            // The knob follows the finger.
+            if (touchleft[i]) {
+                if (fc->rockerContent1) {
+                    fc->rockerContent1->setWorldPosition(t.position);
+                    contentPosition = fc->rockerContent1->anchoredPosition();
+                }
+                if (contentPosition.length() > kStickDeadZone) {
+                    const float angle = std::atan2(contentPosition.y, contentPosition.x);
+                    const float quarter = std::numbers::pi_v<float> / 2.0f;
+                    face(!(angle >= -quarter && angle < quarter));
+                    walkOn();
+                    moveSpeedTrueX = trueMoveSpeed * std::cos(angle);
+                    moveSpeedTrueY = trueMoveSpeed * std::sin(angle);
+                } else {
+                    standStill();
+                }
+            } else {
+                if (fc->rockerContent2) {
+                    fc->rockerContent2->setWorldPosition(t.position);
+                    contentPosition = fc->rockerContent2->anchoredPosition();
+                }
+                const eng::Vec2 arena = fc->battleBackNode ? fc->battleBackNode->size() : eng::Vec2{};
+                shotPos = {contentPosition.x / kAimReach * arena.x * 0.5f,
+                           contentPosition.y / kAimReach * arena.y * 0.5f};
+            }
+            // A finger leaving its half lets go of both sticks.
+            if ((touchleft[i] && x > leftEdge) || (!touchleft[i] && x < rightEdge)) {
+                if (fc->rocker1) fc->rocker1->setActive(false);
+                pointLeftState = false;
+                standStill();
+                if (fc->rocker2) fc->rocker2->setActive(false);
+                pointRightState = false;
+            }
+        } else if (t.phase == eng::TouchPhase::Ended) {
+            if (touchleft[i]) {
+                if (fc->rocker1) fc->rocker1->setActive(false);
+                pointLeftState = false;
+                standStill();
+            } else {
+                if (fc->rocker2) fc->rocker2->setActive(false);
+                pointRightState = false;
+            }
+            // The finger left becomes touch 0 next frame.
+            if (i == 0 && touches.size() > 1) touchleft[0] = touchleft[1];
+        }
+    }
+}
+
+void player::aim() {
+    // 2. The aiming point stays inside the arena.
+    if (fc->battleBackNode) {
+        const eng::Vec2 arena = fc->battleBackNode->size();
+        shotPos.x = std::clamp(shotPos.x, -arena.x / 2.0f, arena.x / 2.0f);
+        shotPos.y = std::clamp(shotPos.y, -arena.y / 2.0f, arena.y / 2.0f);
+    }
+    if (!fc->shotNode) return;
+    // 3.
+    fc->shotNode->setAnchoredPosition(shotPos);
+    // 4.
+    const eng::Vec2 d = fc->shotNode->worldPosition() - node()->worldPosition();
+    angel = std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
+    // 6. The line turns with the aim; the weapon points at it on screen whichever way the
+    // figure faces (a mirrored figure turns its weapon the other way round).
+    if (line) line->setRotation(angel);
+    if (weaponNode) {
+        const bool mirrored = playerNode && playerNode->facingLeft();
+        weaponNode->setRotation(mirrored ? 180.0f - angel : angel);
+    }
+}
+
+float player::weaponAngle() const {
+    if (!weaponNode) return 0.0f;
+    const eng::Vec2 d = weaponNode->localToWorld({1.0f, 0.0f}) - weaponNode->localToWorld({0.0f, 0.0f});
+    float a = std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
+    if (a < 0.0f) a += 360.0f;
+    return a;
+}
+
+void player::effects(float dt) {
+    // 8. Walking speed for the next frame: halved in snow, halved again while slowed.
+    trueMoveSpeed = attr.moveSpeed;
+    if (buildIceState) trueMoveSpeed /= 2.0f;
+    if (schJiansu > 0.0f) {
+        trueMoveSpeed /= 2.0f;
+        schJiansu -= dt;
+        if (schJiansu <= 0.0f) {
+            schJiansu = 0.0f;
+            trueMoveSpeed *= 2.0f;
+        }
+    }
+    // 9. Mute.
+    if (schJiaoxie > 0.0f) {
+        jiaoxieState = true;
+        schJiaoxie -= dt;
+        if (schJiaoxie <= 0.0f) {
+            jiaoxieState = false;
+            schJiaoxie = 0.0f;
+            if (fc->shotNode) fc->shotNode->setActive(true);
+            if (line) line->setActive(true);
+        }
+    }
+    // 10. Fire burns a tenth of the maximum every second spent in it, over any number of visits.
+    if (buildFireState) {
+        if (schBuildFire >= 1.0f) {
+            schBuildFire = 0.0f;
+            changeBlood(0, static_cast<int>(static_cast<float>(attr.bloodMax) * 0.1f));
+        }
+        schBuildFire += dt;
+    }
+}
+
+void player::animateWalk(float dt) {
+    if (!playerNode) return;
+    auto* figure = playerNode->getComponent<eng::Image>();
+    if (!figure) return;
+    const std::string& current = figure->spriteName();
+    const size_t colon = current.rfind(':');
+    if (colon == std::string::npos) return;
+    std::string frame = "idle";
+    if (walk) {
+        walkClock_ += dt;
+        frame = "walk" + std::to_string(static_cast<int>(walkClock_ * kWalkFps) % kWalkFrames);
+    } else {
+        walkClock_ = 0.0f;
+    }
+    if (current.compare(colon + 1, std::string::npos, frame) != 0)
+        figure->setSpriteName(current.substr(0, colon + 1) + frame);
+}
+
+// ---- Shooting ----
+
+float player::shotPeriod() const {
+    float rate = attr.shotSpeed * (attr.hurtSRatio + 1.0f);
+    if (fc && fc->room == 5) rate *= attr.bossShotSpeed + 1.0f;
+    return 1.0f / rate;
+}
+
+void player::volleyTimer(float dt) {
+    const float period = shotPeriod();
+    if (sch >= period) {
+        sch = 0.0f;
+        // A volley that falls due while muted is lost.
+        if (!jiaoxieState && !buildJiaoxieState) {
+            playerShotOnce(0.0f);
+            eng::Random& random = scene()->random();
+            for (int i = 1; i <= attr.comboNum; ++i)
+                if (random.rangeInt(0, 99) < 15) playerShotOnce(static_cast<float>(i) * 0.1f);
+        }
+    }
+    sch += dt;
+    if (cdBar) cdBar->setFillAmount(sch / period);
+}
+
+void player::playerShotOnce(float time) { startRoutine(shotOnceRoutine(eng::Ref<player>(this), time)); }
+
+void player::shotDanmu(int wordNumber, float angle, float t, float pos) {
+    startRoutine(danmuRoutine(eng::Ref<player>(this), DanmuShot{wordNumber, angle, t, pos}));
+}
+
+std::vector<player::DanmuShot> player::volleyPlan(float a, int j) const {
+    std::vector<DanmuShot> plan;
+    // The main danmu, 30 units apart and centred on the aiming line.
+    float p = 15.0f - 15.0f * static_cast<float>(j);
+    for (int k = 0; k < j; ++k, p += 30.0f) plan.push_back({attr.wordNum - 1, a, 0.0f, p});
+    // The extra streams, a tenth of a second later.
+    if (attr.word0 != 0) plan.push_back({attr.word0 - 1, a + 180.0f, 0.1f, 0.0f});
+    const std::pair<int, float> sides[] = {{attr.word45, 45.0f}, {attr.word90, 90.0f}, {attr.word135, 135.0f}};
+    for (const auto& [length, spread] : sides) {
+        if (length == 0) continue;
+        plan.push_back({length - 1, a + spread, 0.1f, 0.0f});
+        plan.push_back({length - 1, a - spread, 0.1f, 0.0f});
+    }
+    return plan;
+}
+
+eng::Routine player::shotOnceRoutine(eng::Ref<player> self, float time) {
+    if (time > 0.0f) co_await eng::wait(time);
+    if (!self || !self->fc) co_return;
+    player& p = *self;
+    if (p.fc->tools) p.fc->tools->playAudio(p.fc->node(), 1, "longDanmu", false, p.sfxVolume());
+    // Each parallel chance adds a danmu one time in four.
+    eng::Random& random = p.scene()->random();
+    int j = 1;
+    for (int k = 0; k < p.attr.plusNum; ++k)
+        if (random.rangeInt(0, 99) < 25) ++j;
+    for (const DanmuShot& shot : p.volleyPlan(p.weaponAngle(), j)) p.shotDanmu(shot.wordNum, shot.angle, shot.t, shot.pos);
+}
+
+eng::Routine player::danmuRoutine(eng::Ref<player> self, DanmuShot shot) {
+    if (shot.t > 0.0f) co_await eng::wait(shot.t);
+    if (!self || !self->fc) co_return;
+    player& p = *self;
+    // A slot that was not built or is empty, or a negative length, fires nothing.
+    try {
+        const int m = std::min(shot.wordNum, fightControl::maxWordNum - 1);
+        if (m < 0 || static_cast<size_t>(m) >= p.fc->bulletPool.size()) co_return;
+        const auto& slot = p.fc->bulletPool[static_cast<size_t>(m)];
+        if (slot.empty() || !p.fc->bulletNode) co_return;
+        const eng::Node* prepared = slot[static_cast<size_t>(p.scene()->random().below(static_cast<int>(slot.size())))].get();
+        if (!prepared) co_return;
+        eng::Node* copy = p.scene()->instantiate(*prepared, p.fc->bulletNode.get());
+        auto* danmu = copy->getComponent<combat::bullet>();
+        if (!danmu) {
+            copy->destroy();
+            co_return;
+        }
+        danmu->useBullet(&p, shot.angle, shot.wordNum - m, shot.pos);
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace danmu

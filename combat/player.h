@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Vec2.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Image.h"
 
@@ -48,18 +50,54 @@ public:
     // The last knockback-end routine started by backTouch.
     eng::RoutineHandle backTouchRoutine;
 
-    // Steering state the effects and knockbacks act on.
-    // Walking speed after slows, interface units per second.
-    float trueMoveSpeed = 0.0f;
-    // The combatant may move and shoot.
+    // The combatant may move and shoot; nothing of the per-frame handling runs without it.
     bool moveState = false;
-    // Seconds of mute (no shooting) left.
-    float schJiaoxie = 0.0f;
-    // Seconds of slow left.
-    float schJiansu = 0.0f;
-    // The knockback velocity.
+    // The steering velocity the input chose, interface units per second at a 720-pixel screen.
+    float moveSpeedTrueX = 0.0f;
+    float moveSpeedTrueY = 0.0f;
+    // Walking speed after this frame's slows, used by the next frame's steering.
+    float trueMoveSpeed = 0.0f;
+    // The knockback velocity in screen pixels per second, added to the steering.
     float touchVx = 0.0f;
     float touchVy = 0.0f;
+    // Muted now: no volley starts.
+    bool jiaoxieState = false;
+    // The aiming angle, degrees counter-clockwise from +x, -180 to 180.
+    float angel = 0.0f;
+    // The screen points where the left and right sticks were put down.
+    eng::Vec2 pointLeft;
+    eng::Vec2 pointRight;
+    // The left or right stick is shown and held.
+    bool pointLeftState = false;
+    bool pointRightState = false;
+    // For touch 0 and touch 1: whether that finger drives the left stick.
+    std::array<bool, 2> touchleft{false, false};
+    // The last knob offset from its stick, interface units.
+    eng::Vec2 contentPosition;
+    // Standing in a fire, snow or mute zone (set and cleared by the zones).
+    bool buildFireState = false;
+    bool buildIceState = false;
+    bool buildJiaoxieState = false;
+    // Seconds spent in fire since the last fire damage.
+    float schBuildFire = 0.0f;
+    // The aiming point: the marker's anchored position in the arena, interface units.
+    eng::Vec2 shotPos;
+    // Seconds of slow left.
+    float schJiansu = 0.0f;
+    // Seconds of mute (no shooting) left.
+    float schJiaoxie = 0.0f;
+    // Seconds since the last volley time.
+    float sch = 0.0f;
+    // The figure's walking animation flag.
+    bool walk = false;
+
+    // One danmu of a volley: its length minus 1, direction in degrees, delay and sideways offset.
+    struct DanmuShot {
+        int wordNum = 0;
+        float angle = 0.0f;
+        float t = 0.0f;
+        float pos = 0.0f;
+    };
 
     // Set the creator up at the start of a run: attack 10 + baseNum[0], self-esteem
     // 100 + baseNum[1], the displays, the tag and the footstep sound.
@@ -75,8 +113,25 @@ public:
     // End the current knockback after time seconds of game time.
     void backTouch(float time);
 
+    // Steer, aim, run the volley timer and count the effects down, once a frame (the creator only).
+    void update(float dt) override;
+    // Seconds between two volleys at the current fire rate (faster in a boss room).
+    float shotPeriod() const;
+    // Fire one volley after time seconds of game time.
+    void playerShotOnce(float time);
+    // Fire one danmu of wordNum + 1 pieces at angle degrees after t seconds, pos units sideways.
+    void shotDanmu(int wordNum, float angle, float t, float pos);
+    // The danmu of one volley with j parallel main danmu, the weapon pointing at a degrees.
+    std::vector<DanmuShot> volleyPlan(float a, int j) const;
+    // The weapon's direction on screen, degrees 0 to 360.
+    float weaponAngle() const;
+
     // The record, the node handles and the steering state, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
+
+protected:
+    // Switch the figure's frames between standing and walking.
+    void animateWalk(float dt);
 
 private:
     float sfxVolume() const;
@@ -87,6 +142,28 @@ private:
     static eng::Routine back(eng::Ref<player> self);
     static eng::Routine tipLife(eng::Ref<eng::Node> tip);
     static eng::Routine bt(eng::Ref<player> self, float time);
+    static eng::Routine shotOnceRoutine(eng::Ref<player> self, float time);
+    static eng::Routine danmuRoutine(eng::Ref<player> self, DanmuShot shot);
+    // The per-frame handling while the creator may move.
+    void steer(float dt);
+    // Steering and aiming from the keys and the pointer.
+    void desktopInput();
+    // Steering and aiming from the two touch sticks.
+    void phoneInput();
+    // Stop walking: flag off, footsteps silent, no steering.
+    void standStill();
+    // Walking: flag on, footsteps audible.
+    void walkOn();
+    // Turn the figure left or right.
+    void face(bool left);
+    // Put the aiming marker at shotPos, bounded by the arena, and turn the weapon and the line.
+    void aim();
+    // The volley timer and the reload bar.
+    void volleyTimer(float dt);
+    // Slow, mute and fire countdowns.
+    void effects(float dt);
+    // Seconds the figure has walked, for its frames.
+    float walkClock_ = 0.0f;
 };
 
 }  // namespace danmu

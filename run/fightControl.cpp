@@ -1,5 +1,6 @@
 #include "run/fightControl.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "combat/AttrRecord.h"
+#include "combat/bullet.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -356,8 +358,16 @@ std::pair<int, int> fightControl::drawBuildGroup() {
 }
 
 void fightControl::setRoom() {
-    // 1. Fresh danmu pools; building them (setBullet) arrives with the danmu.
+    // 1. Fresh danmu pools for the lengths the player fires now.
     bulletPool.assign(maxWordNum, {});
+    if (playerNow) {
+        const Attr& a = playerNow->attr;
+        setBullet(a.wordNum);
+        setBullet(a.word0);
+        setBullet(a.word45);
+        setBullet(a.word90);
+        setBullet(a.word135);
+    }
     // 2. Capturing the pointer arrives with the pause menu.
     isInBattle = true;
     // 3. The player, shown at the arena's lower middle.
@@ -389,6 +399,23 @@ void fightControl::setRoom() {
     corner->setText(cornerTitle(station, stationName, room));
     // 9.
     startRoutine(releasePlayer(eng::Ref<fightControl>(this)));
+}
+
+void fightControl::setBullet(int bulletNum) {
+    if (bulletNum <= 0) return;
+    const size_t slot = static_cast<size_t>(std::min(maxWordNum, bulletNum) - 1);
+    if (!bulletPool[slot].empty()) return;
+    const std::vector<int>& ids = tools->constRow().bulletPool.at(slot);
+    const eng::Node* templ = tools->loadTemplate("bullet");
+    if (!templ) throw std::runtime_error("setBullet: there is no template \"bullet\"");
+    eng::Node* parent = required(bulletNode, "bulletNode");
+    for (int id : ids) {
+        eng::Node* made = tools->setAObject(templ, parent, {10000.0f, 10000.0f});
+        auto* b = made->addComponent<combat::bullet>();
+        b->initBullet(tools->bulletConfig.at(id), this);
+        bulletPool[slot].emplace_back(made);
+        made->setActive(false);
+    }
 }
 
 eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {

@@ -163,6 +163,8 @@ public:
     eng::Routine fadeBigTitle(DelegateDone callback);
     // Start the next room of the station.
     void setRoom();
+    // Build the danmu pool for one length: slot min(maxWordNum, bulletNum) - 1, once per room.
+    void setBullet(int bulletNum);
     // A building group and type for an ordinary room: group 0 to 9, type 0 to 4, never a
     // group 8 or 9 of type 0.
     std::pair<int, int> drawBuildGroup();

@@ -1,0 +1,238 @@
+// Danmu at the peak: a room under the strongest creator the buffs make (7-piece danmu with
+// three exclamation marks, three parallel main danmu every volley, three combo chances, all four
+// side streams, three volleys a second, three rebounds) held for 30 s of game time, headless.
+// The volleys are fired through useBullet on copies of the room's pooled danmu, with the
+// shooter's own recipe (combo draws, side streams 0.1 s later). Reports the words in flight, the
+// cost of a frame (firing and the scene step: flight, rebounds, the projectile layer, lifetimes)
+// and heap allocations per frame once warm, apart for frames that fire and frames that do not.
+//
+//   build/bench_danmu [--seconds S] [--warm S]
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "combat/bullet.h"
+#include "combat/player.h"
+#include "combat/word.h"
+#include "data/Tools.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "run/fightControl.h"
+#include "title/startControl.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace danmu;
+
+namespace {
+
+struct Shot {
+    double at;  // game seconds
+    int length;
+    float angle, pos;
+};
+
+// Copy a pooled danmu of this length and fire it, as the shooter does.
+void fire(fightControl& fc, player& p, const Shot& s) {
+    const int m = std::min(s.length - 1, fightControl::maxWordNum - 1);
+    auto& slot = fc.bulletPool[static_cast<size_t>(m)];
+    if (slot.empty()) return;
+    eng::Scene& scene = *fc.scene();
+    const eng::Node* prepared = slot[static_cast<size_t>(scene.random().below(static_cast<int>(slot.size())))].get();
+    eng::Node* copy = scene.instantiate(*prepared, fc.bulletNode.get());
+    copy->getComponent<combat::bullet>()->useBullet(&p, s.angle, s.length - 1 - m, s.pos);
+}
+
+// One volley at time t aimed at a: three parallel main danmu and the side streams 0.1 s later.
+void volley(std::vector<Shot>& out, const Attr& a, double t, float aim) {
+    float pos = 15.0f - 15.0f * 3.0f;
+    for (int j = 0; j < 3; ++j, pos += 30.0f) out.push_back({t, a.wordNum, aim, pos});
+    out.push_back({t + 0.1, a.word0, aim + 180.0f, 0.0f});
+    for (float d : {45.0f, 90.0f, 135.0f}) {
+        const int len = d == 45.0f ? a.word45 : d == 90.0f ? a.word90 : a.word135;
+        out.push_back({t + 0.1, len, aim + d, 0.0f});
+        out.push_back({t + 0.1, len, aim - d, 0.0f});
+    }
+}
+
+size_t wordsInFlight(const eng::Node& bulletNode) {
+    size_t n = 0;
+    for (size_t i = 0; i < bulletNode.childCount(); ++i) {
+        const eng::Node* d = bulletNode.child(i);
+        if (!d->activeSelf() || d->isDestroying()) continue;
+        for (size_t k = 0; k < d->childCount(); ++k) {
+            const eng::Node* w = d->child(k);
+            if (w->isDestroying()) continue;
+            if (auto* c = w->getComponent<combat::word>(); c && c->moveState) ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 30.0, warm = 10.0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--seconds") seconds = std::atof(argv[++i]);
+        else if (arg == "--warm") warm = std::atof(argv[++i]);
+    }
+    eng::Log::setQuiet(true);
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("danmu-bench-danmu-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    int status = 0;
+    {
+        GameSession::Config config;
+        config.assets = fs::path(DANMU_SOURCE_DIR) / "assets";
+        config.dataFolder = data;
+        GameSession session(config);
+        startControl* title = session.buildTitle();
+        eng::Scene& scene = session.scene();
+        scene.step();
+        Tools& tools = *title->tools;
+        eng::Node* battle = tools.setAObject(tools.loadTemplate("mainGame"), title->node(), {0.0f, 0.0f});
+        fightControl& fc = *battle->getComponent<fightControl>();
+        fc.init(title, 1, 0, {0, 0, 0});
+
+        // The strongest creator, set before the first room builds its pools.
+        player& p = *fc.playerNow;
+        Attr& a = p.attr;
+        a.wordNum = 10;
+        a.word0 = a.word45 = a.word90 = a.word135 = 7;
+        a.plusNum = 2;
+        a.comboNum = 3;
+        a.shotSpeed = 3.0f;
+        a.fantanNum = 3;
+        a.damage = 10;
+        scene.advance(eng::Scene::stepsFor(2.6));  // banner, room start, release
+        p.moveState = false;                        // the volleys below stand in for its own
+
+        // The room without danmu: what a frame allocates before any word flies.
+        long long idleBefore = gAllocations.load();
+        for (int i = 0; i < 60; ++i) {
+            p.moveState = false;
+            scene.step();
+        }
+        const double idleAllocs = static_cast<double>(gAllocations.load() - idleBefore) / 60.0;
+
+        const double dt = 1.0 / 60.0;
+        const double period = 1.0 / static_cast<double>(a.shotSpeed);
+        std::vector<Shot> pending;
+        pending.reserve(4096);
+        std::vector<double> fireCost, quietCost;
+        long long fireAllocs = 0, quietAllocs = 0;
+        size_t peak = 0, sampled = 0, sampleSum = 0;
+        double nextVolley = 0.0, t = 0.0;
+        float aim = 20.0f;
+        const int steps = static_cast<int>(seconds * 60.0);
+        for (int s = 0; s < steps; ++s, t += dt) {
+            p.moveState = false;
+            auto start = std::chrono::steady_clock::now();
+            long long allocBefore = gAllocations.load();
+            if (t >= nextVolley) {
+                nextVolley += period;
+                aim = std::fmod(aim + 37.0f, 360.0f);
+                p.weaponNode->setRotation(aim);
+                volley(pending, a, t, aim);
+                for (int i = 1; i <= a.comboNum; ++i)
+                    if (scene.random().rangeInt(0, 99) < 15) volley(pending, a, t + 0.1 * i, aim);
+            }
+            bool fired = false;
+            for (size_t i = 0; i < pending.size();) {
+                if (pending[i].at <= t) {
+                    fire(fc, p, pending[i]);
+                    pending[i] = pending.back();
+                    pending.pop_back();
+                    fired = true;
+                } else {
+                    ++i;
+                }
+            }
+            scene.step();
+            auto end = std::chrono::steady_clock::now();
+            long long allocs = gAllocations.load() - allocBefore;
+            if (t < warm) continue;
+            double ms = std::chrono::duration<double, std::milli>(end - start).count();
+            (fired ? fireCost : quietCost).push_back(ms);
+            (fired ? fireAllocs : quietAllocs) += allocs;
+            if (s % 10 == 0) {
+                size_t n = wordsInFlight(*fc.bulletNode);
+                peak = std::max(peak, n);
+                sampleSum += n;
+                ++sampled;
+            }
+        }
+
+        // Flight alone: the same words kept flying (no firing, no word or danmu coming to its end).
+        for (size_t i = 0; i < fc.bulletNode->childCount(); ++i) {
+            eng::Node* d = fc.bulletNode->child(i);
+            if (auto* b = d->getComponent<combat::bullet>()) b->stopAllRoutines();
+            for (size_t k = 0; k < d->childCount(); ++k)
+                if (auto* w = d->child(k)->getComponent<combat::word>()) w->fantanNum = 1 << 30;
+        }
+        const size_t flying = wordsInFlight(*fc.bulletNode);
+        std::vector<double> flightCost;
+        long long flightBefore = gAllocations.load();
+        for (int i = 0; i < 120; ++i) {
+            p.moveState = false;
+            auto start = std::chrono::steady_clock::now();
+            scene.step();
+            flightCost.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const double flightAllocs = static_cast<double>(gAllocations.load() - flightBefore) / 120.0;
+
+        std::vector<double> all = fireCost;
+        all.insert(all.end(), quietCost.begin(), quietCost.end());
+        auto stats = [](std::vector<double> v, double& mean, double& p99) {
+            mean = p99 = 0.0;
+            if (v.empty()) return;
+            std::sort(v.begin(), v.end());
+            for (double x : v) mean += x;
+            mean /= static_cast<double>(v.size());
+            p99 = v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99))];
+        };
+        double mean, p99, fireMean, fireP99, quietMean, quietP99, flightMean, flightP99;
+        stats(flightCost, flightMean, flightP99);
+        stats(all, mean, p99);
+        stats(fireCost, fireMean, fireP99);
+        stats(quietCost, quietMean, quietP99);
+        std::printf("danmu peak: %.0f s held, measured after %.0f s\n", seconds, warm);
+        std::printf("words in flight: mean %zu, peak %zu\n", sampled ? sampleSum / sampled : 0, peak);
+        std::printf("danmu objects at the end: %zu\n", fc.bulletNode->childCount());
+        std::printf("frame (firing + step): mean %.3f ms, p99 %.3f ms over %zu frames\n", mean, p99, all.size());
+        std::printf("  frames that fire:   %zu, mean %.3f ms, p99 %.3f ms, %.1f allocations each\n", fireCost.size(),
+                    fireMean, fireP99,
+                    fireCost.empty() ? 0.0 : static_cast<double>(fireAllocs) / static_cast<double>(fireCost.size()));
+        std::printf("  frames that do not: %zu, mean %.3f ms, p99 %.3f ms, %.2f allocations each\n", quietCost.size(),
+                    quietMean, quietP99,
+                    quietCost.empty() ? 0.0 : static_cast<double>(quietAllocs) / static_cast<double>(quietCost.size()));
+        std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying, flightMean,
+                    flightP99, flightAllocs);
+        std::printf("  the same room before any danmu: %.2f allocations a frame\n", idleAllocs);
+        if (peak == 0) status = 1;
+    }
+    fs::remove_all(data);
+    return status;
+}

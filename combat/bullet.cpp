@@ -1,0 +1,134 @@
+#include "combat/bullet.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "combat/player.h"
+#include "combat/word.h"
+#include "data/Tools.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/routine/Waits.h"
+#include "engine/ui/Text.h"
+#include "run/fightControl.h"
+
+namespace danmu::combat {
+
+namespace {
+constexpr float kRadians = 0.017453292519943295f;
+
+float normalizedDegrees(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    return d < 0.0f ? d + 360.0f : d;
+}
+}  // namespace
+
+void bullet::fields(eng::FieldVisitor& v) {
+    v.field("id", id);
+    v.field("type", type);
+    v.field("word", word);
+    v.field("wordList", wordList);
+    v.field("effect", effect);
+    v.field("tools", tools);
+    v.field("fc", fc);
+    v.field("moveSpeed", moveSpeed);
+    v.field("angle", angle);
+    v.field("wordNum", wordNum);
+    v.field("damage", damage);
+    v.field("bossDamage", bossDamage);
+    v.field("fantanNum", fantanNum);
+}
+
+int bullet::initBullet(const danmu::bullet& b, fightControl* f) {
+    if (!f) throw std::invalid_argument("initBullet: no run controller");
+    fc = f;
+    tools = f->tools;
+    if (!tools) throw std::runtime_error("initBullet: the run controller has no Tools");
+    static_cast<danmu::bullet&>(*this) = b;
+
+    const eng::Node* templ = tools->loadTemplate("word");
+    if (!templ) throw std::runtime_error("initBullet: there is no template \"word\"");
+    wordList.clear();
+    // Every comma ends a piece, so two commas in a row make an empty piece.
+    int i = 0;
+    size_t from = 0;
+    for (;;) {
+        size_t comma = b.word.find(',', from);
+        std::string piece = b.word.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        eng::Node* made = tools->setAObject(templ, node(), {kWordSpacing * static_cast<float>(i), 0.0f});
+        if (auto* label = made->getComponent<eng::Text>()) label->setText(std::move(piece));
+        auto* w = made->getComponent<combat::word>();
+        if (!w) throw std::runtime_error("initBullet: the template \"word\" has no word");
+        wordList.emplace_back(w);
+        ++i;
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    wordNum = i;
+    return wordNum;
+}
+
+void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
+    if (!owner) throw std::invalid_argument("useBullet: no shooter");
+    fightControl* f = fc ? fc.get() : owner->fc.get();
+    eng::Scene& s = *scene();
+
+    // 1. One critical roll for the whole danmu, against the run's player.
+    damage = owner->attr.damage;
+    const int roll = s.random().rangeInt(0, 99);
+    const player* now = f && f->playerNow ? f->playerNow.get() : owner;
+    if (now->attr.criticalRatio > static_cast<float>(roll)) damage *= 2;
+
+    // 2.
+    bossDamage = owner->attr.bossDamage;
+    fantanNum = owner->attr.fantanNum;
+    moveSpeed *= owner->attr.shotSpeed;
+    angle = a;
+
+    // 3. Exclamation marks past the last piece; they fly but are not in wordList.
+    if (tanhaoNum > 0) {
+        const eng::Node* mark = f ? f->tanhao : nullptr;
+        if (!mark) throw std::runtime_error("useBullet: the run controller has no tanhao template");
+        for (int i = 0; i < tanhaoNum; ++i) {
+            eng::Node* made = s.instantiate(*mark, node());
+            made->setAnchoredPosition({static_cast<float>(i + wordNum) * kWordSpacing, 0.0f});
+            auto* w = made->getComponent<combat::word>();
+            if (!w) throw std::runtime_error("useBullet: the tanhao template has no word");
+            w->useWord(this);
+        }
+    }
+
+    // 4. Aiming leftwards the danmu turns round so the text still reads left to right.
+    // The weapon's angle on screen; a shooter without a weapon aims where it fires.
+    const float w = owner->weaponNode ? owner->weaponAngle() : normalizedDegrees(a);
+    const eng::Vec2 p = owner->node()->anchoredPosition();
+    const float r = a * kRadians;
+    const eng::Vec2 along{std::cos(r), std::sin(r)};
+    // Side by side means at right angles to the flight. Taken literally, (sin a, cos a) lies
+    // along the flight at 45°, stacking parallel danmu one behind the other; the
+    // perpendicular (-sin a, cos a) is the same at 0° and keeps them abreast at every angle.
+    const eng::Vec2 side{-std::sin(r), std::cos(r)};
+    if (w > 90.0f && w <= 270.0f) {
+        node()->setRotation(a + 180.0f);
+        node()->setAnchoredPosition(p + along * (static_cast<float>(wordNum) * kWordSpacing) - side * pos);
+    } else {
+        node()->setRotation(a);
+        node()->setAnchoredPosition(p + side * pos);
+    }
+
+    // 5.
+    for (auto& piece : wordList)
+        if (piece) piece->useWord(this);
+
+    // 6.
+    node()->setActive(true);
+    startRoutine(destroySelf(eng::Ref<bullet>(this), lifetime(fantanNum)));
+}
+
+eng::Routine bullet::destroySelf(eng::Ref<bullet> self, float seconds) {
+    co_await eng::wait(seconds);
+    if (self) self->node()->destroy();
+}
+
+}  // namespace danmu::combat

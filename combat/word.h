@@ -1,0 +1,51 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vec2.h"
+
+namespace danmu::combat {
+
+class bullet;
+
+// One flying piece of a danmu: a text with a light trigger collider. It flies in its danmu's
+// direction, rebounds off the arena's border while it has rebounds left, and hurts the first
+// enemy it touches or damages a bomb.
+class word final : public eng::ComponentOf<word> {
+public:
+    static constexpr std::string_view kTypeName = "word";
+
+    // The danmu it belongs to.
+    eng::Ref<combat::bullet> bullet;
+    // Direction signs; a rebound flips one of them.
+    int sideX = 1;
+    int sideY = 1;
+    // Flying; false until useWord.
+    bool moveState = false;
+    // Rebounds left.
+    int fantanNum = 0;
+    // Has already hit an enemy.
+    bool haveTouch = false;
+
+    // Start this word as part of danmu b.
+    void useWord(combat::bullet* b);
+    // The turn in degrees a rebound off the border named border gives a word whose world up
+    // axis is up; 0 for any other name.
+    static float reboundTurn(std::string_view border, eng::Vec2 up);
+
+    // Fly one frame.
+    void update(float dt) override;
+    // Rebound off the border, hurt an enemy or damage a bomb.
+    void onTriggerEnter(const eng::Contact& contact) override;
+    // The direction signs and the state, for templates and inspection.
+    void fields(eng::FieldVisitor& v) override;
+
+private:
+    // Taken from the danmu when started: the direction's cosine and sine and the speed.
+    float cosA_ = 1.0f;
+    float sinA_ = 0.0f;
+    float speed_ = 0.0f;
+};
+
+}  // namespace danmu::combat

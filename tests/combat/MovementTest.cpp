@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Image.h"
+#include "tests/run/RunSession.h"
+
+using namespace danmu;
+using danmu::test::RunSession;
+
+namespace {
+
+// The first room of an endless run, the player released, on the given profile and screen.
+class Movement : public ::testing::Test {
+protected:
+    std::unique_ptr<RunSession> run;
+    fightControl* fc = nullptr;
+    player* p = nullptr;
+
+    void start(eng::PlatformProfile profile, eng::Vec2 screen = {1280, 720}) {
+        run = std::make_unique<RunSession>(profile);
+        run->session->platform().setHeadlessScreenSize(screen);
+        run->scene().setScreenSize(screen);
+        fc = run->startRun(1);
+        p = fc->playerNow.get();
+        run->scene().advance(eng::Scene::stepsFor(3.0));
+        ASSERT_TRUE(p->moveState);
+    }
+    eng::Input& input() { return run->scene().input(); }
+    void step(int n = 1) { run->scene().advance(n); }
+    eng::Vec2 velocity() const { return p->node()->getComponent<eng::Rigidbody>()->velocity(); }
+    void hold(std::initializer_list<eng::Key> keys) {
+        input().releaseAll();
+        for (eng::Key k : keys) input().keyDown(k);
+    }
+    // Put a finger down at a, then slide it to b.
+    void slide(int id, eng::Vec2 a, eng::Vec2 b) {
+        input().touchBegin(id, a);
+        step();
+        input().touchMove(id, a);
+        step();
+        input().touchMove(id, b);
+        step();
+    }
+};
+
+constexpr float kDiag = 300.0f / 1.414f * 2.0f;  // about 424.3
+
+}  // namespace
+
+TEST_F(Movement, KeysOnATallScreen) {
+    start(eng::PlatformProfile::Desktop, {2560, 1440});
+    using K = eng::Key;
+    struct Case { std::initializer_list<K> keys; float vx, vy; bool left; bool walking; };
+    const Case cases[] = {
+        {{K::D}, 600, 0, false, true},
+        {{K::D, K::W}, kDiag, kDiag, false, true},
+        {{K::A}, -600, 0, true, true},
+        {{K::D, K::A}, 600, 0, false, true},          // D wins over A
+        {{K::W, K::S, K::D}, kDiag, kDiag, false, true},  // W wins over S, still diagonal
+        {{K::S}, 0, -600, false, true},
+        {{K::A, K::S}, -kDiag, -kDiag, true, true},
+        {{}, 0, 0, true, false},  // standing keeps the last facing
+    };
+    for (const Case& c : cases) {
+        hold(c.keys);
+        step();
+        SCOPED_TRACE(testing::Message() << "expect " << c.vx << "," << c.vy);
+        EXPECT_NEAR(velocity().x, c.vx, 0.1f);
+        EXPECT_NEAR(velocity().y, c.vy, 0.1f);
+        EXPECT_EQ(p->playerNode->facingLeft(), c.left);
+        EXPECT_EQ(p->walk, c.walking);
+        EXPECT_EQ(p->walkAudio->volume(), c.walking ? fc->sc->sfxVolume : 0.0f);
+        const std::string& frame = p->playerNode->getComponent<eng::Image>()->spriteName();
+        EXPECT_EQ(frame.find(":walk") != std::string::npos, c.walking) << frame;
+    }
+}
+
+TEST_F(Movement, PointerAimsTheMarkerWeaponAndLine) {
+    start(eng::PlatformProfile::Desktop);
+    struct Case { eng::Vec2 pointer; bool faceLeft; };
+    const Case cases[] = {{{1000, 500}, false}, {{200, 150}, true}, {{640, 600}, true}};
+    for (const Case& c : cases) {
+        hold({c.faceLeft ? eng::Key::A : eng::Key::D});
+        input().pointerMove(c.pointer);
+        step();
+        input().releaseAll();
+        const eng::Vec2 marker = fc->shotNode->worldPosition();
+        EXPECT_NEAR(marker.x, c.pointer.x, 0.5f);
+        EXPECT_NEAR(marker.y, c.pointer.y, 0.5f);
+        const float expected = (marker - p->node()->worldPosition()).angle();
+        EXPECT_NEAR(p->angel, expected, 0.5f);
+        EXPECT_NEAR(p->line->rotation(), p->angel, 1e-3f);
+        // On screen the weapon points at the marker whichever way the figure faces.
+        EXPECT_NEAR(p->weaponAngle(), std::fmod(p->angel + 360.0f, 360.0f), 0.5f);
+        EXPECT_EQ(p->playerNode->facingLeft(), c.faceLeft);
+    }
+}
+
+TEST_F(Movement, AimStaysInsideTheArena) {
+    start(eng::PlatformProfile::Desktop);
+    struct Case { eng::Vec2 pointer; eng::Vec2 shotPos; };
+    // The arena is 1280 × 600 and sits 60 units below the screen centre.
+    const Case cases[] = {{{5000, 5000}, {640, 300}}, {{-50, -50}, {-640, -300}}, {{640, 420}, {0, 120}}};
+    for (const Case& c : cases) {
+        input().pointerMove(c.pointer);
+        step();
+        EXPECT_NEAR(p->shotPos.x, c.shotPos.x, 0.01f);
+        EXPECT_NEAR(p->shotPos.y, c.shotPos.y, 0.01f);
+        EXPECT_EQ(fc->shotNode->anchoredPosition(), p->shotPos);
+    }
+}
+
+TEST_F(Movement, LeftStickDeadZone) {
+    start(eng::PlatformProfile::Phone);
+    struct Case { eng::Vec2 knob; float vx, vy; bool left; };
+    const Case cases[] = {
+        {{8, 0}, 0, 0, false},        {{6, 6}, 0, 0, false},          {{11, 0}, 300, 0, false},
+        {{-11, 0}, -300, 0, true},    {{0, -11}, 0, -300, false},     {{8, 8}, 212.13f, 212.13f, false},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        const eng::Vec2 at{300, 300};
+        slide(id, at, at + c.knob);
+        SCOPED_TRACE(testing::Message() << "knob " << c.knob.x << "," << c.knob.y);
+        EXPECT_TRUE(fc->rocker1->activeSelf());
+        EXPECT_NEAR(fc->rocker1->worldPosition().x, at.x, 0.01f);
+        EXPECT_NEAR(p->contentPosition.length(), c.knob.length(), 0.01f);
+        EXPECT_NEAR(velocity().x, c.vx, 0.05f);
+        EXPECT_NEAR(velocity().y, c.vy, 0.05f);
+        if (c.vx != 0.0f) {
+            EXPECT_EQ(p->playerNode->facingLeft(), c.left);
+        }
+        EXPECT_EQ(p->walk, c.vx != 0.0f || c.vy != 0.0f);
+        input().touchEnd(id, at + c.knob);
+        step();
+        EXPECT_FALSE(fc->rocker1->activeSelf());
+        EXPECT_FALSE(p->pointLeftState);
+        ++id;
+    }
+}
+
+TEST_F(Movement, RightStickAimsAcrossTheArena) {
+    start(eng::PlatformProfile::Phone);
+    struct Case { eng::Vec2 knob; eng::Vec2 shotPos; };
+    // A knob 200 units out aims at the edge of the 1280 × 600 arena; further is bounded.
+    const Case cases[] = {{{100, -50}, {320, -75}}, {{400, 0}, {640, 0}}, {{0, 300}, {0, 300}}};
+    int id = 0;
+    for (const Case& c : cases) {
+        const eng::Vec2 at{900, 300};
+        slide(id, at, at + c.knob);
+        EXPECT_TRUE(p->pointRightState);
+        EXPECT_NEAR(p->shotPos.x, c.shotPos.x, 0.01f);
+        EXPECT_NEAR(p->shotPos.y, c.shotPos.y, 0.01f);
+        input().touchEnd(id, at + c.knob);
+        step();
+        EXPECT_FALSE(fc->rocker2->activeSelf());
+        ++id;
+    }
+}
+
+TEST_F(Movement, FingerLeavingItsHalfReleasesBothSticks) {
+    start(eng::PlatformProfile::Phone);
+    slide(0, {300, 300}, {350, 300});
+    input().touchBegin(1, {1000, 300});
+    step();
+    input().touchMove(1, {1000, 300});
+    input().touchMove(0, {350, 300});
+    step();
+    ASSERT_TRUE(p->pointLeftState && p->pointRightState);
+    EXPECT_NEAR(velocity().x, 300.0f, 0.05f);
+    // 560 is past the line 100 pixels left of the centre (540).
+    input().touchMove(0, {560, 300});
+    step();
+    EXPECT_FALSE(p->pointLeftState);
+    EXPECT_FALSE(p->pointRightState);
+    EXPECT_FALSE(fc->rocker1->activeSelf());
+    EXPECT_FALSE(fc->rocker2->activeSelf());
+    EXPECT_EQ(velocity(), (eng::Vec2{0, 0}));
+}
+
+TEST_F(Movement, LiftingTheFirstFingerHandsItsSideOver) {
+    start(eng::PlatformProfile::Phone);
+    slide(0, {300, 300}, {350, 300});
+    input().touchBegin(1, {1000, 300});
+    step();
+    input().touchMove(1, {1000, 300});
+    step();
+    ASSERT_TRUE(p->touchleft[0]);
+    ASSERT_FALSE(p->touchleft[1]);
+    input().touchEnd(0, {350, 300});
+    step();
+    EXPECT_FALSE(p->pointLeftState);
+    EXPECT_FALSE(p->touchleft[0]);
+    EXPECT_EQ(velocity(), (eng::Vec2{0, 0}));
+    // The remaining finger is touch 0 now and still aims.
+    input().touchMove(1, {1100, 250});
+    step();
+    EXPECT_NEAR(p->shotPos.x, 320.0f, 0.01f);
+    EXPECT_NEAR(p->shotPos.y, -75.0f, 0.01f);
+}
+
+TEST_F(Movement, SlowSnowMuteAndFire) {
+    start(eng::PlatformProfile::Desktop);
+    // Snow and a 3 s slow: a quarter of the speed, then half once the slow runs out.
+    p->buildIceState = true;
+    p->getEffect(0, 3.0f);
+    step();
+    EXPECT_FLOAT_EQ(p->trueMoveSpeed, 75.0f);
+    step(eng::Scene::stepsFor(3.0));
+    EXPECT_FLOAT_EQ(p->trueMoveSpeed, 150.0f);
+    EXPECT_EQ(p->schJiansu, 0.0f);
+    p->buildIceState = false;
+
+    // A 1.5 s mute hides the marker and the line at once and shows them when it ends.
+    fc->shotNode->setActive(true);
+    p->getEffect(1, 1.5f);
+    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(p->line->activeSelf());
+    step(eng::Scene::stepsFor(1.4));
+    EXPECT_TRUE(p->jiaoxieState);
+    EXPECT_FALSE(p->line->activeSelf());
+    step(eng::Scene::stepsFor(0.2));
+    EXPECT_FALSE(p->jiaoxieState);
+    EXPECT_TRUE(fc->shotNode->activeSelf());
+    EXPECT_TRUE(p->line->activeSelf());
+
+    // 2.5 s in fire at 120 maximum: two ticks of 12.
+    p->attr.bloodMax = 120;
+    p->attr.bloodNow = 120;
+    p->buildFireState = true;
+    step(eng::Scene::stepsFor(2.5));
+    EXPECT_EQ(p->attr.bloodNow, 96);
+}
+
+TEST_F(Movement, FrozenTimeHoldsEverything) {
+    start(eng::PlatformProfile::Desktop);
+    p->getEffect(0, 2.0f);
+    hold({eng::Key::D});
+    step(2);
+    run->scene().clock().setTimeScale(0.0f);
+    step();
+    const eng::Vec2 where = p->node()->worldPosition();
+    const float slow = p->schJiansu, since = p->sch;
+    step(30);
+    EXPECT_EQ(p->node()->worldPosition(), where);
+    EXPECT_EQ(p->schJiansu, slow);
+    EXPECT_EQ(p->sch, since);
+    run->scene().clock().setTimeScale(1.0f);
+    step(10);
+    EXPECT_GT(p->node()->worldPosition().x, where.x);
+}
