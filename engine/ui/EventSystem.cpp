@@ -124,6 +124,16 @@ PointerEvent EventSystem::eventFor(const Pointer& p, Vec2 position, Vec2 delta, 
 }
 
 void EventSystem::hover(Pointer& p, Node* target, const PointerEvent& event) {
+    // Still over the same nodes (the usual case): nothing to tell, nothing to allocate.
+    {
+        size_t i = 0;
+        Node* n = target;
+        while (n && i < p.hovered.size() && p.hovered[i].get() == n) {
+            n = n->parent();
+            ++i;
+        }
+        if (!n && i == p.hovered.size()) return;
+    }
     std::vector<Node*> chain;
     for (Node* n = target; n; n = n->parent()) chain.push_back(n);
     std::vector<Ref<Node>> old = std::move(p.hovered);
