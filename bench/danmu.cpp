@@ -6,7 +6,7 @@
 // cost of a frame (firing and the scene step: flight, rebounds, the projectile layer, lifetimes)
 // and heap allocations per frame once warm, apart for frames that fire and frames that do not.
 //
-//   build/bench_danmu [--seconds S] [--warm S]
+//   build/bench_danmu [--seconds S] [--warm S] [--screenshot FILE]
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "combat/bullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
@@ -92,10 +94,12 @@ size_t wordsInFlight(const eng::Node& bulletNode) {
 
 int main(int argc, char** argv) {
     double seconds = 30.0, warm = 10.0;
+    std::string shot;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--seconds") seconds = std::atof(argv[++i]);
         else if (arg == "--warm") warm = std::atof(argv[++i]);
+        else if (arg == "--screenshot") shot = argv[++i];
     }
     eng::Log::setQuiet(true);
     namespace fs = std::filesystem;
@@ -203,6 +207,19 @@ int main(int argc, char** argv) {
         }
         const double flightAllocs = static_cast<double>(gAllocations.load() - flightBefore) / 120.0;
 
+        // The same room drawn: the software renderer at 1280 x 720, one frame a step.
+        eng::SoftwareRenderer screen(1280, 720);
+        eng::SceneDrawer drawer(screen);
+        std::vector<double> drawCost;
+        for (int i = 0; i < 120; ++i) {
+            p.moveState = false;
+            scene.step();
+            auto start = std::chrono::steady_clock::now();
+            drawer.render(scene);
+            drawCost.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (!shot.empty()) screen.savePng(shot);
+
         std::vector<double> all = fireCost;
         all.insert(all.end(), quietCost.begin(), quietCost.end());
         auto stats = [](std::vector<double> v, double& mean, double& p99) {
@@ -213,8 +230,9 @@ int main(int argc, char** argv) {
             mean /= static_cast<double>(v.size());
             p99 = v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99))];
         };
-        double mean, p99, fireMean, fireP99, quietMean, quietP99, flightMean, flightP99;
+        double mean, p99, fireMean, fireP99, quietMean, quietP99, flightMean, flightP99, drawMean, drawP99;
         stats(flightCost, flightMean, flightP99);
+        stats(drawCost, drawMean, drawP99);
         stats(all, mean, p99);
         stats(fireCost, fireMean, fireP99);
         stats(quietCost, quietMean, quietP99);
@@ -231,6 +249,7 @@ int main(int argc, char** argv) {
         std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying, flightMean,
                     flightP99, flightAllocs);
         std::printf("  the same room before any danmu: %.2f allocations a frame\n", idleAllocs);
+        std::printf("drawn with the software renderer at 1280x720: mean %.2f ms, p99 %.2f ms a frame\n", drawMean, drawP99);
         if (peak == 0) status = 1;
     }
     fs::remove_all(data);
