@@ -22,7 +22,11 @@ int daysInMonth(int year, int month)
 
 DateTime DateTime::now()
 {
-    const std::time_t t = std::time(nullptr);
+    return fromTime(std::time(nullptr));
+}
+
+DateTime DateTime::fromTime(std::time_t t)
+{
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &t);

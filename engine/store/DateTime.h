@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <ctime>
 #include <string>
 
 namespace eng {
@@ -17,6 +18,8 @@ struct DateTime {
 
     // The current local date and time.
     static DateTime now();
+    // The local date and time of a moment of the system clock.
+    static DateTime fromTime(std::time_t t);
 
     // True when every field lies in its range and the day exists in that month.
     bool valid() const;

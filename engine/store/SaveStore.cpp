@@ -1,5 +1,7 @@
 #include "engine/store/SaveStore.h"
 
+#include "engine/store/DateTime.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,15 +43,9 @@ struct Copy {
 // The local time as a file-name suffix: 20240517-134502.
 std::string timestamp()
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    const DateTime d = DateTime::now();
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
     return text;
 }
 
