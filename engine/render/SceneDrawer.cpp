@@ -1,5 +1,7 @@
 #include "engine/render/SceneDrawer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 namespace eng {
 
@@ -35,6 +38,35 @@ PixelRect pixelBounds(const Node& node, const Affine& toPixels) {
     return {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
 }
 
+// The node's rect, in output pixels, is unrotated and covers every pixel centre of the output.
+bool coversOutput(const Node& node, const Affine& toPixels, Vec2 out) {
+    Vec2 corners[4];
+    node.worldCorners(corners);
+    Vec2 p[4];
+    for (int k = 0; k < 4; ++k) p[k] = toPixels.apply(corners[k]);
+    // Corners in order round the rect: each side is level or upright.
+    constexpr float kSlack = 1e-3f;
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 a = p[k], b = p[(k + 1) % 4];
+        if (std::fabs(a.x - b.x) > kSlack && std::fabs(a.y - b.y) > kSlack) return false;
+    }
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    // A pixel is covered when its centre is; keep a quarter of a pixel clear of the centres.
+    return x0 <= 0.25f && y0 <= 0.25f && x1 >= out.x - 0.25f && y1 >= out.y - 0.25f;
+}
+
+// A rect mask that lets the whole output through.
+bool clipsNothing(const Node& node, const Affine& toPixels, Vec2 out) {
+    const PixelRect r = pixelBounds(node, toPixels);
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<int>(out.x) && r.y + r.h >= static_cast<int>(out.y);
+}
+
 }  // namespace
 
 SceneDrawer::SceneDrawer(Renderer& renderer) : renderer_(renderer), list_(renderer) {}
@@ -54,6 +86,10 @@ void SceneDrawer::draw(Node& root, Vec2 screenSize, FontLibrary* fonts) {
     fonts_ = fonts;
     list_.setClip(std::nullopt);
     renderer_.setClip(std::nullopt);
+    out_ = out;
+    cover_ = nullptr;
+    if (skipHidden_) findCover(root, 1.0f, false, 0);
+    drawing_ = cover_ == nullptr;
     walk(root, 1.0f);
     list_.flush();
     list_.setClip(std::nullopt);
@@ -92,12 +128,93 @@ void SceneDrawer::walk(Node& node, float alpha) {
         if (r.empty()) return;
         list_.setClip(r);
     }
-    if (graphicCount > 0) {
+    if (&node == cover_) drawing_ = true;
+    if (graphicCount > 0 && drawing_) {
         const DrawContext ctx{list_, toPixels_ * node.worldMatrix(), alpha, fonts_};
         for (int i = 0; i < graphicCount; ++i) graphics[i]->draw(ctx);
     }
     for (size_t i = 0; i < node.childCount(); ++i) walk(*node.child(i), alpha);
     if (mask) list_.setClip(outer);
+}
+
+void SceneDrawer::findCover(Node& node, float alpha, bool clipped, int depth) {
+    if (!node.activeSelf() || node.isDestroying()) return;
+    Graphic* graphics[8];
+    int graphicCount = 0;
+    for (const auto& c : node.components()) {
+        UiComponent* ui = types_.get(c.get());
+        if (!ui || !ui->enabled()) continue;
+        switch (ui->uiRole()) {
+            case UiComponent::Role::Group:
+                alpha *= static_cast<CanvasGroup*>(ui)->alpha();
+                break;
+            case UiComponent::Role::Mask:
+                if (!clipped && !clipsNothing(node, toPixels_, out_)) clipped = true;
+                break;
+            case UiComponent::Role::Canvas:
+                // Lays its node out over the screen: done before its rect is looked at.
+                static_cast<Canvas*>(ui)->refresh();
+                break;
+            case UiComponent::Role::Graphic:
+                if (graphicCount < 8) graphics[graphicCount++] = static_cast<Graphic*>(ui);
+                break;
+        }
+    }
+    if (alpha <= 0.0f) return;
+    if (!clipped)
+        for (int i = 0; i < graphicCount; ++i)
+            if (hidesOutput(*graphics[i], node, alpha)) {
+                cover_ = &node;
+                break;
+            }
+    // Any image that hides the output makes whatever precedes it safe to leave out, so the
+    // search may pass over parts of the tree: it keeps to the upper levels and out of crowds
+    // (danmu, words), where full-screen images do not live, and costs little a frame.
+    constexpr int kDeepest = 5;
+    constexpr size_t kCrowd = 64;
+    if (depth >= kDeepest || node.childCount() > kCrowd) return;
+    for (size_t i = 0; i < node.childCount(); ++i) findCover(*node.child(i), alpha, clipped, depth + 1);
+}
+
+bool SceneDrawer::hidesOutput(const Graphic& graphic, const Node& node, float alpha) {
+    const auto* image = dynamic_cast<const Image*>(&graphic);
+    if (!image || (graphic.color() * graphic.tint()).a * alpha < 1.0f) return false;
+    const Vec2 size = node.size();
+    if (!(size.x > 0.0f && size.y > 0.0f)) return false;
+    const std::shared_ptr<const Sprite> sprite = image->sprite();
+    const bool sliced = image->type() == Image::Type::Sliced && sprite && sprite->sliced();
+    if (sliced && !image->fillCenter()) return false;
+    if (!sliced && image->preserveAspect() && sprite && image->type() != Image::Type::Sliced) return false;
+    if (image->type() == Image::Type::Filled && image->fillAmount() < 1.0f) return false;
+    if (!coversOutput(node, toPixels_, out_)) return false;
+    return !sprite || !sprite->picture || opaqueSprite(*sprite);
+}
+
+bool SceneDrawer::opaqueSprite(const Sprite& sprite) {
+    const Picture& picture = *sprite.picture;
+    for (const OpaqueSprite& o : opaqueSprites_)
+        if (o.picture == picture.id() && o.x == sprite.x && o.y == sprite.y && o.w == sprite.w && o.h == sprite.h)
+            return o.opaque;
+    // Every texel of the sprite's part of the picture has alpha 255.
+    bool opaque = false;
+    SDL_Surface* s = picture.surface();
+    if (s && s->format->format == SDL_PIXELFORMAT_RGBA32 && sprite.w > 0 && sprite.h > 0 && sprite.x >= 0 &&
+        sprite.y >= 0 && sprite.x + sprite.w <= s->w && sprite.y + sprite.h <= s->h) {
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        opaque = true;
+        for (int y = sprite.y; y < sprite.y + sprite.h && opaque; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+            for (int x = sprite.x; x < sprite.x + sprite.w; ++x)
+                if (row[4 * x + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    }
+    if (opaqueSprites_.size() >= 64) opaqueSprites_.clear();
+    opaqueSprites_.push_back({picture.id(), sprite.x, sprite.y, sprite.w, sprite.h, opaque});
+    return opaque;
 }
 
 }  // namespace eng

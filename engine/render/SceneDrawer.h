@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Affine.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vec2.h"
@@ -10,11 +13,15 @@ namespace eng {
 class FontLibrary;
 class Node;
 class Renderer;
+class Graphic;
 class Scene;
+struct Sprite;
 
 // Draws a scene's node tree in hierarchy order: a node's graphics, then its children, later
 // siblings on top. Each graphic gets its node's world transform (rotation, scale, facing),
-// the alpha of the groups above it and the clip of the rect masks above it.
+// the alpha of the groups above it and the clip of the rect masks above it. What lies under
+// an image that hides the whole output (opaque, unrotated, unclipped, in the upper levels of
+// the tree) is not drawn at all.
 class SceneDrawer {
 public:
     // Draw through this renderer.
@@ -23,6 +30,9 @@ public:
     // The colour the frame is cleared to.
     Color clearColor() const { return clear_; }
     void setClearColor(Color color) { clear_ = color; }
+    // Leave out what an opaque image over the whole output hides (the default); off draws
+    // everything, which gives the same pixels, for comparing the two.
+    void setSkipHidden(bool on) { skipHidden_ = on; }
 
     // A whole frame: clear, draw the scene (with the scene's FontLibrary service), finish.
     void render(Scene& scene);
@@ -31,7 +41,18 @@ public:
     void draw(Node& root, Vec2 screenSize, FontLibrary* fonts);
 
 private:
+    struct OpaqueSprite {
+        uint64_t picture;
+        int x, y, w, h;
+        bool opaque;
+    };
+
     void walk(Node& node, float alpha);
+    // A node with an image that hides the whole output (the last found in drawing order, in the
+    // upper levels of the tree), into cover_.
+    void findCover(Node& node, float alpha, bool clipped, int depth);
+    bool hidesOutput(const Graphic& graphic, const Node& node, float alpha);
+    bool opaqueSprite(const Sprite& sprite);
 
     Renderer& renderer_;
     DrawList list_;
@@ -39,6 +60,11 @@ private:
     Affine toPixels_;
     FontLibrary* fonts_ = nullptr;
     UiTypeCache types_;
+    Vec2 out_;
+    bool skipHidden_ = true;
+    const Node* cover_ = nullptr;
+    bool drawing_ = true;
+    std::vector<OpaqueSprite> opaqueSprites_;
 };
 
 }  // namespace eng

@@ -25,6 +25,7 @@ void SoftTexture::refresh(const Picture& picture) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
     const auto* base = static_cast<const uint8_t*>(rgba->pixels);
+    opaque = false;
     if (mask) {
         // Three spare bytes: vector gathers read four bytes at each texel.
         alpha.assign(count + 4, 0);
@@ -37,17 +38,20 @@ void SoftTexture::refresh(const Picture& picture) {
     } else {
         pixels.resize(count);
         alpha.clear();
+        uint32_t allAlpha = 255;
         for (int y = 0; y < height; ++y) {
             const uint8_t* row = base + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
             uint32_t* out = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
             for (int x = 0; x < width; ++x) {
                 uint32_t r = row[4 * x], g = row[4 * x + 1], b = row[4 * x + 2], a = row[4 * x + 3];
+                allAlpha &= a;
                 r = (r * a + 127) / 255;
                 g = (g * a + 127) / 255;
                 b = (b * a + 127) / 255;
                 out[x] = r | (g << 8) | (b << 16) | (a << 24);
             }
         }
+        opaque = allAlpha == 255;
     }
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     if (rgba != source) SDL_FreeSurface(rgba);

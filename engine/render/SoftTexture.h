@@ -13,6 +13,9 @@ struct SoftTexture {
     int width = 0;
     int height = 0;
     bool mask = false;
+    // Every texel has alpha 255 (never for masks): drawn untinted or tinted at full alpha,
+    // its pixels replace the target's without blending.
+    bool opaque = false;
     // Premultiplied, in the byte order of SDL_PIXELFORMAT_RGBA32 (unused for masks).
     std::vector<uint32_t> pixels;
     // One coverage byte per pixel (masks only).

@@ -365,6 +365,107 @@ bool haveAvx2() {
 }
 #endif
 
+// An opaque texel tinted by a colour at full alpha (fr, fg, fb as in the blending paths).
+inline uint32_t tintOpaque(uint32_t t, uint32_t fr, uint32_t fg, uint32_t fb) {
+    return pack(((t & 0xFF) * fr) >> 8, (((t >> 8) & 0xFF) * fg) >> 8, (((t >> 16) & 0xFF) * fb) >> 8, 255);
+}
+
+// A polygon at full alpha that samples only opaque texels needs no blending: its pixels are
+// the texels (tinted), and where every texel it samples is the same, one colour fills its
+// rows. The texels sampled are found first by walking the rows without drawing. Draws the
+// same pixels as the blending loop in polygon(); false (nothing drawn) where the shortcut
+// does not apply.
+struct OpaqueFill {
+    uint8_t* base;
+    int pitch;
+    const SoftTexture& texture;
+    bool identity;
+    uint32_t fr, fg, fb;
+    int32_t du, dv;
+};
+
+bool opaqueRows(RowWalker rows, const OpaqueFill& f) {
+    const SoftTexture& tex = f.texture;
+    const int texW = tex.width, maxU = tex.width - 1, maxV = tex.height - 1;
+    // The box of texels sampled: along a row the coordinates are affine, so each row's
+    // extremes lie at its ends.
+    int u0 = maxU, u1 = 0, v0 = maxV, v1 = 0;
+    int64_t covered = 0;
+    {
+        RowWalker probe = rows;
+        while (probe.next()) {
+            covered += probe.x1 - probe.x0;
+            const int64_t last = probe.x1 - 1 - probe.x0;
+            const int64_t ua = narrow(probe.u), va = narrow(probe.v);
+            const int64_t ub = ua + static_cast<int64_t>(f.du) * last, vb = va + static_cast<int64_t>(f.dv) * last;
+            const int64_t lu = std::clamp<int64_t>(std::min(ua, ub) >> 16, 0, maxU);
+            const int64_t hu = std::clamp<int64_t>(std::max(ua, ub) >> 16, 0, maxU);
+            const int64_t lv = std::clamp<int64_t>(std::min(va, vb) >> 16, 0, maxV);
+            const int64_t hv = std::clamp<int64_t>(std::max(va, vb) >> 16, 0, maxV);
+            u0 = std::min(u0, static_cast<int>(lu));
+            u1 = std::max(u1, static_cast<int>(hu));
+            v0 = std::min(v0, static_cast<int>(lv));
+            v1 = std::max(v1, static_cast<int>(hv));
+        }
+    }
+    if (covered == 0) return true;  // no pixel to cover
+    const uint32_t* texels = tex.pixels.data();
+    bool opaque = tex.opaque;
+    bool uniform = false;
+    const uint32_t first = texels[v0 * texW + u0];
+    // Few texels stretched over many pixels (the middle of a nine-sliced panel) are worth a look.
+    const int64_t box = static_cast<int64_t>(u1 - u0 + 1) * (v1 - v0 + 1);
+    if (box <= 4096 && box * 4 <= covered) {
+        uint32_t differ = 0;
+        opaque = true;
+        for (int tv = v0; tv <= v1 && opaque; ++tv)
+            for (int tu = u0; tu <= u1; ++tu) {
+                const uint32_t t = texels[tv * texW + tu];
+                if ((t >> 24) != 255) {
+                    opaque = false;
+                    break;
+                }
+                differ |= t ^ first;
+            }
+        uniform = opaque && differ == 0;
+    }
+    if (!opaque) return false;
+
+    if (uniform) {
+        const uint32_t c = f.identity ? first : tintOpaque(first, f.fr, f.fg, f.fb);
+        while (rows.next()) {
+            auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
+            std::fill(row + rows.x0, row + rows.x1, c);
+        }
+        return true;
+    }
+    while (rows.next()) {
+        auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
+        int32_t u = narrow(rows.u), v = narrow(rows.v);
+        const int n = rows.x1 - rows.x0;
+        uint32_t* out = row + rows.x0;
+        const int64_t uEnd = static_cast<int64_t>(u) + static_cast<int64_t>(f.du) * (n - 1);
+        const bool inside = u >= 0 && uEnd >= 0 && (u >> 16) <= maxU && (uEnd >> 16) <= maxU;
+        if (f.dv == 0 && inside) {
+            // Unrotated: one texel row, and where the scale is one, a straight copy.
+            const uint32_t* src = texels + std::clamp(v >> 16, 0, maxV) * texW;
+            if (f.du == 65536 && f.identity) {
+                std::copy(src + (u >> 16), src + (u >> 16) + n, out);
+            } else if (f.identity) {
+                for (int k = 0; k < n; ++k, u += f.du) out[k] = src[u >> 16];
+            } else {
+                for (int k = 0; k < n; ++k, u += f.du) out[k] = tintOpaque(src[u >> 16], f.fr, f.fg, f.fb);
+            }
+            continue;
+        }
+        for (int k = 0; k < n; ++k, u += f.du, v += f.dv) {
+            const uint32_t t = texels[std::clamp(v >> 16, 0, maxV) * texW + std::clamp(u >> 16, 0, maxU)];
+            out[k] = f.identity ? t : tintOpaque(t, f.fr, f.fg, f.fb);
+        }
+    }
+    return true;
+}
+
 bool samePoint(const SDL_FPoint& a, const SDL_FPoint& b, float tolerance) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
@@ -510,6 +611,9 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
     // Everything else, clamping texture coordinates to the texture.
     const uint32_t fr = (widen(col.r) * ca) >> 8, fg = (widen(col.g) * ca) >> 8, fb = (widen(col.b) * ca) >> 8;
     const bool identity = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+    if (opaqueShortcuts_ && !texture->mask && ca == 256 &&
+        opaqueRows(rows, OpaqueFill{base, pitch, *texture, identity, fr, fg, fb, du, dv}))
+        return;
     const int maxU = texW - 1, maxV = texH - 1;
     while (rows.next()) {
         auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(rows.y) * pitch);

@@ -28,6 +28,10 @@ public:
     // Use AVX2 for glyph spans where the processor has it (the default); off keeps to SSE2,
     // which draws the same pixels, for comparing the two.
     void setWideVectors(bool on) { wide_ = on; }
+    // Copy the texels of opaque textures drawn at full alpha, and fill polygons that sample one
+    // opaque colour, without blending (the default); off blends them like any other, drawing
+    // the same pixels, for comparing the two.
+    void setOpaqueShortcuts(bool on) { opaqueShortcuts_ = on; }
     // Draw indexed triangles sampling the texture, or flat colour without one.
     void drawTriangles(const SoftTexture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices);
 
@@ -38,6 +42,7 @@ private:
     PixelRect bounds_;
     PixelRect clip_;
     bool wide_ = true;
+    bool opaqueShortcuts_ = true;
 };
 
 }  // namespace eng

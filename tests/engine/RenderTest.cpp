@@ -281,6 +281,122 @@ TEST_F(RenderTest, FlatRectsNeedNoSpriteAndBatchIntoFewDrawCalls) {
     EXPECT_EQ(renderer.lastFrameStats().triangles, 100);
 }
 
+std::vector<uint8_t> snapshot(const SoftwareRenderer& renderer) {
+    const SDL_Surface* s = renderer.surface();
+    const auto* bytes = static_cast<const uint8_t*>(s->pixels);
+    return {bytes, bytes + s->pitch * s->h};
+}
+
+TEST_F(RenderTest, OpaqueShortcutsDrawWhatBlendingDraws) {
+    // A coloured ground, so that a texel wrongly taken as opaque would show.
+    Image* ground = image("ground", {190, 90}, {0, 0});
+    ground->setColor(Color{0.2f, 0.4f, 0.6f, 1});
+    auto opaque = makeSprite(16, 16, [](int x, int y) { return Rgba{x * 16, y * 16, 128, 255}; });
+    auto oneTranslucent = makeSprite(16, 16, [](int x, int y) { return Rgba{x * 16, 200, y * 16, x == 5 && y == 9 ? 100 : 255}; });
+    // An atlas whose white entry is opaque though its padding is not.
+    auto atlas = makeSprite(12, 12, [](int x, int y) {
+        const bool inside = x >= 2 && x < 10 && y >= 2 && y < 10;
+        return inside ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    });
+    auto white = std::make_shared<Sprite>(*atlas);
+    white->x = white->y = 2;
+    white->w = white->h = 8;
+    white->borderLeft = white->borderRight = white->borderTop = white->borderBottom = 3;
+    struct Case {
+        std::shared_ptr<const Sprite> sprite;
+        Vec2 size, offset;
+        float rotation;
+        bool facingLeft;
+        Color color;
+        bool sliced;
+    };
+    const Case cases[] = {
+        {opaque, {16, 16}, {-80, 20}, 0, false, Color::white(), false},     // texel for pixel: copied
+        {opaque, {16, 16}, {-60, 20}, 0, true, Color::white(), false},      // mirrored
+        {opaque, {27, 13}, {-35, 20}, 0, false, Color::white(), false},     // scaled
+        {opaque, {27, 13}, {-5, 20}, 0, false, Color{1, 0.5f, 0.25f, 1}, false},  // tinted
+        {opaque, {30, 30}, {30, 20}, 33, false, Color::white(), false},     // rotated
+        {opaque, {30, 30}, {95, 45}, 0, false, Color::white(), false},      // off the edge
+        {opaque, {20, 20}, {60, 20}, 0, false, Color{1, 1, 1, 0.5f}, false},  // half transparent
+        {oneTranslucent, {32, 32}, {-70, -25}, 0, false, Color::white(), false},
+        {oneTranslucent, {32, 32}, {-30, -25}, 0, false, Color{0.5f, 1, 1, 1}, false},
+        {white, {50, 30}, {20, -25}, 0, false, Color{0.3f, 0.9f, 0.1f, 1}, true},  // one colour: filled
+        {white, {40, 30}, {70, -25}, 20, false, Color::white(), true},
+    };
+    for (const Case& c : cases) {
+        Image* img = image("img", c.size, c.offset);
+        img->setSprite(c.sprite);
+        img->setColor(c.color);
+        if (c.sliced) img->setType(Image::Type::Sliced);
+        img->node()->setRotation(c.rotation);
+        img->node()->setFacingLeft(c.facingLeft);
+    }
+    render();
+    const std::vector<uint8_t> shortcut = snapshot(renderer);
+    renderer.rasterizer().setOpaqueShortcuts(false);
+    render();
+    EXPECT_TRUE(shortcut == snapshot(renderer));
+    EXPECT_TRUE(is(at(120, 25), 77, 230, 26));  // inside the filled panel
+    EXPECT_TRUE(is(at(25, 22), 62, 140, 150, 3));  // the translucent texel blends with the ground
+}
+
+TEST_F(RenderTest, WhatAnOpaqueFullScreenImageHidesIsNotDrawn) {
+    struct Case {
+        const char* name;
+        Color color;
+        float rotation;
+        Vec2 size;           // added to the screen's size
+        bool masked;         // under a rect mask smaller than the screen
+        bool translucentTexel;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque", Color{0.3f, 0.3f, 0.8f, 1}, 0, {0, 0}, false, false, true},
+        {"larger than the screen", Color::white(), 0, {40, 20}, false, false, true},
+        {"translucent", Color{1, 1, 1, 0.9f}, 0, {0, 0}, false, false, false},
+        {"rotated", Color::white(), 1, {0, 0}, false, false, false},
+        {"short of the edge", Color::white(), 0, {-2, 0}, false, false, false},
+        {"masked", Color::white(), 0, {0, 0}, true, false, false},
+        {"translucent texel", Color::white(), 0, {0, 0}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Scene s{{200, 100}};
+        for (int i = 0; i < 20; ++i) {
+            Node* n = s.createNode("under");
+            n->setSizeDelta({30, 30});
+            n->setAnchoredPosition({static_cast<float>(i * 9 - 90), static_cast<float>(i % 3 * 20 - 20)});
+            n->addComponent<Image>()->setColor(Color{1, 0.5f, 0, 1});
+        }
+        Node* parent = nullptr;
+        if (c.masked) {
+            parent = s.createNode("view");
+            parent->setSizeDelta({150, 100});
+            parent->addComponent<RectMask>();
+        }
+        Node* cover = s.createNode("cover", parent);
+        cover->setAnchors({0, 0}, {1, 1});
+        cover->setSizeDelta(c.size);
+        cover->setRotation(c.rotation);
+        auto* img = cover->addComponent<Image>();
+        img->setSprite(makeSprite(8, 8, [&](int x, int y) {
+            return Rgba{x * 30, y * 30, 90, c.translucentTexel && x == 3 && y == 4 ? 0 : 255};
+        }));
+        img->setColor(c.color);
+        Node* top = s.createNode("top");
+        top->setSizeDelta({20, 20});
+        top->addComponent<Image>()->setColor(Color{0, 1, 0, 0.5f});
+
+        drawer.render(s);
+        const std::vector<uint8_t> skipped = snapshot(renderer);
+        const int triangles = renderer.lastFrameStats().triangles;
+        drawer.setSkipHidden(false);
+        drawer.render(s);
+        drawer.setSkipHidden(true);
+        EXPECT_TRUE(skipped == snapshot(renderer)) << c.name;
+        EXPECT_EQ(triangles < renderer.lastFrameStats().triangles, c.hides) << c.name;
+    }
+}
+
 // Texts need an installed font; without one they are skipped.
 class RenderTextTest : public RenderTest {
 protected:
