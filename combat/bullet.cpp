@@ -7,6 +7,7 @@
 #include "combat/player.h"
 #include "combat/word.h"
 #include "data/Tools.h"
+#include "engine/core/Angles.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/Waits.h"
@@ -16,12 +17,8 @@
 namespace danmu::combat {
 
 namespace {
-constexpr float kRadians = 0.017453292519943295f;
-
-float normalizedDegrees(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
-    return d < 0.0f ? d + 360.0f : d;
-}
+constexpr float kRadians = eng::kRadiansPerDegree;
+using eng::normalizedDegrees;
 }  // namespace
 
 void bullet::fields(eng::FieldVisitor& v) {

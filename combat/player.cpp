@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "combat/bullet.h"
+#include "engine/core/Angles.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -425,7 +426,7 @@ void player::aim() {
     fc->shotNode->setAnchoredPosition(shotPos);
     // 4.
     const eng::Vec2 d = fc->shotNode->worldPosition() - node()->worldPosition();
-    angel = std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
+    angel = std::atan2(d.y, d.x) * eng::kDegreesPerRadian;
     // 6. The line turns with the aim; the weapon points at it on screen whichever way the
     // figure faces (a mirrored figure turns its weapon the other way round).
     if (line) line->setRotation(angel);
@@ -438,8 +439,7 @@ void player::aim() {
 float player::weaponAngle() const {
     if (!weaponNode) return 0.0f;
     const eng::Vec2 d = weaponNode->localToWorld({1.0f, 0.0f}) - weaponNode->localToWorld({0.0f, 0.0f});
-    float a = std::atan2(d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
-    if (a < 0.0f) a += 360.0f;
+    float a = eng::normalizedDegrees(std::atan2(d.y, d.x) * eng::kDegreesPerRadian);
     return a;
 }
 

@@ -6,6 +6,7 @@
 #include "combat/BombTarget.h"
 #include "combat/Damageable.h"
 #include "combat/bullet.h"
+#include "engine/core/Angles.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Contact.h"
@@ -13,8 +14,8 @@
 namespace danmu::combat {
 
 namespace {
-constexpr float kRadians = 0.017453292519943295f;
-constexpr float kDegrees = 57.29577951308232f;
+constexpr float kRadians = eng::kRadiansPerDegree;
+constexpr float kDegrees = eng::kDegreesPerRadian;
 
 // The unsigned angle in degrees between the direction v and the unit axis.
 float angleTo(eng::Vec2 v, eng::Vec2 axis) {

@@ -1,11 +1,12 @@
 #include "engine/core/Affine.h"
+#include "engine/core/Angles.h"
 
 #include <cmath>
 
 namespace eng {
 
 Affine Affine::compose(Vec2 translation, float degrees, Vec2 scale, bool facingLeft) {
-    float r = degrees * 0.017453292519943295f;
+    float r = degrees * kRadiansPerDegree;
     float cs = std::cos(r);
     float sn = std::sin(r);
     if (degrees == 0.0f) { cs = 1.0f; sn = 0.0f; }
@@ -38,8 +39,8 @@ Affine Affine::inverse() const {
 float Affine::rotation() const {
     // With a mirrored frame the x axis points back; measure the y axis instead so a
     // left-facing figure reads as unrotated.
-    if (determinant() < 0.0f) return std::atan2(-c, d) * 57.29577951308232f;
-    return std::atan2(b, a) * 57.29577951308232f;
+    if (determinant() < 0.0f) return std::atan2(-c, d) * kDegreesPerRadian;
+    return std::atan2(b, a) * kDegreesPerRadian;
 }
 
 Vec2 Affine::scale() const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "engine/core/Angles.h"
+
 namespace eng {
 
 // A 2D vector of floats: positions, sizes, velocities.
@@ -33,11 +35,11 @@ struct Vec2 {
     }
     // The unit vector at an angle in degrees, counter-clockwise from +x.
     static Vec2 fromAngle(float degrees) {
-        float r = degrees * 0.017453292519943295f;
+        float r = degrees * kRadiansPerDegree;
         return {std::cos(r), std::sin(r)};
     }
     // This vector's angle in degrees, counter-clockwise from +x, in (-180, 180].
-    float angle() const { return std::atan2(y, x) * 57.29577951308232f; }
+    float angle() const { return std::atan2(y, x) * kDegreesPerRadian; }
 };
 
 constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }

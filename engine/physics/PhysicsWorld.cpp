@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Angles.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -18,7 +19,7 @@ namespace {
 Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 b2Vec2 toB2(Vec2 pixels) { return {PhysicsWorld::toMetres(pixels.x), PhysicsWorld::toMetres(pixels.y)}; }
 Vec2 fromB2(const b2Vec2& m) { return {PhysicsWorld::toPixels(m.x), PhysicsWorld::toPixels(m.y)}; }
-constexpr float kDegrees = 57.29577951308232f;
+constexpr float kDegrees = kDegreesPerRadian;
 bool moved(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f; }
 }  // namespace
 
