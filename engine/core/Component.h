@@ -21,6 +21,10 @@ class Component : public Object {
 public:
     Component() = default;
     Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    // Components come and go with play (a one-shot sound for every volley): their memory is
+    // drawn from the block pool.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::release(block, size); }
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 

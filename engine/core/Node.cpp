@@ -23,6 +23,16 @@ bool Node::activeInHierarchy() const {
 
 void Node::setActive(bool active) { active_ = active; }
 
+void Node::copyTransform(const Node& source) {
+    setAnchors(source.anchorMin(), source.anchorMax());
+    setPivot(source.pivot());
+    setSizeDelta(source.sizeDelta());
+    setAnchoredPosition(source.anchoredPosition());
+    setRotation(source.rotation());
+    setScale(source.scale());
+    setFacingLeft(source.facingLeft());
+}
+
 Node* Node::child(std::string_view name) const {
     for (auto& c : children_)
         if (c->name_ == name) return c.get();

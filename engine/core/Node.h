@@ -56,6 +56,8 @@ public:
     void setSiblingIndex(size_t index);
     void setAsLastSibling();
 
+    // Make room for this many children, so that adding them later allocates nothing.
+    void reserveChildren(size_t count) { children_.reserve(count); }
     // Make a new child (the last one).
     Node* createChild(std::string name);
     // Take a detached tree as the last child; it joins this node's scene.
@@ -117,6 +119,10 @@ public:
     void setScale(float s) { setScale({s, s}); }
     bool facingLeft() const { return facingLeft_; }
     void setFacingLeft(bool left);
+
+    // Take the source's rect and transform: anchors, pivot, size, position, rotation, scale
+    // and facing.
+    void copyTransform(const Node& source);
 
     // World space (screen pixels, origin bottom-left, y up).
     const Affine& worldMatrix() const;

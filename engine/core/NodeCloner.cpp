@@ -47,13 +47,7 @@ std::unique_ptr<Node> NodeCloner::copyTree(const Node& source, std::unordered_ma
     map[&source] = copy.get();
     copy->setTag(source.tag());
     copy->setActive(source.activeSelf());
-    copy->setAnchors(source.anchorMin(), source.anchorMax());
-    copy->setPivot(source.pivot());
-    copy->setSizeDelta(source.sizeDelta());
-    copy->setAnchoredPosition(source.anchoredPosition());
-    copy->setRotation(source.rotation());
-    copy->setScale(source.scale());
-    copy->setFacingLeft(source.facingLeft());
+    copy->copyTransform(source);
     for (const auto& c : source.components()) {
         if (c->node() && c->node()->isDestroying()) continue;
         std::unique_ptr<Component> cc = c->clone();

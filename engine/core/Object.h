@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/BlockPool.h"
+
 namespace eng {
 
 class Object;
@@ -13,7 +15,7 @@ struct Lifeline {
 // Base of nodes and components: anything a handle can point at and that can die.
 class Object {
 public:
-    Object() : life_(std::make_shared<Lifeline>(Lifeline{this})) {}
+    Object() : life_(std::allocate_shared<Lifeline>(PoolAllocator<Lifeline>(), Lifeline{this})) {}
     // A copy is a new object with a lifeline of its own.
     Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }

@@ -131,11 +131,14 @@ void Scene::retire(Node& node) {
 
 void Scene::flushDestroyed() {
     // onDestroy may destroy more nodes; keep going until nothing is left.
+    // The queues are swapped with kept lists, so a step that destroys allocates nothing.
     while (!destroyQueue_.empty() || !removeQueue_.empty()) {
-        std::vector<Component*> removals;
+        std::vector<Component*>& removals = flushRemovals_;
+        removals.clear();
         removals.swap(removeQueue_);
         for (Component* c : removals) retireComponent(c);
-        std::vector<Ref<Node>> queue;
+        std::vector<Ref<Node>>& queue = flushQueue_;
+        queue.clear();
         queue.swap(destroyQueue_);
         for (auto& ref : queue) {
             if (Node* n = ref.get()) retire(*n);
@@ -154,6 +157,8 @@ void Scene::flushDestroyed() {
                 owned.reset();
             }
         }
+        queue.clear();
+        removals.clear();
     }
     compactLists();
 }

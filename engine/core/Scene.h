@@ -102,6 +102,9 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Node>> destroyQueue_;
     std::vector<Component*> removeQueue_;
+    // What flushDestroyed works through, kept between steps.
+    std::vector<Ref<Node>> flushQueue_;
+    std::vector<Component*> flushRemovals_;
     bool updatersDirty_ = false;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::shared_ptr<void>> owned_;

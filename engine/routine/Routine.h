@@ -1,8 +1,11 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/BlockPool.h"
 
 namespace eng {
 
@@ -30,6 +33,10 @@ public:
         uint64_t task = 0;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
+
+        // Frames come from the block pool (a routine is started for every shot).
+        static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::release(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -14,7 +14,14 @@ RoutineScheduler::~RoutineScheduler() = default;
 
 RoutineHandle RoutineScheduler::start(Routine routine, const Object* owner) {
     if (!routine.valid() || routine.done()) return {};
-    auto task = std::make_unique<Task>();
+    // Ended tasks are kept and reused, so starting a routine allocates nothing once warm.
+    std::unique_ptr<Task> task;
+    if (!spare_.empty()) {
+        task = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        task = std::make_unique<Task>();
+    }
     task->id = nextId_++;
     task->owner = owner ? std::weak_ptr<Lifeline>(owner->lifeline()) : std::weak_ptr<Lifeline>();
     task->ownerPtr = owner;
@@ -32,6 +39,8 @@ RoutineHandle RoutineScheduler::start(Routine routine, const Object* owner) {
 }
 
 RoutineScheduler::Task* RoutineScheduler::find(uint64_t id) {
+    // A routine that waits is nearly always the one running.
+    if (running_ && running_->id == id) return running_;
     for (auto& t : tasks_)
         if (t->id == id) return t.get();
     return nullptr;
@@ -89,7 +98,9 @@ void RoutineScheduler::resume(Task& task) {
     if (!h) return;
     ++resumeDepth_;
     uint64_t outer = std::exchange(runningTask_, task.id);
+    Task* outerTask = std::exchange(running_, &task);
     h.resume();
+    running_ = outerTask;
     runningTask_ = outer;
     --resumeDepth_;
     if (task.root.done()) {
@@ -119,11 +130,7 @@ void RoutineScheduler::resumeDue() {
             case WaitKind::ScaledTime: due = now >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
             case WaitKind::RealTime: due = realNow >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
             case WaitKind::Frame: due = clock_.frame() >= t.wakeFrame; break;
-            case WaitKind::Condition: {
-                std::function<bool()> c = t.condition;
-                due = c && c();
-                break;
-            }
+            case WaitKind::Condition: due = t.condition && t.condition(); break;
             default: break;
         }
         if (due) resume(t);
@@ -141,10 +148,26 @@ void RoutineScheduler::resumePhysicsWaiters() {
 }
 
 void RoutineScheduler::sweep() {
-    std::erase_if(tasks_, [this](const std::unique_ptr<Task>& t) {
-        if (t->stopped && t->id == runningTask_) return false;
-        return t->stopped || t->root.done();
-    });
+    size_t kept = 0;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        std::unique_ptr<Task>& t = tasks_[i];
+        const bool ended = (t->stopped || t->root.done()) && !(t->stopped && t->id == runningTask_);
+        if (!ended) {
+            if (kept != i) tasks_[kept] = std::move(t);
+            ++kept;
+            continue;
+        }
+        // Let go of the frame, the owner and the condition before the task waits for reuse.
+        t->root = Routine();
+        t->condition = nullptr;
+        t->owner.reset();
+        t->ownerPtr = nullptr;
+        t->resumeAt = {};
+        t->kind = WaitKind::None;
+        t->stopped = false;
+        spare_.push_back(std::move(t));
+    }
+    tasks_.resize(kept);
 }
 
 }  // namespace eng

@@ -60,6 +60,10 @@ private:
 
     const Clock& clock_;
     std::vector<std::unique_ptr<Task>> tasks_;
+    // Ended tasks waiting to be reused.
+    std::vector<std::unique_ptr<Task>> spare_;
+    // The task whose routine is running now (innermost), if any.
+    Task* running_ = nullptr;
     uint64_t nextId_ = 1;
     uint64_t runningTask_ = 0;
     int resumeDepth_ = 0;

@@ -61,7 +61,13 @@ void Text::draw(const DrawContext& ctx) {
                        key_.rectSize != rectSize || std::fabs(key_.pixelsPerUnit - ppu) > ppu * 0.001f;
     if (stale) {
         TextLayout::build(fonts, text_, s, rectMin, rectSize, ppu, layout_);
-        key_ = {text_, s, rectMin, rectSize, ppu, fonts};
+        // Member by member, so the kept text reuses its buffer.
+        key_.text = text_;
+        key_.style = s;
+        key_.rectMin = rectMin;
+        key_.rectSize = rectSize;
+        key_.pixelsPerUnit = ppu;
+        key_.fonts = fonts;
     }
     if (layout_.glyphs.empty()) return;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
@@ -20,7 +21,9 @@ public:
     enum class VerticalOverflow { Truncate = 0, Overflow = 1 };
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    // Copied into the label's own buffer, which keeps its room: relabelling allocates nothing
+    // once the buffer is big enough.
+    void setText(std::string_view text) { text_.assign(text); }
     // The text without its markup.
     std::string plainText() const;
 

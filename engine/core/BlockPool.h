@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <new>
+
+namespace eng {
+
+// Small blocks kept for reuse. The scene makes and drops small objects all the time (routine
+// frames for every shot, components such as one-shot sounds, the lifelines behind handles),
+// so their memory is kept in free lists by size and handed out again: once a scene has had
+// as many alive at once as it needs, it allocates nothing more. Each thread keeps its own
+// lists, and blocks stay with the program until it ends. Builds with AddressSanitizer go
+// straight to the heap, so that a block used after it was given back is still caught.
+class BlockPool {
+public:
+    // A block of at least size bytes, aligned like ::operator new.
+    static void* allocate(std::size_t size);
+    // Give back a block allocate handed out for this size.
+    static void release(void* block, std::size_t size) noexcept;
+};
+
+// An allocator for the standard library (std::allocate_shared) that draws on the block pool.
+template <typename T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
+    T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { BlockPool::release(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
+}  // namespace eng
