@@ -337,12 +337,13 @@ void PhysicsWorld::step(float dt) {
     projectiles_->step();
 }
 
-void PhysicsWorld::deliver(Event event, ColliderBase* a, ColliderBase* b) {
-    // Something already marked for deletion starts no contact; an ending contact is still
-    // told to the side that survives. Once begun, a delivery reaches both sides even if the
-    // first one destroys itself in its callback (deletion waits for the end of the step).
+bool PhysicsWorld::deliver(Event event, ColliderBase* a, ColliderBase* b) {
+    // Something already marked for deletion, switched off or hidden (in an earlier callback
+    // of the same step) starts or continues no contact; an ending contact is still told to
+    // the side that survives. Once begun, a delivery reaches both sides even if the first one
+    // destroys or hides itself in its callback (deletion waits for the end of the step).
     const bool exit = event == Event::TriggerExit;
-    if (!exit && (a->isDying() || b->isDying())) return;
+    if (!exit && (a->isDying() || b->isDying() || !a->isActiveAndEnabled() || !b->isActiveAndEnabled())) return false;
     for (int side = 0; side < 2; ++side) {
         ColliderBase* self = side == 0 ? a : b;
         ColliderBase* other = side == 0 ? b : a;
@@ -363,6 +364,7 @@ void PhysicsWorld::deliver(Event event, ColliderBase* a, ColliderBase* b) {
             }
         }
     }
+    return true;
 }
 
 }  // namespace eng

@@ -62,8 +62,9 @@ public:
     static float toPixels(float metres) { return metres * kPixelsPerMetre; }
 
     enum class Event : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
-    // Tell both sides of a pair (used by the projectile layer too).
-    static void deliver(Event event, ColliderBase* a, ColliderBase* b);
+    // Tell both sides of a pair (used by the projectile layer too); false when the contact was
+    // not told because one side is going, switched off or hidden.
+    static bool deliver(Event event, ColliderBase* a, ColliderBase* b);
 
 private:
     struct Pair {

@@ -18,6 +18,10 @@ void ProjectileCollider::fields(FieldVisitor& v) {
 
 void ProjectileCollider::awake() { world()->projectiles().add(this); }
 
+void ProjectileCollider::endContacts() {
+    if (PhysicsWorld* w = world()) w->projectiles().endContactsOf(this);
+}
+
 void ProjectileCollider::onDestroy() { world()->projectiles().remove(this); }
 
 }  // namespace eng

@@ -22,6 +22,10 @@ public:
     Vec2 size{10, 10};
     Vec2 offset;
 
+    // End what this collider touches now, as if it had gone (each side hears the exit): a
+    // projectile that is used again starts with no contacts.
+    void endContacts();
+
     void fields(FieldVisitor& v) override;
     void awake() override;
     void onDestroy() override;

@@ -44,6 +44,30 @@ void ProjectileLayer::remove(ProjectileCollider* projectile) {
         PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, entry.contacts[i]);
 }
 
+void ProjectileLayer::endContactsOf(ProjectileCollider* projectile) {
+    int slot = projectile->slot_;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    Entry& entry = entries_[static_cast<size_t>(slot)];
+    Collider* ended[kMaxContacts];
+    const int count = entry.count;
+    std::copy(entry.contacts, entry.contacts + count, ended);
+    entry.count = 0;
+    std::erase_if(events_, [projectile](const Event& e) { return e.projectile == projectile; });
+    for (int i = 0; i < count; ++i) PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, ended[i]);
+}
+
+void ProjectileLayer::forget(ProjectileCollider* projectile, Collider* target) {
+    int slot = projectile->slot_;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    for (int i = 0; i < e.count; ++i) {
+        if (e.contacts[i] != target) continue;
+        e.contacts[i] = e.contacts[e.count - 1];
+        --e.count;
+        return;
+    }
+}
+
 void ProjectileLayer::endContactsWith(Collider* target) {
     std::erase_if(events_, [target](const Event& e) { return e.target == target; });
     for (size_t k = 0; k < entries_.size(); ++k) {
@@ -230,7 +254,8 @@ void ProjectileLayer::step() {
         auto kind = ev.kind == 0   ? PhysicsWorld::Event::TriggerEnter
                     : ev.kind == 1 ? PhysicsWorld::Event::TriggerStay
                                    : PhysicsWorld::Event::TriggerExit;
-        PhysicsWorld::deliver(kind, ev.projectile, ev.target);
+        // A contact that could not begin is not kept, so no exit follows an untold enter.
+        if (!PhysicsWorld::deliver(kind, ev.projectile, ev.target) && ev.kind == 0) forget(ev.projectile, ev.target);
     }
     events_.clear();
 }

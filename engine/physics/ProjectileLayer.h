@@ -28,6 +28,9 @@ public:
     void remove(ProjectileCollider* projectile);
     // A target is going away: end every projectile's contact with it.
     void endContactsWith(Collider* target);
+    // End every contact of this projectile now (both sides hear the exit); it stays in the
+    // layer and its next test starts afresh, so what it touches then is a new contact.
+    void endContactsOf(ProjectileCollider* projectile);
     // Test every projectile and deliver the contacts.
     void step();
 
@@ -53,6 +56,8 @@ private:
     };
 
     void buildTargets();
+    // Drop one contact from a projectile's list without telling anyone.
+    void forget(ProjectileCollider* projectile, Collider* target);
     void test(Entry& entry);
 
     PhysicsWorld& world_;

@@ -22,10 +22,12 @@ public:
     std::vector<std::string>* log = nullptr;
     bool destroySelfOnEnter = false;
     bool destroyOtherOnEnter = false;
+    bool hideSelfOnEnter = false;
 
     void onTriggerEnter(const Contact& c) override {
         note("enter", c);
         if (destroySelfOnEnter) node()->destroy();
+        if (hideSelfOnEnter) node()->setActive(false);
         if (destroyOtherOnEnter) c.other->destroy();
     }
     void onTriggerStay(const Contact& c) override { note("stay", c); }
@@ -193,6 +195,39 @@ TEST(Projectiles, AWordDestroyedOnImpactEndsItsContact) {
     w.scene.step();
     EXPECT_EQ(w.take(), (Lines{"word enter enemy", "enemy enter word", "enemy exit word"}));
     EXPECT_EQ(w.scene.physics().projectiles().size(), 0u);
+}
+
+TEST(Projectiles, AWordHiddenOnImpactTouchesNothingElseAndCanStartAfresh) {
+    World w;
+    w.zone("enemyA", {0, 0}, {40, 40});
+    w.zone("enemyB", {10, 0}, {40, 40});
+    Node* word = w.projectile("word", {5, 0}, 5);
+    auto* log = word->getComponent<ContactLog>();
+    log->hideSelfOnEnter = true;
+    w.scene.step();
+    // The first contact reaches both sides; the hidden word starts no second one.
+    Lines first = w.take();
+    ASSERT_EQ(first.size(), 2u);
+    const std::string hit = first[0].substr(first[0].rfind(' ') + 1);
+    EXPECT_EQ(first, (Lines{"word enter " + hit, hit + " enter word"}));
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"word exit " + hit, hit + " exit word"}));
+
+    // Shown again where it touches: a new contact, told at the next step.
+    log->hideSelfOnEnter = false;
+    word->setActive(true);
+    w.scene.step();
+    EXPECT_EQ(w.take().size(), 4u);  // enters with both enemies, both sides
+    // Ending its contacts at once: every side hears the exit now, and the word, still
+    // touching, begins again at the next step instead of staying.
+    word->getComponent<ProjectileCollider>()->endContacts();
+    Lines ended = w.take();
+    EXPECT_EQ(ended.size(), 4u);
+    for (const std::string& line : ended) EXPECT_NE(line.find(" exit "), std::string::npos) << line;
+    w.scene.step();
+    Lines again = w.take();
+    EXPECT_EQ(again.size(), 4u);
+    for (const std::string& line : again) EXPECT_NE(line.find(" enter "), std::string::npos) << line;
 }
 
 TEST(Projectiles, ATargetDestroyedEndsEveryProjectileContactWithIt) {
