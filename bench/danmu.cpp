@@ -1,10 +1,13 @@
 // Danmu at the peak: a room under the strongest creator the buffs make (7-piece danmu with
 // three exclamation marks, three parallel main danmu every volley, three combo chances, all four
-// side streams, three volleys a second, three rebounds) held for 30 s of game time, headless.
-// The volleys are fired through useBullet on copies of the room's pooled danmu, with the
-// shooter's own recipe (combo draws, side streams 0.1 s later). Reports the words in flight, the
-// cost of a frame (firing and the scene step: flight, rebounds, the projectile layer, lifetimes)
-// and heap allocations per frame once warm, apart for frames that fire and frames that do not.
+// side streams, three volleys a second, three rebounds), headless. It is held for 90 s of game
+// time and measured over the last 30 s: a danmu lives 20 s, so by then the run controller's
+// recycler has as many spare danmu as the room keeps in flight.
+// The volleys are the shooter's own (player::fireVolley with three parallel danmu, its sound,
+// side streams 0.1 s later as routines, copies made by the recycler); the bench only times
+// them and draws the combos. Reports the words in flight, the cost of a frame (firing and the
+// scene step: flight, rebounds, the projectile layer, lifetimes) and heap allocations per
+// frame once warm, apart for frames that fire and frames that do not.
 //
 //   build/bench_danmu [--seconds S] [--warm S] [--screenshot FILE]
 #include <unistd.h>
@@ -37,35 +40,6 @@ using namespace danmu;
 
 namespace {
 
-struct Shot {
-    double at;  // game seconds
-    int length;
-    float angle, pos;
-};
-
-// Copy a pooled danmu of this length and fire it, as the shooter does.
-void fire(fightControl& fc, player& p, const Shot& s) {
-    const int m = std::min(s.length - 1, fightControl::maxWordNum - 1);
-    auto& slot = fc.bulletPool[static_cast<size_t>(m)];
-    if (slot.empty()) return;
-    eng::Scene& scene = *fc.scene();
-    const eng::Node* prepared = slot[static_cast<size_t>(scene.random().below(static_cast<int>(slot.size())))].get();
-    eng::Node* copy = scene.instantiate(*prepared, fc.bulletNode.get());
-    copy->getComponent<combat::bullet>()->useBullet(&p, s.angle, s.length - 1 - m, s.pos);
-}
-
-// One volley at time t aimed at a: three parallel main danmu and the side streams 0.1 s later.
-void volley(std::vector<Shot>& out, const Attr& a, double t, float aim) {
-    float pos = 15.0f - 15.0f * 3.0f;
-    for (int j = 0; j < 3; ++j, pos += 30.0f) out.push_back({t, a.wordNum, aim, pos});
-    out.push_back({t + 0.1, a.word0, aim + 180.0f, 0.0f});
-    for (float d : {45.0f, 90.0f, 135.0f}) {
-        const int len = d == 45.0f ? a.word45 : d == 90.0f ? a.word90 : a.word135;
-        out.push_back({t + 0.1, len, aim + d, 0.0f});
-        out.push_back({t + 0.1, len, aim - d, 0.0f});
-    }
-}
-
 size_t wordsInFlight(const eng::Node& bulletNode) {
     size_t n = 0;
     for (size_t i = 0; i < bulletNode.childCount(); ++i) {
@@ -83,7 +57,7 @@ size_t wordsInFlight(const eng::Node& bulletNode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 30.0, warm = 10.0;
+    double seconds = 90.0, warm = 60.0;
     std::string shot;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string arg = argv[i];
@@ -133,11 +107,15 @@ int main(int argc, char** argv) {
 
         const double dt = 1.0 / 60.0;
         const double period = 1.0 / static_cast<double>(a.shotSpeed);
-        std::vector<Shot> pending;
-        pending.reserve(4096);
+        // Volleys due: the main volley and its combo volleys 0.1 s apart.
+        std::vector<double> pending;
+        pending.reserve(64);
+        // When the side streams of the volleys fired so far leave (for telling frames apart).
+        std::vector<double> sides;
+        sides.reserve(64);
         std::vector<double> fireCost, quietCost;
         long long fireAllocs = 0, quietAllocs = 0;
-        size_t peak = 0, sampled = 0, sampleSum = 0;
+        size_t peak = 0, sampled = 0, sampleSum = 0, builtBefore = 0;
         double nextVolley = 0.0, t = 0.0;
         float aim = 20.0f;
         const int steps = static_cast<int>(seconds * 60.0);
@@ -149,16 +127,28 @@ int main(int argc, char** argv) {
                 nextVolley += period;
                 aim = std::fmod(aim + 37.0f, 360.0f);
                 p.weaponNode->setRotation(aim);
-                volley(pending, a, t, aim);
+                pending.push_back(t);
                 for (int i = 1; i <= a.comboNum; ++i)
-                    if (scene.random().rangeInt(0, 99) < 15) volley(pending, a, t + 0.1 * i, aim);
+                    if (scene.random().rangeInt(0, 99) < 15) pending.push_back(t + 0.1 * i);
             }
+            // The shooter's own volley with all three parallel danmu; its side streams follow
+            // 0.1 s later as routines, and the run controller's recycler makes the copies.
             bool fired = false;
             for (size_t i = 0; i < pending.size();) {
-                if (pending[i].at <= t) {
-                    fire(fc, p, pending[i]);
+                if (pending[i] <= t + 1e-9) {
+                    p.fireVolley(3);
+                    sides.push_back(pending[i] + 0.1);
                     pending[i] = pending.back();
                     pending.pop_back();
+                    fired = true;
+                } else {
+                    ++i;
+                }
+            }
+            for (size_t i = 0; i < sides.size();) {
+                if (sides[i] <= t + dt + 1e-9) {
+                    sides[i] = sides.back();
+                    sides.pop_back();
                     fired = true;
                 } else {
                     ++i;
@@ -167,7 +157,10 @@ int main(int argc, char** argv) {
             scene.step();
             auto end = std::chrono::steady_clock::now();
             long long allocs = gAllocations.load() - allocBefore;
-            if (t < warm) continue;
+            if (t < warm) {
+                builtBefore = fc.danmuRecycler.builtCount();
+                continue;
+            }
             double ms = std::chrono::duration<double, std::milli>(end - start).count();
             (fired ? fireCost : quietCost).push_back(ms);
             (fired ? fireAllocs : quietAllocs) += allocs;
@@ -178,6 +171,9 @@ int main(int argc, char** argv) {
                 ++sampled;
             }
         }
+
+        const size_t builtLate = fc.danmuRecycler.builtCount() - builtBefore;
+        const size_t spares = fc.danmuRecycler.spareCount();
 
         // Flight alone: the same words kept flying (no firing, no word or danmu coming to its end).
         for (size_t i = 0; i < fc.bulletNode->childCount(); ++i) {
@@ -239,6 +235,8 @@ int main(int argc, char** argv) {
         std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying, flightMean,
                     flightP99, flightAllocs);
         std::printf("  the same room before any danmu: %.2f allocations a frame\n", idleAllocs);
+        std::printf("danmu and marks built while measured (more in flight than ever before): %zu; spare danmu at the end: %zu\n",
+                    builtLate, spares);
         std::printf("drawn with the software renderer at 1280x720: mean %.2f ms, p99 %.2f ms a frame\n", drawMean, drawP99);
         if (peak == 0) status = 1;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/Angles.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/ProjectileCollider.h"
 #include "engine/routine/Waits.h"
 #include "engine/ui/Text.h"
 #include "run/fightControl.h"
@@ -87,13 +88,8 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
     if (tanhaoNum > 0) {
         const eng::Node* mark = f ? f->tanhao : nullptr;
         if (!mark) throw std::runtime_error("useBullet: the run controller has no tanhao template");
-        for (int i = 0; i < tanhaoNum; ++i) {
-            eng::Node* made = s.instantiate(*mark, node());
-            made->setAnchoredPosition({static_cast<float>(i + wordNum) * kWordSpacing, 0.0f});
-            auto* w = made->getComponent<combat::word>();
-            if (!w) throw std::runtime_error("useBullet: the tanhao template has no word");
-            w->useWord(this);
-        }
+        if (!mark->getComponent<combat::word>()) throw std::runtime_error("useBullet: the tanhao template has no word");
+        for (int i = 0; i < tanhaoNum; ++i) addMark(i, *mark, f);
     }
 
     // 4. Aiming leftwards the danmu turns round so the text still reads left to right.
@@ -123,9 +119,54 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
     startRoutine(destroySelf(eng::Ref<bullet>(this), lifetime(fantanNum)));
 }
 
+bool bullet::isPiece(const combat::word* w) const {
+    for (const auto& piece : wordList)
+        if (piece.get() == w) return true;
+    return false;
+}
+
+void bullet::addMark(int i, const eng::Node& mark, fightControl* f) {
+    combat::word* w = f ? f->danmuRecycler.markFor(*this, mark) : nullptr;
+    if (!w) w = scene()->instantiate(mark, node())->getComponent<combat::word>();
+    w->node()->setAnchoredPosition({static_cast<float>(i + wordNum) * kWordSpacing, 0.0f});
+    w->useWord(this);
+}
+
+void bullet::resetFrom(const bullet& prepared) {
+    static_cast<danmu::bullet&>(*this) = prepared;
+    effect = prepared.effect;
+    tools = prepared.tools;
+    fc = prepared.fc;
+    moveSpeed = prepared.moveSpeed;
+    angle = prepared.angle;
+    wordNum = prepared.wordNum;
+    damage = prepared.damage;
+    bossDamage = prepared.bossDamage;
+    fantanNum = prepared.fantanNum;
+    eng::Node& n = *node();
+    const eng::Node& from = *prepared.node();
+    n.setActive(from.activeSelf());
+    n.copyTransform(from);
+    for (size_t i = 0; i < wordList.size() && i < prepared.wordList.size(); ++i)
+        if (wordList[i] && prepared.wordList[i]) wordList[i]->resetFrom(*prepared.wordList[i]);
+}
+
+void bullet::retire() {
+    eng::Node& n = *node();
+    for (size_t c = 0; c < n.childCount(); ++c) {
+        eng::Node* child = n.child(c);
+        if (auto* w = child->getComponent<combat::word>()) w->remove();
+        if (auto* collider = child->getComponent<eng::ProjectileCollider>()) collider->endContacts();
+    }
+    n.setActive(false);
+}
+
 eng::Routine bullet::destroySelf(eng::Ref<bullet> self, float seconds) {
     co_await eng::wait(seconds);
-    if (self) self->node()->destroy();
+    if (!self) co_return;
+    // A recycled danmu waits for its next shot; any other goes with all the words it holds.
+    if (self->recycled && self->fc && self->fc->danmuRecycler.takeBack(*self)) co_return;
+    self->node()->destroy();
 }
 
 }  // namespace danmu::combat

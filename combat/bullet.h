@@ -47,12 +47,24 @@ public:
     float bossDamage = 0.0f;
     // Rebounds each word may make.
     int fantanNum = 0;
+    // Handed out by the run controller's recycler: when its time is up it goes back there
+    // instead of being destroyed.
+    bool recycled = false;
 
     // Build the words of a new danmu from the table record b; returns the piece count.
     int initBullet(const danmu::bullet& b, fightControl* f);
     // Fire this copy of a prepared danmu for the shooter owner in direction angle (degrees),
     // with tanhaoNum exclamation marks appended, offset sideways by pos units.
     void useBullet(player* owner, float angle, int tanhaoNum, float pos);
+    // Make this danmu a fresh copy of prepared, which has as many pieces: the record, the
+    // firing values, every word's text, place and state. For a danmu fired again (see
+    // DanmuRecycler), which holds no exclamation marks by then.
+    void resetFrom(const bullet& prepared);
+    // Out of play until fired again: hidden, and every word and mark hidden with its contacts
+    // ended at once.
+    void retire();
+    // One of this danmu's own words (not an exclamation mark).
+    bool isPiece(const combat::word* w) const;
     // Seconds a fired danmu lives with this many rebounds.
     static float lifetime(int fantanNum) { return static_cast<float>(fantanNum) * 5.0f + 5.0f; }
 
@@ -61,6 +73,8 @@ public:
 
 private:
     static eng::Routine destroySelf(eng::Ref<bullet> self, float seconds);
+    // Show the i-th exclamation mark, a copy of mark (a spare one when the recycler has it).
+    void addMark(int i, const eng::Node& mark, fightControl* f);
 };
 
 }  // namespace danmu::combat

@@ -524,8 +524,8 @@ void player::shotDanmu(int wordNumber, float angle, float t, float pos) {
     startRoutine(danmuRoutine(eng::Ref<player>(this), DanmuShot{wordNumber, angle, t, pos}));
 }
 
-std::vector<player::DanmuShot> player::volleyPlan(float a, int j) const {
-    std::vector<DanmuShot> plan;
+void player::volleyPlan(float a, int j, std::vector<DanmuShot>& plan) const {
+    plan.clear();
     // The main danmu, 30 units apart and centred on the aiming line.
     float p = 15.0f - 15.0f * static_cast<float>(j);
     for (int k = 0; k < j; ++k, p += 30.0f) plan.push_back({attr.wordNum - 1, a, 0.0f, p});
@@ -537,20 +537,27 @@ std::vector<player::DanmuShot> player::volleyPlan(float a, int j) const {
         plan.push_back({length - 1, a + spread, 0.1f, 0.0f});
         plan.push_back({length - 1, a - spread, 0.1f, 0.0f});
     }
-    return plan;
+}
+
+void player::fireVolley(int j) {
+    if (!fc) return;
+    if (fc->tools) fc->tools->playAudio(fc->node(), 1, "longDanmu", false, sfxVolume());
+    volleyPlan(weaponAngle(), j, plan_);
+    // Danmu fired at once run to their first wait inside shotDanmu and plan no volley, so
+    // the plan stays as it is while it is walked.
+    for (const DanmuShot& shot : plan_) shotDanmu(shot.wordNum, shot.angle, shot.t, shot.pos);
 }
 
 eng::Routine player::shotOnceRoutine(eng::Ref<player> self, float time) {
     if (time > 0.0f) co_await eng::wait(time);
     if (!self || !self->fc) co_return;
     player& p = *self;
-    if (p.fc->tools) p.fc->tools->playAudio(p.fc->node(), 1, "longDanmu", false, p.sfxVolume());
     // Each parallel chance adds a danmu one time in four.
     eng::Random& random = p.scene()->random();
     int j = 1;
     for (int k = 0; k < p.attr.plusNum; ++k)
         if (random.rangeInt(0, 99) < 25) ++j;
-    for (const DanmuShot& shot : p.volleyPlan(p.weaponAngle(), j)) p.shotDanmu(shot.wordNum, shot.angle, shot.t, shot.pos);
+    p.fireVolley(j);
 }
 
 eng::Routine player::danmuRoutine(eng::Ref<player> self, DanmuShot shot) {
@@ -558,6 +565,7 @@ eng::Routine player::danmuRoutine(eng::Ref<player> self, DanmuShot shot) {
     if (!self || !self->fc) co_return;
     player& p = *self;
     // A slot that was not built or is empty, or a negative length, fires nothing.
+    eng::Ref<combat::bullet> danmu;
     try {
         const int m = std::min(shot.wordNum, fightControl::maxWordNum - 1);
         if (m < 0 || static_cast<size_t>(m) >= p.fc->bulletPool.size()) co_return;
@@ -565,14 +573,15 @@ eng::Routine player::danmuRoutine(eng::Ref<player> self, DanmuShot shot) {
         if (slot.empty() || !p.fc->bulletNode) co_return;
         const eng::Node* prepared = slot[static_cast<size_t>(p.scene()->random().below(static_cast<int>(slot.size())))].get();
         if (!prepared) co_return;
-        eng::Node* copy = p.scene()->instantiate(*prepared, p.fc->bulletNode.get());
-        auto* danmu = copy->getComponent<combat::bullet>();
-        if (!danmu) {
-            copy->destroy();
-            co_return;
-        }
+        const auto* source = prepared->getComponent<combat::bullet>();
+        if (!source) co_return;
+        // A danmu whose time is up becomes the copy when there is one of this length.
+        danmu = p.fc->danmuRecycler.copyOf(*source, *p.fc->bulletNode);
+        if (!danmu) co_return;
         danmu->useBullet(&p, shot.angle, shot.wordNum - m, shot.pos);
     } catch (const std::exception&) {
+        // A copy that could not be fired does not stay behind, hidden, in the arena.
+        if (danmu) danmu->node()->destroy();
     }
 }
 

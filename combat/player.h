@@ -121,8 +121,12 @@ public:
     void playerShotOnce(float time);
     // Fire one danmu of wordNum + 1 pieces at angle degrees after t seconds, pos units sideways.
     void shotDanmu(int wordNum, float angle, float t, float pos);
-    // The danmu of one volley with j parallel main danmu, the weapon pointing at a degrees.
-    std::vector<DanmuShot> volleyPlan(float a, int j) const;
+    // Fire one volley now with j parallel main danmu: its sound, the main danmu along the
+    // weapon and the extra streams a tenth of a second later.
+    void fireVolley(int j);
+    // The danmu of one volley with j parallel main danmu, the weapon pointing at a degrees,
+    // written over out.
+    void volleyPlan(float a, int j, std::vector<DanmuShot>& out) const;
     // The weapon's direction on screen, degrees 0 to 360.
     float weaponAngle() const;
 
@@ -164,6 +168,8 @@ private:
     void effects(float dt);
     // Seconds the figure has walked, for its frames.
     float walkClock_ = 0.0f;
+    // The plan of the volley being fired, kept so that firing allocates nothing.
+    std::vector<DanmuShot> plan_;
 };
 
 }  // namespace danmu

@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Contact.h"
+#include "engine/ui/Text.h"
 
 namespace danmu::combat {
 
@@ -45,6 +46,31 @@ void word::useWord(combat::bullet* b) {
     speed_ = b->moveSpeed;
 }
 
+void word::remove() {
+    moveState = false;
+    node()->setActive(false);
+}
+
+void word::resetFrom(const word& source) {
+    eng::Node& n = *node();
+    const eng::Node& from = *source.node();
+    n.setActive(from.activeSelf());
+    n.copyTransform(from);
+    if (auto* label = n.getComponent<eng::Text>())
+        if (const auto* sourceLabel = from.getComponent<eng::Text>(); sourceLabel && label->text() != sourceLabel->text())
+            label->setText(sourceLabel->text());
+    // A word of the source's own danmu belongs to this word's danmu.
+    bullet = source.bullet ? n.parent() ? n.parent()->getComponent<combat::bullet>() : nullptr : nullptr;
+    sideX = source.sideX;
+    sideY = source.sideY;
+    moveState = source.moveState;
+    fantanNum = source.fantanNum;
+    haveTouch = source.haveTouch;
+    cosA_ = source.cosA_;
+    sinA_ = source.sinA_;
+    speed_ = source.speed_;
+}
+
 void word::update(float dt) {
     if (!moveState) return;
     eng::Node* n = node();
@@ -70,7 +96,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
     // 1. The arena's border.
     if (other->compareTag("ground")) {
         if (fantanNum <= 0) {
-            node()->destroy();
+            remove();
             return;
         }
         const std::string& name = other->name();
@@ -93,7 +119,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
         int num = bullet->damage;
         if (target->isBoss()) num += static_cast<int>(bullet->bossDamage * static_cast<float>(num));
         target->changeBlood(0, num);
-        node()->destroy();
+        remove();
         return;
     }
 
@@ -103,7 +129,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
         if (!bomb || !bullet) return;
         const int d = bullet->damage;
         bomb->getDamage(d + static_cast<int>(bullet->bossDamage * static_cast<float>(d)));
-        node()->destroy();
+        remove();
     }
 }
 

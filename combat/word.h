@@ -30,6 +30,12 @@ public:
 
     // Start this word as part of danmu b.
     void useWord(combat::bullet* b);
+    // Take the word out of play: hidden, still and touching nothing. It stays under its danmu
+    // (and goes when the danmu goes), so a danmu that comes back for another shot has it.
+    void remove();
+    // Make this word (and its node) what source is: text, place, turn, direction signs and
+    // state. For a danmu used again as a copy of a prepared one of the same length.
+    void resetFrom(const word& source);
     // The turn in degrees a rebound off the border named border gives a word whose world up
     // axis is up; 0 for any other name.
     static float reboundTurn(std::string_view border, eng::Vec2 up);

@@ -60,6 +60,8 @@ void fightControl::fields(eng::FieldVisitor& v) {
     std::vector<int> poolSizes;
     for (const auto& slot : bulletPool) poolSizes.push_back(static_cast<int>(slot.size()));
     v.field("bulletPoolSizes", poolSizes);
+    int spareDanmu = static_cast<int>(danmuRecycler.spareCount());
+    v.field("spareDanmu", spareDanmu);
     v.field("tools", tools);
     v.field("enemyGroupNow", enemyGroupNow);
     v.field("npcGroupNow", npcGroupNow);

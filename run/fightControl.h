@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/DanmuRecycler.h"
 #include "combat/player.h"
 #include "data/Tools.h"
 #include "engine/audio/AudioSource.h"
@@ -36,6 +37,8 @@ public:
     static constexpr int maxWordNum = 7;
     // The danmu pools of the room: slot k holds inactive danmu of length k + 1.
     std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool = std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
+    // Fired danmu whose time is up, waiting to be fired again as fresh copies.
+    combat::DanmuRecycler danmuRecycler;
     // The exclamation-mark word, loaded at start.
     const eng::Node* tanhao = nullptr;
     // The floating self-esteem tip, loaded at start.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ protected:
     }
 
     eng::Node* border(const char* name) { return fc->node()->find(std::string("arena/") + name); }
+
+    // A spent word is out of play: hidden and still (it goes when its danmu goes).
+    static bool gone(const combat::word* w) { return !w || (!w->node()->activeInHierarchy() && !w->moveState); }
 };
 
 TEST_F(Danmu, TextSplitsIntoWordsThirtyUnitsApart) {
@@ -224,10 +228,10 @@ TEST_F(Danmu, ReboundTurnsAndFlipsByBorder) {
         EXPECT_EQ(w->sideX, c.sideX) << c.border;
         EXPECT_EQ(w->sideY, c.sideY) << c.border;
         EXPECT_EQ(w->fantanNum, 0);
-        EXPECT_FALSE(w->node()->isDestroying());
-        // Out of rebounds: the next border contact takes the word.
+        EXPECT_TRUE(w->node()->activeSelf());
+        // Out of rebounds: the next border contact takes the word out of play.
         w->onTriggerEnter({border(c.border), nullptr});
-        EXPECT_TRUE(w->node()->isDestroying());
+        EXPECT_TRUE(gone(w));
     }
     // Anything else tagged "ground" costs a rebound and turns nothing.
     p->attr.fantanNum = 2;
@@ -264,10 +268,10 @@ TEST_F(Danmu, HitsTheFirstEnemyOnlyAndBombsWithTheBossBonus) {
     combat::word* first = b->wordList[0].get();
     first->onTriggerEnter({part, nullptr});
     first->onTriggerEnter({hater, nullptr});  // same frame: already spent
-    EXPECT_TRUE(first->node()->isDestroying());
+    EXPECT_TRUE(gone(first));
     b->wordList[1]->onTriggerEnter({hater, nullptr});
     b->wordList[2]->onTriggerEnter({bomb, nullptr});
-    EXPECT_TRUE(b->wordList[2]->node()->isDestroying());
+    EXPECT_TRUE(gone(b->wordList[2].get()));
     EXPECT_EQ(bossHit->hits, std::vector<int>{18});
     EXPECT_EQ(haterHit->hits, std::vector<int>{12});
     EXPECT_EQ(bombHit->hits, std::vector<int>{18});
@@ -340,8 +344,8 @@ TEST_F(Danmu, CopiedDanmuFliesAndReboundsInTheArena) {
     EXPECT_EQ(w->fantanNum, 0);
     EXPECT_LT(w->node()->anchoredPosition().x - startY, 400.0f);
     run->scene().advance(eng::Scene::stepsFor(2.0));  // down to the ground: no rebound left
-    EXPECT_FALSE(w);
-    EXPECT_FALSE(b->wordList[0]);
+    EXPECT_TRUE(gone(w.get()));
+    EXPECT_TRUE(gone(b->wordList[0].get()));
     EXPECT_TRUE(held);  // the danmu itself lives 10 s
     run->scene().advance(eng::Scene::stepsFor(7.0));
     EXPECT_FALSE(held);
@@ -350,3 +354,81 @@ TEST_F(Danmu, CopiedDanmuFliesAndReboundsInTheArena) {
 }
 
 }  // namespace
+
+namespace {
+
+// What shows of a fired danmu and its words in play, one line each (hidden words left out).
+std::vector<std::string> describe(const eng::Node& n) {
+    auto line = [](const eng::Node& x) {
+        char buf[160];
+        const eng::Vec2 at = x.anchoredPosition();
+        std::snprintf(buf, sizeof buf, "%s at %.2f,%.2f turned %.2f", x.name().c_str(), static_cast<double>(at.x),
+                      static_cast<double>(at.y), static_cast<double>(x.rotation()));
+        return std::string(buf);
+    };
+    std::vector<std::string> out;
+    const auto* b = n.getComponent<combat::bullet>();
+    out.push_back(line(n) + " id " + std::to_string(b->id) + " " + b->word + " damage " + std::to_string(b->damage) +
+                  " speed " + std::to_string(b->moveSpeed) + " angle " + std::to_string(b->angle) + " rebounds " +
+                  std::to_string(b->fantanNum) + (n.activeSelf() ? "" : " hidden"));
+    for (size_t i = 0; i < n.childCount(); ++i) {
+        const eng::Node& c = *n.child(i);
+        const auto* w = c.getComponent<combat::word>();
+        if (!c.activeSelf() || !w) continue;
+        out.push_back(line(c) + " '" + c.getComponent<eng::Text>()->text() + "' side " + std::to_string(w->sideX) + "," +
+                      std::to_string(w->sideY) + " rebounds " + std::to_string(w->fantanNum) +
+                      (w->moveState ? " flying" : "") + (w->haveTouch ? " spent" : "") +
+                      (w->bullet.get() == b ? "" : " of another danmu"));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Danmu, ADanmuWhoseTimeIsUpIsFiredAgainAsAFreshCopy) {
+    run->scene().advance(eng::Scene::stepsFor(1.6));  // the first room
+    fc->setBullet(7);
+    const auto& slot = fc->bulletPool[6];
+    ASSERT_GE(slot.size(), 2u);
+    const auto* first = slot[0]->getComponent<combat::bullet>();
+    const auto* second = slot[1]->getComponent<combat::bullet>();
+    p->attr.fantanNum = 0;  // lives 5 s; its words go at the first border they meet
+    p->attr.criticalRatio = 0;
+    p->node()->setAnchoredPosition({0, -100});
+
+    p->weaponNode->setRotation(0);
+    combat::bullet* a = fc->danmuRecycler.copyOf(*first, *fc->bulletNode);
+    ASSERT_NE(a, nullptr);
+    eng::Ref<combat::bullet> held(a);
+    a->useBullet(p, 0, 2, 15);
+    run->scene().advance(eng::Scene::stepsFor(4.0));  // at the wall by now
+    for (const auto& w : a->wordList) EXPECT_TRUE(gone(w.get()));
+    run->scene().advance(eng::Scene::stepsFor(1.1));
+    // Its time is up: kept hidden, off the projectile parent, instead of destroyed.
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(a->node()->activeSelf());
+    EXPECT_FALSE(a->node()->isDestroying());
+    EXPECT_NE(a->node()->parent(), fc->bulletNode.get());
+    EXPECT_EQ(fc->danmuRecycler.spareCount(), 1u);
+
+    // Fired again as a copy of another seven-piece danmu, elsewhere, with one mark: the same
+    // as a copy made afresh, and it flies the same.
+    p->weaponNode->setRotation(200);
+    combat::bullet* again = fc->danmuRecycler.copyOf(*second, *fc->bulletNode);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->node()->parent(), fc->bulletNode.get());
+    EXPECT_EQ(fc->danmuRecycler.spareCount(), 0u);
+    again->useBullet(p, 200, 1, -15);
+    eng::Node* fresh = run->scene().instantiate(*second->node(), fc->bulletNode.get());
+    fresh->getComponent<combat::bullet>()->useBullet(p, 200, 1, -15);
+    EXPECT_EQ(describe(*again->node()), describe(*fresh));
+    EXPECT_EQ(describe(*again->node()).size(), 9u);  // the danmu, seven words, one mark
+    run->scene().advance(eng::Scene::stepsFor(0.5));
+    EXPECT_EQ(describe(*again->node()), describe(*fresh));
+
+    // A danmu that lost a word for good (something destroyed it) is not taken back.
+    again->wordList[3]->node()->destroy();
+    run->scene().advance(eng::Scene::stepsFor(5.0));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(fc->danmuRecycler.spareCount(), 0u);
+}

@@ -105,9 +105,11 @@ TEST_F(Shooting, ParallelOffsetsAndExtraStreams) {
     p->attr.wordNum = 4;
     struct Offsets { int j; std::vector<float> pos; };
     const Offsets parallel[] = {{1, {0}}, {2, {-15, 15}}, {3, {-30, 0, 30}}};
+    std::vector<player::DanmuShot> plan;
     for (const Offsets& c : parallel) {
         std::vector<float> got;
-        for (const player::DanmuShot& s : p->volleyPlan(20.0f, c.j)) {
+        p->volleyPlan(20.0f, c.j, plan);
+        for (const player::DanmuShot& s : plan) {
             EXPECT_EQ(s.wordNum, 3);
             EXPECT_EQ(s.angle, 20.0f);
             EXPECT_EQ(s.t, 0.0f);
@@ -127,7 +129,7 @@ TEST_F(Shooting, ParallelOffsetsAndExtraStreams) {
         p->attr.word45 = c.w45;
         p->attr.word90 = c.w90;
         p->attr.word135 = c.w135;
-        const auto plan = p->volleyPlan(20.0f, 1);
+        p->volleyPlan(20.0f, 1, plan);
         ASSERT_EQ(plan.size(), c.shots.size() + 1);
         for (size_t i = 0; i < c.shots.size(); ++i) {
             const player::DanmuShot& s = plan[i + 1];

@@ -1,0 +1,101 @@
+#include "combat/DanmuRecycler.h"
+
+#include <algorithm>
+
+#include "combat/bullet.h"
+#include "combat/word.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace danmu::combat {
+
+DanmuRecycler::DanmuRecycler() = default;
+DanmuRecycler::~DanmuRecycler() = default;
+DanmuRecycler::DanmuRecycler(const DanmuRecycler&) {}
+
+void DanmuRecycler::makeRoom(bullet& danmu) const {
+    danmu.word.reserve(longestText_);
+    danmu.node()->reserveChildren(danmu.wordList.size() + mostMarks_);
+}
+
+bullet* DanmuRecycler::copyOf(const bullet& prepared, eng::Node& parent) {
+    const size_t pieces = prepared.wordList.size();
+    longestText_ = std::max(longestText_, prepared.word.size());
+    if (pieces < spares_.size()) {
+        std::vector<eng::Ref<bullet>>& shelf = spares_[pieces];
+        while (!shelf.empty()) {
+            eng::Ref<bullet> spare = shelf.back();
+            shelf.pop_back();
+            // The shelf can be cleared from outside (the battle torn down around it).
+            if (!spare || spare->node()->isDestroying() || spare->node()->scene() != parent.scene()) continue;
+            spare->node()->setParent(&parent);
+            makeRoom(*spare);
+            spare->resetFrom(prepared);
+            return spare.get();
+        }
+    }
+    eng::Scene* scene = parent.scene();
+    if (!scene) return nullptr;
+    eng::Node* copy = scene->instantiate(*prepared.node(), &parent);
+    auto* made = copy->getComponent<bullet>();
+    if (!made) {
+        copy->destroy();
+        return nullptr;
+    }
+    made->recycled = true;
+    makeRoom(*made);
+    ++built_;
+    return made;
+}
+
+combat::word* DanmuRecycler::markFor(bullet& danmu, const eng::Node& mark) {
+    const auto* source = mark.getComponent<combat::word>();
+    // Marks follow the pieces, so this is how many the danmu holds with the new one.
+    mostMarks_ = std::max(mostMarks_, danmu.node()->childCount() + 1 - danmu.wordList.size());
+    while (source && !marks_.empty()) {
+        eng::Ref<combat::word> spare = marks_.back();
+        marks_.pop_back();
+        if (!spare || spare->node()->isDestroying() || spare->node()->scene() != danmu.node()->scene()) continue;
+        spare->node()->setParent(danmu.node());
+        spare->resetFrom(*source);
+        return spare.get();
+    }
+    ++built_;  // the caller builds one
+    return nullptr;
+}
+
+bool DanmuRecycler::takeBack(bullet& fired) {
+    eng::Node& n = *fired.node();
+    if (n.isDestroying() || !n.parent() || !n.scene()) return false;
+    for (const auto& piece : fired.wordList)
+        if (!piece || piece->node()->isDestroying() || piece->node()->parent() != &n) return false;
+
+    if (!shelf_ || shelf_->isDestroying()) {
+        eng::Node* home = n.parent()->parent() ? n.parent()->parent() : n.parent();
+        shelf_ = n.scene()->createNode("danmuShelf", home);
+        shelf_->setActive(false);
+    }
+    fired.retire();
+    // The marks go apart: the next shot of this danmu may want fewer or more.
+    for (size_t i = n.childCount(); i-- > 0;) {
+        eng::Node* child = n.child(i);
+        auto* w = child->getComponent<combat::word>();
+        if (!w || fired.isPiece(w) || child->isDestroying()) continue;
+        child->setParent(shelf_.get());
+        marks_.emplace_back(w);
+    }
+    n.setParent(shelf_.get());
+    const size_t pieces = fired.wordList.size();
+    if (spares_.size() <= pieces) spares_.resize(pieces + 1);
+    spares_[pieces].emplace_back(&fired);
+    return true;
+}
+
+size_t DanmuRecycler::spareCount() const {
+    size_t n = 0;
+    for (const auto& shelf : spares_)
+        for (const auto& spare : shelf) n += spare ? 1 : 0;
+    return n;
+}
+
+}  // namespace danmu::combat
