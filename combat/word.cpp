@@ -60,7 +60,8 @@ void word::resetFrom(const word& source) {
         if (const auto* sourceLabel = from.getComponent<eng::Text>(); sourceLabel && label->text() != sourceLabel->text())
             label->setText(sourceLabel->text());
     // A word of the source's own danmu belongs to this word's danmu.
-    bullet = source.bullet ? n.parent() ? n.parent()->getComponent<combat::bullet>() : nullptr : nullptr;
+    bullet = nullptr;
+    if (source.bullet && n.parent()) bullet = n.parent()->getComponent<combat::bullet>();
     sideX = source.sideX;
     sideY = source.sideY;
     moveState = source.moveState;
