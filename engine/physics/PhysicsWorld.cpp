@@ -97,7 +97,7 @@ void PhysicsWorld::endContactsOf(ColliderBase* collider) {
     }
     std::reverse(ended.begin(), ended.end());
     for (const Pair& p : ended)
-        if (p.trigger) deliver(Event::TriggerExit, p.a, p.b);
+        if (p.trigger && p.told) deliver(Event::TriggerExit, p.a, p.b);
     if (auto* c = dynamic_cast<Collider*>(collider)) projectiles_->endContactsWith(c);
 }
 
@@ -313,17 +313,19 @@ void PhysicsWorld::handleQueue() {
             bool trigger = q.a->isTrigger || q.b->isTrigger;
             pairIndex_[pairKey(q.a, q.b)] = pairs_.size();
             pairs_.push_back({q.a, q.b, 1, trigger, true});
-            deliver(trigger ? Event::TriggerEnter : Event::CollisionEnter, q.a, q.b);
+            const bool told = deliver(trigger ? Event::TriggerEnter : Event::CollisionEnter, q.a, q.b);
+            // The callbacks may have ended pairs (a collider switched off), so look it up again.
+            if (Pair* made = findPair(q.a, q.b)) made->told = told;
         } else if (p && --p->touching <= 0) {
             Pair ended = *p;
             erasePair(static_cast<size_t>(p - pairs_.data()));
-            if (ended.trigger) deliver(Event::TriggerExit, ended.a, ended.b);
+            if (ended.trigger && ended.told) deliver(Event::TriggerExit, ended.a, ended.b);
         }
     }
     queue_.clear();
     staying_.clear();
     for (Pair& p : pairs_) {
-        if (p.trigger && !p.fresh) staying_.push_back(p);
+        if (p.trigger && p.told && !p.fresh) staying_.push_back(p);
         p.fresh = false;
     }
     for (const Pair& p : staying_) deliver(Event::TriggerStay, p.a, p.b);

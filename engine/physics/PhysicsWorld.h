@@ -73,6 +73,8 @@ private:
         int touching;
         bool trigger;
         bool fresh;
+        // Its enter was told; a pair that began unheard (one side going or hidden) ends unheard.
+        bool told = false;
     };
     struct Queued {
         Collider* a;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,28 @@ TEST(Physics, DestroyingOneSideInItsCallbackEndsTheContactForTheOther) {
     EXPECT_TRUE(w.take().empty());
     EXPECT_EQ(w.scene.physics().pairCount(), 0u);
     (void)player;
+}
+
+TEST(Physics, ABodyHiddenInACallbackStartsNoContactThatStepAndEndsNoneLater) {
+    World w;
+    Node* player = w.body("player", {0, 0}, 10);
+    w.zone("water", {0, 0}, {100, 100});
+    w.zone("hole", {5, 0}, {100, 100});
+    player->getComponent<ContactLog>()->hideSelfOnEnter = true;
+    w.scene.step();
+    // Whichever zone is told first shares the only enter; the other never begins.
+    Lines first = w.take();
+    ASSERT_EQ(first.size(), 2u);
+    const std::string heard = first[0].rfind("player", 0) == 0 ? first[0].substr(first[0].rfind(' ') + 1)
+                                                                : first[0].substr(0, first[0].find(' '));
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (Lines{heard + " enter player", "player enter " + heard}));
+    // Hidden, the body leaves that one contact, and the other zone hears no exit either.
+    w.scene.advance(2);
+    Lines later = w.take();
+    std::sort(later.begin(), later.end());
+    EXPECT_EQ(later, (Lines{heard + " exit player", "player exit " + heard}));
+    EXPECT_EQ(w.scene.physics().pairCount(), 0u);
 }
 
 TEST(Physics, DisablingAColliderEndsItsContactsAndEnablingBeginsThemAgain) {
