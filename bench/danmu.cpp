@@ -1,8 +1,9 @@
 // Danmu at the peak: a room under the strongest creator the buffs make (7-piece danmu with
 // three exclamation marks, three parallel main danmu every volley, three combo chances, all four
-// side streams, three volleys a second, three rebounds), headless. It is held for 90 s of game
-// time and measured over the last 30 s: a danmu lives 20 s, so by then the run controller's
-// recycler has as many spare danmu as the room keeps in flight.
+// side streams, three volleys a second, three rebounds), headless. It is held for 100 s of game
+// time: measured from 60 s to 90 s (a danmu lives 20 s, so by then the run controller's
+// recycler has as many spare danmu as the room keeps in flight), then drawn with the software
+// renderer for the last 10 s, still firing, and the drawing timed on its own.
 // The volleys are the shooter's own (player::fireVolley with three parallel danmu, its sound,
 // side streams 0.1 s later as routines, copies made by the recycler); the bench only times
 // them and draws the combos. Reports the words in flight, the cost of a frame (firing and the
@@ -57,7 +58,7 @@ size_t wordsInFlight(const eng::Node& bulletNode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 90.0, warm = 60.0;
+    double seconds = 100.0, warm = 60.0;
     std::string shot;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string arg = argv[i];
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
 
         const double dt = 1.0 / 60.0;
         const double period = 1.0 / static_cast<double>(a.shotSpeed);
+        // The room drawn: the software renderer at 1280 x 720, one frame a step.
+        eng::SoftwareRenderer screen(1280, 720);
+        eng::SceneDrawer drawer(screen);
+        std::vector<double> drawCost;
+        long long drawAllocs = 0;
         // Volleys due: the main volley and its combo volleys 0.1 s apart.
         std::vector<double> pending;
         pending.reserve(64);
@@ -159,6 +165,20 @@ int main(int argc, char** argv) {
             long long allocs = gAllocations.load() - allocBefore;
             if (t < warm) {
                 builtBefore = fc.danmuRecycler.builtCount();
+                // The last 25 s of the warm-up (longer than a danmu lives) are drawn, untimed, so
+                // every word has been laid out and the room's glyphs rasterised before the drawing
+                // is measured.
+                if (t >= warm - 25.0) drawer.render(scene);
+                continue;
+            }
+            // The last 10 s are drawn too, firing as before, timed and counted on their own.
+            if (t >= seconds - 10.0) {
+                const long long drawBefore = gAllocations.load();
+                auto drawStart = std::chrono::steady_clock::now();
+                drawer.render(scene);
+                drawCost.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart).count());
+                drawAllocs += gAllocations.load() - drawBefore;
                 continue;
             }
             double ms = std::chrono::duration<double, std::milli>(end - start).count();
@@ -171,6 +191,7 @@ int main(int argc, char** argv) {
                 ++sampled;
             }
         }
+        if (!shot.empty()) screen.savePng(shot);
 
         const size_t builtLate = fc.danmuRecycler.builtCount() - builtBefore;
         const size_t spares = fc.danmuRecycler.spareCount();
@@ -192,19 +213,6 @@ int main(int argc, char** argv) {
             flightCost.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         const double flightAllocs = static_cast<double>(gAllocations.load() - flightBefore) / 120.0;
-
-        // The same room drawn: the software renderer at 1280 x 720, one frame a step.
-        eng::SoftwareRenderer screen(1280, 720);
-        eng::SceneDrawer drawer(screen);
-        std::vector<double> drawCost;
-        for (int i = 0; i < 120; ++i) {
-            p.moveState = false;
-            scene.step();
-            auto start = std::chrono::steady_clock::now();
-            drawer.render(scene);
-            drawCost.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        if (!shot.empty()) screen.savePng(shot);
 
         std::vector<double> all = fireCost;
         all.insert(all.end(), quietCost.begin(), quietCost.end());
@@ -237,7 +245,10 @@ int main(int argc, char** argv) {
         std::printf("  the same room before any danmu: %.2f allocations a frame\n", idleAllocs);
         std::printf("danmu and marks built while measured (more in flight than ever before): %zu; spare danmu at the end: %zu\n",
                     builtLate, spares);
-        std::printf("drawn with the software renderer at 1280x720: mean %.2f ms, p99 %.2f ms a frame\n", drawMean, drawP99);
+        std::printf("drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
+                    "%.2f allocations a frame\n",
+                    drawMean, drawP99,
+                    drawCost.empty() ? 0.0 : static_cast<double>(drawAllocs) / static_cast<double>(drawCost.size()));
         if (peak == 0) status = 1;
     }
     fs::remove_all(data);

@@ -22,6 +22,12 @@ public:
     static std::optional<Color> color(std::string_view value);
     // UTF-8 to code points; bad bytes become U+FFFD.
     static std::u32string decode(std::string_view utf8);
+    // The code point that starts at byte i of utf8 (U+FFFD for a bad byte); i moves past it.
+    static char32_t next(std::string_view utf8, size_t& i);
+    // Whether parse would find markup in text (it has a '<' and markup is on).
+    static bool hasMarkup(std::string_view text, bool richText) {
+        return richText && text.find('<') != std::string_view::npos;
+    }
     // Code points to UTF-8.
     static std::string encode(std::u32string_view text);
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -34,37 +35,87 @@ struct Line {
 
 bool breaksAround(char32_t cp) { return cp >= 0x2E80; }
 
+// Closing punctuation never starts a line, and opening brackets never end one: the
+// character next to it goes over with it.
+bool noLineStart(char32_t cp) {
+    switch (cp) {
+        case U'，': case U'。': case U'、': case U'．': case U'：': case U'；': case U'！': case U'？':
+        case U'）': case U'」': case U'』': case U'》': case U'〉': case U'】': case U'〕': case U'”':
+        case U'’': case U'…': case U'～': case U'ー': case U'·':
+        case ',': case '.': case ':': case ';': case '!': case '?': case ')': case ']': case '}':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool noLineEnd(char32_t cp) {
+    switch (cp) {
+        case U'（': case U'「': case U'『': case U'《': case U'〈': case U'【': case U'〔': case U'“': case U'‘':
+        case '(': case '[': case '{':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A line may break between chars[i - 1] and chars[i]: after a space, on either side of a
+// CJK character, and never against the punctuation rules above.
+bool breakBefore(const std::vector<Char>& chars, size_t i) {
+    const char32_t before = chars[i - 1].cp, at = chars[i].cp;
+    if (noLineStart(at) || noLineEnd(before)) return false;
+    return before == ' ' || breaksAround(before) || breaksAround(at);
+}
+
 float estimateAdvance(char32_t cp, float size) {
     if (cp == '\n') return 0.0f;
     return breaksAround(cp) ? size : size * 0.5f;
 }
 
+// The characters of one run of text in one style.
+template <typename CodePoints>
+void collectRun(FontLibrary* fonts, const CodePoints& codePoints, float runSize, bool bold, bool tagged, Color color,
+                float ppu, std::vector<Char>& out) {
+    const float size = std::max(runSize, 0.0f);
+    const int bucket = FontLibrary::pixelBucket(size * ppu);
+    const float upp = size / static_cast<float>(bucket);
+    FontMetrics m;
+    if (fonts) {
+        m = fonts->metrics(bucket);
+    } else {
+        const float px = static_cast<float>(bucket);
+        m = {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+    }
+    codePoints([&](char32_t cp) {
+        if (cp == '\r') return;
+        Char c{cp, 0.0f, m.ascent * upp, m.descent * upp, m.lineHeight * upp, upp, nullptr, tagged, color};
+        if (cp == '\n') {
+            c.advance = 0.0f;
+        } else if (fonts) {
+            c.glyph = &fonts->glyph(cp, bucket, bold);
+            c.advance = c.glyph->advance * upp;
+        } else {
+            c.advance = estimateAdvance(cp, static_cast<float>(bucket)) * upp;
+        }
+        out.push_back(c);
+    });
+}
+
 void collect(FontLibrary* fonts, std::string_view text, const TextStyle& style, float ppu, std::vector<Char>& out) {
     if (!(ppu > 0.0f) || !std::isfinite(ppu)) ppu = 1.0f;
+    // Plain text (most labels, every flying word) is read straight from its bytes.
+    if (!RichText::hasMarkup(text, style.richText)) {
+        auto each = [text](auto&& fn) {
+            for (size_t i = 0; i < text.size();) fn(RichText::next(text, i));
+        };
+        collectRun(fonts, each, style.fontSize, style.bold, false, Color::white(), ppu, out);
+        return;
+    }
     for (const TextRun& run : RichText::parse(text, style.fontSize, style.bold, style.richText)) {
-        const float size = std::max(run.size, 0.0f);
-        const int bucket = FontLibrary::pixelBucket(size * ppu);
-        const float upp = size / static_cast<float>(bucket);
-        FontMetrics m;
-        if (fonts) {
-            m = fonts->metrics(bucket);
-        } else {
-            const float px = static_cast<float>(bucket);
-            m = {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
-        }
-        for (char32_t cp : run.text) {
-            if (cp == '\r') continue;
-            Char c{cp, 0.0f, m.ascent * upp, m.descent * upp, m.lineHeight * upp, upp, nullptr, run.tagged, run.color};
-            if (cp == '\n') {
-                c.advance = 0.0f;
-            } else if (fonts) {
-                c.glyph = &fonts->glyph(cp, bucket, run.bold);
-                c.advance = c.glyph->advance * upp;
-            } else {
-                c.advance = estimateAdvance(cp, static_cast<float>(bucket)) * upp;
-            }
-            out.push_back(c);
-        }
+        auto each = [&run](auto&& fn) {
+            for (char32_t cp : run.text) fn(cp);
+        };
+        collectRun(fonts, each, run.size, run.bold, run.tagged, run.color, ppu, out);
     }
 }
 
@@ -89,7 +140,7 @@ void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line
             lastBreak = 0;
             continue;
         }
-        if (breaksAround(c.cp) && i > start) lastBreak = i;
+        if (i > start && breakBefore(chars, i)) lastBreak = i;
         if (x + c.advance > maxWidth && i > start && c.cp != ' ') {
             const size_t end = lastBreak > start ? lastBreak : i;
             push(end);
@@ -100,7 +151,6 @@ void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line
             lastBreak = 0;
         }
         x += c.advance;
-        if (c.cp == ' ' || breaksAround(c.cp)) lastBreak = i + 1;
     }
     push(chars.size());
 }
@@ -139,6 +189,22 @@ float measureLines(const std::vector<Char>& chars, const TextStyle& style, FontL
     return total;
 }
 
+// The characters of a text and its lines, in buffers kept between calls (per thread), so
+// laying out allocates nothing once they have grown.
+struct Laid {
+    std::vector<Char> chars;
+    std::vector<Line> lines;
+};
+
+Laid& lay(FontLibrary* fonts, std::string_view text, const TextStyle& style, float ppu, float maxWidth) {
+    thread_local Laid laid;
+    laid.chars.clear();
+    laid.lines.clear();
+    collect(fonts, text, style, ppu, laid.chars);
+    breakLines(laid.chars, maxWidth, laid.lines);
+    return laid;
+}
+
 }  // namespace
 
 void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyle& style, Vec2 rectMin, Vec2 rectSize,
@@ -146,12 +212,14 @@ void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyl
     out.glyphs.clear();
     out.size = {};
     out.lineCount = 0;
-    std::vector<Char> chars;
-    collect(fonts, text, style, pixelsPerUnit, chars);
-    std::vector<Line> lines;
     const float maxWidth = style.wrap && rectSize.x > 0.0f ? rectSize.x : std::numeric_limits<float>::infinity();
-    breakLines(chars, maxWidth, lines);
+    Laid& block = lay(fonts, text, style, pixelsPerUnit, maxWidth);
+    const std::vector<Char>& chars = block.chars;
+    std::vector<Line>& lines = block.lines;
     float height = measureLines(chars, style, fonts, pixelsPerUnit, lines);
+    // Room for a power of two glyphs (two at least): a label that is given one short text
+    // after another (a word of a danmu fired again) soon has all the room it needs.
+    if (out.glyphs.capacity() < chars.size()) out.glyphs.reserve(std::bit_ceil(std::max<size_t>(chars.size(), 2)));
 
     if (style.truncate && rectSize.y > 0.0f) {
         float used = 0.0f;
@@ -208,10 +276,10 @@ void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyl
 
 Vec2 TextLayout::measure(FontLibrary* fonts, std::string_view text, const TextStyle& style, float wrapWidth,
                          float pixelsPerUnit) {
-    std::vector<Char> chars;
-    collect(fonts, text, style, pixelsPerUnit, chars);
-    std::vector<Line> lines;
-    breakLines(chars, wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity(), lines);
+    Laid& laid = lay(fonts, text, style, pixelsPerUnit,
+                     wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity());
+    const std::vector<Char>& chars = laid.chars;
+    std::vector<Line>& lines = laid.lines;
     const float height = measureLines(chars, style, fonts, pixelsPerUnit, lines);
     float widest = 0.0f;
     for (const Line& l : lines) widest = std::max(widest, l.width);

@@ -90,6 +90,12 @@ TEST(UiTextTest, LinesBreakAtSpacesBetweenCjkCharactersAndAtNewlines) {
         {"一\n\n二", 0, 3, 20},
         {"弹幕 danmu 突围", 100, 2, 100},
         {"弹幕 danmu 突围", 80, 3, 80},
+        // Closing punctuation takes the character before it to the next line, and an opening
+        // bracket goes over with the character after it.
+        {"一二三？", 70, 2, 40},
+        {"一二三!", 65, 2, 40},
+        {"一二「三", 70, 2, 40},
+        {"一二三四？", 90, 2, 60},
     };
     for (const Case& c : cases) {
         TextLayoutResult out;
