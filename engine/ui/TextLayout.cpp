@@ -72,6 +72,13 @@ float estimateAdvance(char32_t cp, float size) {
     return breaksAround(cp) ? size : size * 0.5f;
 }
 
+// The font's measures at a pixel size, or estimates without fonts.
+FontMetrics metricsAt(FontLibrary* fonts, int bucket) {
+    if (fonts) return fonts->metrics(bucket);
+    const float px = static_cast<float>(bucket);
+    return {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+}
+
 // The characters of one run of text in one style.
 template <typename CodePoints>
 void collectRun(FontLibrary* fonts, const CodePoints& codePoints, float runSize, bool bold, bool tagged, Color color,
@@ -79,13 +86,7 @@ void collectRun(FontLibrary* fonts, const CodePoints& codePoints, float runSize,
     const float size = std::max(runSize, 0.0f);
     const int bucket = FontLibrary::pixelBucket(size * ppu);
     const float upp = size / static_cast<float>(bucket);
-    FontMetrics m;
-    if (fonts) {
-        m = fonts->metrics(bucket);
-    } else {
-        const float px = static_cast<float>(bucket);
-        m = {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
-    }
+    const FontMetrics m = metricsAt(fonts, bucket);
     codePoints([&](char32_t cp) {
         if (cp == '\r') return;
         Char c{cp, 0.0f, m.ascent * upp, m.descent * upp, m.lineHeight * upp, upp, nullptr, tagged, color};
@@ -161,13 +162,7 @@ float measureLines(const std::vector<Char>& chars, const TextStyle& style, FontL
     // Lines without characters take the text's own size.
     const int bucket = FontLibrary::pixelBucket(style.fontSize * (ppu > 0.0f ? ppu : 1.0f));
     const float upp = style.fontSize / static_cast<float>(bucket);
-    FontMetrics base;
-    if (fonts) {
-        base = fonts->metrics(bucket);
-    } else {
-        const float px = static_cast<float>(bucket);
-        base = {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
-    }
+    const FontMetrics base = metricsAt(fonts, bucket);
     float total = 0.0f;
     for (size_t li = 0; li < lines.size(); ++li) {
         Line& l = lines[li];
