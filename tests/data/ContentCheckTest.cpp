@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/resource/SpriteAtlas.h"
+#include "engine/ui/RichText.h"
 
 using namespace danmu;
 
@@ -148,9 +149,16 @@ TEST_F(ContentCheck, DanmuPoolsHoldDanmuOfTheirLength) {
             std::vector<std::string> pieces = piecesOf(it->second.word);
             require(pieces.size() == k + 1,
                     where + " has " + std::to_string(pieces.size()) + " pieces, not " + std::to_string(k + 1));
-            for (const std::string& piece : pieces)
+            for (const std::string& piece : pieces) {
                 require(!piece.empty() && piece.find_first_of("<>") == std::string::npos,
                         where + ": a piece is empty or holds < or > (\"" + it->second.word + "\")");
+                // Pieces stand 30 units apart at a 30-unit font: next to another piece, one may be
+                // one full-width character or two narrow ones wide, or they overlap on screen.
+                float em = 0.0f;
+                for (char32_t cp : eng::RichText::decode(piece)) em += cp >= 0x2E80 ? 1.0f : 0.5f;
+                require(pieces.size() == 1 || em <= 1.0f,
+                        where + ": the piece \"" + piece + "\" is wider than its place (\"" + it->second.word + "\")");
+            }
         }
     }
 }
