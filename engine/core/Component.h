@@ -88,6 +88,8 @@ class ComponentOf : public Base {
 public:
     std::string_view typeName() const override { return Derived::kTypeName; }
     std::unique_ptr<Component> clone() const override {
+        static_assert(alignof(Derived) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                      "components come from the block pool, which aligns like ::operator new");
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     bool wantsUpdate() const override {
