@@ -10,8 +10,6 @@
 #include "engine/render/DrawContext.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 
@@ -97,28 +95,10 @@ void SceneDrawer::draw(Node& root, Vec2 screenSize, FontLibrary* fonts) {
 
 void SceneDrawer::walk(Node& node, float alpha) {
     if (!node.activeSelf() || node.isDestroying()) return;
-    Graphic* graphics[8];
-    int graphicCount = 0;
-    bool mask = false;
-    for (const auto& c : node.components()) {
-        UiComponent* ui = types_.get(c.get());
-        if (!ui || !ui->enabled()) continue;
-        switch (ui->uiRole()) {
-            case UiComponent::Role::Group:
-                alpha *= static_cast<CanvasGroup*>(ui)->alpha();
-                break;
-            case UiComponent::Role::Mask:
-                mask = true;
-                break;
-            case UiComponent::Role::Canvas:
-                static_cast<Canvas*>(ui)->refresh();
-                break;
-            case UiComponent::Role::Graphic:
-                if (graphicCount < 8) graphics[graphicCount++] = static_cast<Graphic*>(ui);
-                break;
-        }
-    }
+    const UiParts parts = types_.parts(node);
+    alpha *= parts.alpha;
     if (alpha <= 0.0f) return;
+    const bool mask = parts.mask != nullptr;
 
     std::optional<PixelRect> outer;
     if (mask) {
@@ -129,9 +109,9 @@ void SceneDrawer::walk(Node& node, float alpha) {
         list_.setClip(r);
     }
     if (&node == cover_) drawing_ = true;
-    if (graphicCount > 0 && drawing_) {
+    if (parts.graphicCount > 0 && drawing_) {
         const DrawContext ctx{list_, toPixels_ * node.worldMatrix(), alpha, fonts_};
-        for (int i = 0; i < graphicCount; ++i) graphics[i]->draw(ctx);
+        for (int i = 0; i < parts.graphicCount; ++i) parts.graphics[i]->draw(ctx);
     }
     for (size_t i = 0; i < node.childCount(); ++i) walk(*node.child(i), alpha);
     if (mask) list_.setClip(outer);
@@ -139,31 +119,13 @@ void SceneDrawer::walk(Node& node, float alpha) {
 
 void SceneDrawer::findCover(Node& node, float alpha, bool clipped, int depth) {
     if (!node.activeSelf() || node.isDestroying()) return;
-    Graphic* graphics[8];
-    int graphicCount = 0;
-    for (const auto& c : node.components()) {
-        UiComponent* ui = types_.get(c.get());
-        if (!ui || !ui->enabled()) continue;
-        switch (ui->uiRole()) {
-            case UiComponent::Role::Group:
-                alpha *= static_cast<CanvasGroup*>(ui)->alpha();
-                break;
-            case UiComponent::Role::Mask:
-                if (!clipped && !clipsNothing(node, toPixels_, out_)) clipped = true;
-                break;
-            case UiComponent::Role::Canvas:
-                // Lays its node out over the screen: done before its rect is looked at.
-                static_cast<Canvas*>(ui)->refresh();
-                break;
-            case UiComponent::Role::Graphic:
-                if (graphicCount < 8) graphics[graphicCount++] = static_cast<Graphic*>(ui);
-                break;
-        }
-    }
+    const UiParts parts = types_.parts(node);
+    alpha *= parts.alpha;
     if (alpha <= 0.0f) return;
+    if (parts.mask && !clipped && !clipsNothing(node, toPixels_, out_)) clipped = true;
     if (!clipped)
-        for (int i = 0; i < graphicCount; ++i)
-            if (hidesOutput(*graphics[i], node, alpha)) {
+        for (int i = 0; i < parts.graphicCount; ++i)
+            if (hidesOutput(*parts.graphics[i], node, alpha)) {
                 cover_ = &node;
                 break;
             }

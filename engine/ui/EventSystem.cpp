@@ -5,8 +5,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectMask.h"
@@ -20,33 +18,13 @@ namespace {
 // drawn later, and children are drawn after their parent's own graphics.
 Node* hitIn(Node& n, Vec2 p, UiTypeCache& types) {
     if (!n.activeSelf() || n.isDestroying()) return nullptr;
-    Graphic* graphics[8];
-    int graphicCount = 0;
-    bool scanAgain = false;
-    for (const auto& c : n.components()) {
-        UiComponent* ui = types.get(c.get());
-        if (!ui || !ui->enabled()) continue;
-        switch (ui->uiRole()) {
-            case UiComponent::Role::Group:
-                if (!static_cast<CanvasGroup*>(ui)->blocksRaycasts()) return nullptr;
-                break;
-            case UiComponent::Role::Mask:
-                if (!static_cast<RectMask*>(ui)->contains(p)) return nullptr;
-                break;
-            case UiComponent::Role::Canvas:
-                static_cast<Canvas*>(ui)->refresh();
-                break;
-            case UiComponent::Role::Graphic:
-                if (graphicCount < 8) graphics[graphicCount++] = static_cast<Graphic*>(ui);
-                else scanAgain = true;
-                break;
-        }
-    }
+    const UiParts parts = types.parts(n);
+    if (!parts.blocksRaycasts || (parts.mask && !parts.mask->contains(p))) return nullptr;
     for (size_t i = n.childCount(); i-- > 0;)
         if (Node* h = hitIn(*n.child(i), p, types)) return h;
-    for (int i = graphicCount; i-- > 0;)
-        if (graphics[i]->raycastTarget() && graphics[i]->hitTest(p)) return &n;
-    if (scanAgain) {
+    for (int i = parts.graphicCount; i-- > 0;)
+        if (parts.graphics[i]->raycastTarget() && parts.graphics[i]->hitTest(p)) return &n;
+    if (parts.moreGraphics) {
         for (const auto& c : n.components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (g && g->enabled() && g->raycastTarget() && g->hitTest(p)) return &n;

@@ -6,6 +6,26 @@
 
 namespace eng {
 
+class Graphic;
+class Node;
+class RectMask;
+
+// What a node's enabled interface components say about drawing it and finding it under the
+// pointer.
+struct UiParts {
+    static constexpr int kMaxGraphics = 8;
+    // The product of its alpha groups' alphas.
+    float alpha = 1.0f;
+    // False when one of its alpha groups lets no pointer through.
+    bool blocksRaycasts = true;
+    // Its rect mask, if it has one.
+    RectMask* mask = nullptr;
+    // Its graphics in component order: the first kMaxGraphics, and whether there were more.
+    Graphic* graphics[kMaxGraphics];
+    int graphicCount = 0;
+    bool moreGraphics = false;
+};
+
 // Tells the interface components among a node's components apart quickly: the answer for
 // each dynamic type is worked out once (a dynamic cast walks the type's bases and compares
 // names, too slow for thousands of nodes a frame) and remembered by type.
@@ -18,6 +38,10 @@ public:
         if (it == known_.end()) it = known_.emplace(type, dynamic_cast<UiComponent*>(component) != nullptr).first;
         return it->second ? static_cast<UiComponent*>(component) : nullptr;
     }
+
+    // Sort out the node's enabled interface components; a canvas among them lays its node out
+    // over the screen on the way, before its rect is looked at.
+    UiParts parts(Node& node);
 
 private:
     std::unordered_map<const std::type_info*, bool> known_;
