@@ -15,7 +15,6 @@
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
-using danmu::test::RunSession;
 
 namespace {
 
@@ -46,16 +45,10 @@ public:
 };
 
 // A run with its battle scene; danmu are made straight from a text or copied from the pools.
-class Danmu : public ::testing::Test {
+class Danmu : public danmu::test::InRun {
 protected:
-    std::unique_ptr<RunSession> run;
-    fightControl* fc = nullptr;
-    player* p = nullptr;
-
     void SetUp() override {
-        run = std::make_unique<RunSession>();
-        fc = run->startRun(1);
-        p = fc->playerNow.get();
+        startRun(1);
         p->playerNode->setFacingLeft(false);
     }
 

@@ -11,28 +11,17 @@
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
-using danmu::test::RunSession;
 
 namespace {
 
 // The first room of an endless run, the player released, on the given profile and screen.
-class Movement : public ::testing::Test {
+class Movement : public danmu::test::InRun {
 protected:
-    std::unique_ptr<RunSession> run;
-    fightControl* fc = nullptr;
-    player* p = nullptr;
-
     void start(eng::PlatformProfile profile, eng::Vec2 screen = {1280, 720}) {
-        run = std::make_unique<RunSession>(profile);
-        run->session->platform().setHeadlessScreenSize(screen);
-        run->scene().setScreenSize(screen);
-        fc = run->startRun(1);
-        p = fc->playerNow.get();
-        run->scene().advance(eng::Scene::stepsFor(3.0));
-        ASSERT_TRUE(p->moveState);
+        startRun(1, profile, screen);
+        enterFirstRoom();
     }
     eng::Input& input() { return run->scene().input(); }
-    void step(int n = 1) { run->scene().advance(n); }
     eng::Vec2 velocity() const { return p->node()->getComponent<eng::Rigidbody>()->velocity(); }
     void hold(std::initializer_list<eng::Key> keys) {
         input().releaseAll();

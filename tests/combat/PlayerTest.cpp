@@ -12,16 +12,10 @@ using danmu::test::RunSession;
 namespace {
 
 // A run in battle with the player shown, as a room has it.
-class PlayerHealth : public ::testing::Test {
+class PlayerHealth : public danmu::test::InRun {
 protected:
-    std::unique_ptr<RunSession> run;
-    fightControl* fc = nullptr;
-    player* p = nullptr;
-
     void SetUp() override {
-        run = std::make_unique<RunSession>();
-        fc = run->startRun(1);
-        p = fc->playerNow.get();
+        startRun(1);
         fc->playerNode->setActive(true);
         fc->isInBattle = true;
     }

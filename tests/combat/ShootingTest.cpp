@@ -8,28 +8,19 @@
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
-using danmu::test::RunSession;
 
 namespace {
 
 // The first room of an endless run with the player released.
-class Shooting : public ::testing::Test {
+class Shooting : public danmu::test::InRun {
 protected:
-    std::unique_ptr<RunSession> run;
-    fightControl* fc = nullptr;
-    player* p = nullptr;
-
     // word45 is set before the room so that its pool slot is built.
     void SetUp() override { start(0); }
     void start(int word45) {
-        run = std::make_unique<RunSession>();
-        fc = run->startRun(1);
-        p = fc->playerNow.get();
+        startRun(1);
         p->attr.word45 = word45;
-        run->scene().advance(eng::Scene::stepsFor(3.0));
-        ASSERT_TRUE(p->moveState);
+        enterFirstRoom();
     }
-    void step(int n = 1) { run->scene().advance(n); }
     // The danmu fired so far: live copies under bulletNode that are not waiting in a pool.
     std::vector<combat::bullet*> fired() const {
         std::vector<combat::bullet*> out;

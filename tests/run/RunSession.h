@@ -94,4 +94,28 @@ private:
     }
 };
 
+// Tests inside a run: a fresh session, its run controller and the creator.
+class InRun : public ::testing::Test {
+protected:
+    std::unique_ptr<RunSession> run;
+    fightControl* fc = nullptr;
+    player* p = nullptr;
+
+    // A fresh session on the profile and screen, with a run of this mode started.
+    void startRun(int mode, eng::PlatformProfile profile = eng::PlatformProfile::Desktop,
+                  eng::Vec2 screen = {1280, 720}) {
+        run = std::make_unique<RunSession>(profile);
+        run->session->platform().setHeadlessScreenSize(screen);
+        run->scene().setScreenSize(screen);
+        fc = run->startRun(mode);
+        p = fc->playerNow.get();
+    }
+    // Past the banner into the first room, until the creator is released.
+    void enterFirstRoom() {
+        run->scene().advance(eng::Scene::stepsFor(3.0));
+        ASSERT_TRUE(p->moveState);
+    }
+    void step(int n = 1) { run->scene().advance(n); }
+};
+
 }  // namespace danmu::test
