@@ -30,65 +30,65 @@ void ProjectileLayer::add(ProjectileCollider* projectile) {
     entries_.push_back(e);
 }
 
+bool ProjectileLayer::dropContact(Entry& entry, Collider* target) {
+    for (int i = 0; i < entry.count; ++i) {
+        if (entry.contacts[i] != target) continue;
+        entry.contacts[i] = entry.contacts[entry.count - 1];
+        --entry.count;
+        return true;
+    }
+    return false;
+}
+
+void ProjectileLayer::endAll(ProjectileCollider* projectile, const Entry& entry) {
+    // Its events of this step are voided rather than erased, so a delivery under way keeps
+    // its place in the list.
+    for (Event& e : events_)
+        if (e.projectile == projectile) e.projectile = nullptr;
+    for (int i = 0; i < entry.count; ++i)
+        PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, entry.contacts[i]);
+}
+
 void ProjectileLayer::remove(ProjectileCollider* projectile) {
     int slot = projectile->slot_;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
-    Entry entry = entries_[static_cast<size_t>(slot)];
+    const Entry entry = entries_[static_cast<size_t>(slot)];
     // Pull it out first, then tell its targets the contacts ended.
     entries_[static_cast<size_t>(slot)] = entries_.back();
     entries_[static_cast<size_t>(slot)].projectile->slot_ = slot;
     entries_.pop_back();
     projectile->slot_ = -1;
-    std::erase_if(events_, [projectile](const Event& e) { return e.projectile == projectile; });
-    for (int i = 0; i < entry.count; ++i)
-        PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, entry.contacts[i]);
+    endAll(projectile, entry);
 }
 
 void ProjectileLayer::endContactsOf(ProjectileCollider* projectile) {
     int slot = projectile->slot_;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
     Entry& entry = entries_[static_cast<size_t>(slot)];
-    Collider* ended[kMaxContacts];
-    const int count = entry.count;
-    std::copy(entry.contacts, entry.contacts + count, ended);
+    const Entry ended = entry;
     entry.count = 0;
-    std::erase_if(events_, [projectile](const Event& e) { return e.projectile == projectile; });
-    for (int i = 0; i < count; ++i) PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, ended[i]);
+    endAll(projectile, ended);
 }
 
 void ProjectileLayer::forget(ProjectileCollider* projectile, Collider* target) {
     int slot = projectile->slot_;
-    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
-    Entry& e = entries_[static_cast<size_t>(slot)];
-    for (int i = 0; i < e.count; ++i) {
-        if (e.contacts[i] != target) continue;
-        e.contacts[i] = e.contacts[e.count - 1];
-        --e.count;
-        return;
-    }
+    if (slot >= 0 && slot < static_cast<int>(entries_.size())) dropContact(entries_[static_cast<size_t>(slot)], target);
 }
 
 void ProjectileLayer::endContactsWith(Collider* target) {
-    std::erase_if(events_, [target](const Event& e) { return e.target == target; });
-    for (size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        for (int i = 0; i < e.count; ++i) {
-            if (e.contacts[i] != target) continue;
-            e.contacts[i] = e.contacts[e.count - 1];
-            --e.count;
-            ProjectileCollider* p = e.projectile;
-            PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, p, target);
-            break;
-        }
-    }
+    for (Event& e : events_)
+        if (e.target == target) e.projectile = nullptr;
+    for (Entry& e : entries_)
+        if (dropContact(e, target)) PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, e.projectile, target);
 }
 
 void ProjectileLayer::buildTargets() {
     targets_.clear();
     b2AABB bounds;
     bool any = false;
+    // Nothing runs between this and the last test, so a target that is off now stays off.
     for (Collider* c : world_.colliders()) {
-        if (c->fixtures().empty()) continue;
+        if (c->fixtures().empty() || !c->isActiveAndEnabled()) continue;
         for (b2Fixture* f : c->fixtures()) {
             Target t;
             t.collider = c;
@@ -156,10 +156,11 @@ void ProjectileLayer::test(Entry& entry) {
         Vec2 centre = m.apply(p->offset);
         float cx = PhysicsWorld::toMetres(centre.x), cy = PhysicsWorld::toMetres(centre.y);
         float ex, ey, radius = 0.0f;
-        bool circle = p->shape == ProjectileCollider::Shape::Circle;
+        const bool circle = p->shape == ProjectileCollider::Shape::Circle;
+        const Vec2 scale = m.scale();
+        const float sx = std::fabs(scale.x), sy = scale.y;
         if (circle) {
-            float s = std::max(std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d));
-            radius = PhysicsWorld::toMetres(p->radius * s);
+            radius = PhysicsWorld::toMetres(p->radius * std::max(sx, sy));
             ex = ey = radius;
         } else {
             float hw = p->size.x * 0.5f, hh = p->size.y * 0.5f;
@@ -195,7 +196,6 @@ void ProjectileLayer::test(Entry& entry) {
                         bool already = false;
                         for (int i = 0; i < foundCount; ++i) already |= found[i] == t.collider;
                         if (already || foundCount == kMaxContacts) continue;
-                        if (!t.collider->isActiveAndEnabled()) continue;
                         ++candidateTests_;
                         const b2Fixture* f = static_cast<const b2Fixture*>(t.fixture);
                         const b2Shape* targetShape = f->GetShape();
@@ -210,8 +210,6 @@ void ProjectileLayer::test(Entry& entry) {
                             const b2Shape* mine = &circleShape;
                             if (!circle) {
                                 if (!boxReady) {
-                                    float sx = std::sqrt(m.a * m.a + m.b * m.b);
-                                    float sy = std::sqrt(m.c * m.c + m.d * m.d);
                                     boxShape.SetAsBox(std::max(PhysicsWorld::toMetres(p->size.x * 0.5f * sx), 0.001f),
                                                       std::max(PhysicsWorld::toMetres(p->size.y * 0.5f * sy), 0.001f));
                                     boxReady = true;
@@ -232,12 +230,12 @@ void ProjectileLayer::test(Entry& entry) {
         Collider* old = entry.contacts[i];
         bool still = false;
         for (int j = 0; j < foundCount; ++j) still |= found[j] == old;
-        events_.push_back({p, old, static_cast<uint8_t>(still ? 1 : 2)});
+        events_.push_back({p, old, still ? PhysicsWorld::Event::TriggerStay : PhysicsWorld::Event::TriggerExit});
     }
     for (int j = 0; j < foundCount; ++j) {
         bool had = false;
         for (int i = 0; i < entry.count; ++i) had |= entry.contacts[i] == found[j];
-        if (!had) events_.push_back({p, found[j], 0});
+        if (!had) events_.push_back({p, found[j], PhysicsWorld::Event::TriggerEnter});
     }
     entry.count = static_cast<uint8_t>(foundCount);
     std::copy(found, found + foundCount, entry.contacts);
@@ -250,12 +248,11 @@ void ProjectileLayer::step() {
     for (Entry& e : entries_) test(e);
     // Deliver after every test: callbacks may move, destroy or add projectiles safely.
     for (size_t i = 0; i < events_.size(); ++i) {
-        Event ev = events_[i];
-        auto kind = ev.kind == 0   ? PhysicsWorld::Event::TriggerEnter
-                    : ev.kind == 1 ? PhysicsWorld::Event::TriggerStay
-                                   : PhysicsWorld::Event::TriggerExit;
+        const Event ev = events_[i];
+        if (!ev.projectile) continue;  // ended by a callback earlier in this delivery
         // A contact that could not begin is not kept, so no exit follows an untold enter.
-        if (!PhysicsWorld::deliver(kind, ev.projectile, ev.target) && ev.kind == 0) forget(ev.projectile, ev.target);
+        if (!PhysicsWorld::deliver(ev.kind, ev.projectile, ev.target) && ev.kind == PhysicsWorld::Event::TriggerEnter)
+            forget(ev.projectile, ev.target);
     }
     events_.clear();
 }

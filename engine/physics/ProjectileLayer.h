@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/PhysicsWorld.h"
+
 namespace eng {
 
-class PhysicsWorld;
 class Collider;
 class ProjectileCollider;
 class b2FixtureProxy;
@@ -50,14 +51,18 @@ private:
         b2AABB box;
     };
     struct Event {
-        ProjectileCollider* projectile;
+        ProjectileCollider* projectile;  // nothing once a callback has ended the contact
         Collider* target;
-        uint8_t kind;  // 0 enter, 1 stay, 2 exit
+        PhysicsWorld::Event kind;
     };
 
     void buildTargets();
     // Drop one contact from a projectile's list without telling anyone.
     void forget(ProjectileCollider* projectile, Collider* target);
+    // Take target out of the entry's contacts; false when it was not among them.
+    static bool dropContact(Entry& entry, Collider* target);
+    // Void the projectile's events of this step and tell the exits of the entry's contacts.
+    void endAll(ProjectileCollider* projectile, const Entry& entry);
     void test(Entry& entry);
 
     PhysicsWorld& world_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -24,11 +25,13 @@ public:
     bool destroySelfOnEnter = false;
     bool destroyOtherOnEnter = false;
     bool hideSelfOnEnter = false;
+    ProjectileCollider* endOnEnter = nullptr;
 
     void onTriggerEnter(const Contact& c) override {
         note("enter", c);
         if (destroySelfOnEnter) node()->destroy();
         if (hideSelfOnEnter) node()->setActive(false);
+        if (endOnEnter) std::exchange(endOnEnter, nullptr)->endContacts();
         if (destroyOtherOnEnter) c.other->destroy();
     }
     void onTriggerStay(const Contact& c) override { note("stay", c); }
@@ -251,6 +254,21 @@ TEST(Projectiles, AWordHiddenOnImpactTouchesNothingElseAndCanStartAfresh) {
     Lines again = w.take();
     EXPECT_EQ(again.size(), 4u);
     for (const std::string& line : again) EXPECT_NE(line.find(" enter "), std::string::npos) << line;
+}
+
+TEST(Projectiles, EndingAContactInACallbackSkipsNoOtherContact) {
+    World w;
+    w.zone("enemy", {0, 0}, {40, 40});
+    Node* first = w.projectile("first", {0, 0}, 5);
+    Node* second = w.projectile("second", {0, 0}, 5);
+    w.projectile("third", {0, 0}, 5);
+    // The second word ends the first one's contact while the step's contacts are being told.
+    second->getComponent<ContactLog>()->endOnEnter = first->getComponent<ProjectileCollider>();
+    w.scene.step();
+    Lines got = w.take();
+    EXPECT_NE(std::find(got.begin(), got.end(), "first exit enemy"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "third enter enemy"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "enemy enter third"), got.end());
 }
 
 TEST(Projectiles, ATargetDestroyedEndsEveryProjectileContactWithIt) {
