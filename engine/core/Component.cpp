@@ -16,6 +16,7 @@ bool Component::isDying() const { return node_ && node_->isDestroying(); }
 RoutineHandle Component::startRoutine(Routine routine) {
     Scene* s = scene();
     if (!s) return {};
+    startedRoutines_ = true;
     return s->routines().start(std::move(routine), this);
 }
 
@@ -24,7 +25,7 @@ void Component::stopRoutine(RoutineHandle handle) {
 }
 
 void Component::stopAllRoutines() {
-    if (Scene* s = scene()) s->routines().stopOwnedBy(this);
+    if (Scene* s = scene(); s && startedRoutines_) s->routines().stopOwnedBy(this);
 }
 
 }  // namespace eng

@@ -79,6 +79,8 @@ private:
     bool started_ = false;
     bool awake_ = false;
     bool retired_ = false;
+    // It has started a routine: only then is there anything to stop when it goes.
+    bool startedRoutines_ = false;
 };
 
 // Base for concrete components: supplies the copy and the update flag from the class itself.

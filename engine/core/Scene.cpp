@@ -110,7 +110,7 @@ size_t Scene::updatingCount() const {
 void Scene::retireComponent(Component* component) {
     if (component->retired_) return;
     component->retired_ = true;
-    routines_.stopOwnedBy(component);
+    if (component->startedRoutines_) routines_.stopOwnedBy(component);
     component->onDestroy();
     updatersDirty_ = true;
 }

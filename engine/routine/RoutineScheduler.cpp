@@ -23,8 +23,7 @@ RoutineHandle RoutineScheduler::start(Routine routine, const Object* owner) {
         task = std::make_unique<Task>();
     }
     task->id = nextId_++;
-    task->owner = owner ? std::weak_ptr<Lifeline>(owner->lifeline()) : std::weak_ptr<Lifeline>();
-    task->ownerPtr = owner;
+    task->owner = owner ? owner->lifeline() : nullptr;
     Routine::promise_type& p = routine.handle().promise();
     p.scheduler = this;
     p.task = task->id;
@@ -53,7 +52,7 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 
 void RoutineScheduler::stopOwnedBy(const Object* owner) {
     for (auto& t : tasks_)
-        if (t->ownerPtr == owner) t->stopped = true;
+        if (t->owner && t->owner == owner->lifeline()) t->stopped = true;
     if (resumeDepth_ == 0) sweep();
 }
 
@@ -88,8 +87,7 @@ void RoutineScheduler::sleepUntil(uint64_t task, std::coroutine_handle<> resumeA
 }
 
 void RoutineScheduler::resume(Task& task) {
-    std::shared_ptr<Lifeline> owner = task.owner.lock();
-    if (task.ownerPtr && (!owner || !owner->object || owner->object->isDying())) {
+    if (task.owner && (!task.owner->object || task.owner->object->isDying())) {
         task.stopped = true;
         return;
     }
@@ -97,11 +95,9 @@ void RoutineScheduler::resume(Task& task) {
     std::coroutine_handle<> h = std::exchange(task.resumeAt, {});
     if (!h) return;
     ++resumeDepth_;
-    uint64_t outer = std::exchange(runningTask_, task.id);
-    Task* outerTask = std::exchange(running_, &task);
+    Task* outer = std::exchange(running_, &task);
     h.resume();
-    running_ = outerTask;
-    runningTask_ = outer;
+    running_ = outer;
     --resumeDepth_;
     if (task.root.done()) {
         if (task.root.handle().promise().error) {
@@ -151,7 +147,7 @@ void RoutineScheduler::sweep() {
     size_t kept = 0;
     for (size_t i = 0; i < tasks_.size(); ++i) {
         std::unique_ptr<Task>& t = tasks_[i];
-        const bool ended = (t->stopped || t->root.done()) && !(t->stopped && t->id == runningTask_);
+        const bool ended = (t->stopped || t->root.done()) && !(t->stopped && t.get() == running_);
         if (!ended) {
             if (kept != i) tasks_[kept] = std::move(t);
             ++kept;
@@ -161,7 +157,6 @@ void RoutineScheduler::sweep() {
         t->root = Routine();
         t->condition = nullptr;
         t->owner.reset();
-        t->ownerPtr = nullptr;
         t->resumeAt = {};
         t->kind = WaitKind::None;
         t->stopped = false;

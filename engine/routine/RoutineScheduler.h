@@ -45,8 +45,8 @@ private:
     struct Task {
         uint64_t id = 0;
         Routine root;
-        std::weak_ptr<Lifeline> owner;
-        const Object* ownerPtr = nullptr;
+        // The owner's lifeline (its object gone or dying ends the routine); none for no owner.
+        std::shared_ptr<Lifeline> owner;
         WaitKind kind = WaitKind::None;
         double wakeAt = 0.0;
         uint64_t wakeFrame = 0;
@@ -65,7 +65,6 @@ private:
     // The task whose routine is running now (innermost), if any.
     Task* running_ = nullptr;
     uint64_t nextId_ = 1;
-    uint64_t runningTask_ = 0;
     int resumeDepth_ = 0;
 };
 
