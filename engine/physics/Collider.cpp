@@ -5,6 +5,8 @@
 
 namespace eng {
 
+Node* Collider::listenerNode() const { return listener_ ? listener_ : node(); }
+
 Collider::Collider(const Collider& other)
     : ComponentOf(other), shape_(other.shape_), size_(other.size_), radius_(other.radius_), offset_(other.offset_) {}
 

@@ -21,6 +21,9 @@ public:
     Collider() = default;
     Collider(const Collider& other);
 
+    // As found when the world last synced it (every physics step, before any contact).
+    Node* listenerNode() const override;
+
     Shape shape() const { return shape_; }
     void setShape(Shape s) { shape_ = s; ++version_; }
     // Box and capsule: width and height. Circle: the radius.
@@ -52,6 +55,8 @@ private:
     b2Body* body_ = nullptr;       // the body the fixtures hang on
     b2Body* ownBody_ = nullptr;    // our own fixed body when there is no rigidbody
     Rigidbody* rigidbody_ = nullptr;
+    // Its own node or its rigidbody's, whose components hear its contacts.
+    Node* listener_ = nullptr;
     unsigned builtVersion_ = 0;
     Vec2 builtScale_;
     Vec2 builtLocal_;

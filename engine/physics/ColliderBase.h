@@ -16,7 +16,7 @@ public:
 
     // The node whose components hear this collider's contacts (its own node, and the
     // node of its rigidbody when that is a parent).
-    Node* listenerNode() const;
+    virtual Node* listenerNode() const;
 
 protected:
     PhysicsWorld* world() const;

@@ -85,7 +85,7 @@ void PhysicsWorld::removeCollider(Collider* collider) {
     std::erase(colliders_, collider);
 }
 
-void PhysicsWorld::endContactsOf(ColliderBase* collider) {
+void PhysicsWorld::endContactsOf(Collider* collider) {
     // Drop the notes about it first, then tell the survivors.
     std::erase_if(queue_, [collider](const Queued& q) { return q.a == collider || q.b == collider; });
     std::vector<Pair> ended;
@@ -98,7 +98,7 @@ void PhysicsWorld::endContactsOf(ColliderBase* collider) {
     std::reverse(ended.begin(), ended.end());
     for (const Pair& p : ended)
         if (p.trigger && p.told) deliver(Event::TriggerExit, p.a, p.b);
-    if (auto* c = dynamic_cast<Collider*>(collider)) projectiles_->endContactsWith(c);
+    projectiles_->endContactsWith(collider);
 }
 
 void PhysicsWorld::onBegin(b2Fixture* a, b2Fixture* b) { queue_.push_back({colliderOf(a), colliderOf(b), true}); }
@@ -207,6 +207,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     Node* node = c.node();
     bool want = c.isActiveAndEnabled();
     Rigidbody* rb = node->getComponentInParent<Rigidbody>();
+    c.listener_ = rb ? rb->node() : node;
     if (rb && !rb->body_) rb = nullptr;  // its body comes next step
     if (rb != c.rigidbody_) {
         endContactsOf(&c);
@@ -345,7 +346,7 @@ bool PhysicsWorld::deliver(Event event, ColliderBase* a, ColliderBase* b) {
     // the side that survives. Once begun, a delivery reaches both sides even if the first one
     // destroys or hides itself in its callback (deletion waits for the end of the step).
     const bool exit = event == Event::TriggerExit;
-    if (!exit && (a->isDying() || b->isDying() || !a->isActiveAndEnabled() || !b->isActiveAndEnabled())) return false;
+    if (!exit && (!a->isActiveAndEnabled() || !b->isActiveAndEnabled())) return false;
     for (int side = 0; side < 2; ++side) {
         ColliderBase* self = side == 0 ? a : b;
         ColliderBase* other = side == 0 ? b : a;

@@ -56,7 +56,7 @@ public:
     void addCollider(Collider* collider);
     void removeCollider(Collider* collider);
     // Tell everyone touching this collider that the contact ended, at once.
-    void endContactsOf(ColliderBase* collider);
+    void endContactsOf(Collider* collider);
 
     static float toMetres(float pixels) { return pixels / kPixelsPerMetre; }
     static float toPixels(float metres) { return metres * kPixelsPerMetre; }

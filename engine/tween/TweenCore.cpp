@@ -6,7 +6,7 @@
 namespace eng {
 
 namespace {
-constexpr double kEpsilon = 1e-6;
+constexpr double kEpsilon = TweenCore::kEpsilon;
 }  // namespace
 
 double TweenCore::cycleDuration() const {

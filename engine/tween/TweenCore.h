@@ -16,6 +16,9 @@ namespace eng {
 // The state of one tween or sequence. The manager keeps these in a pool and reuses them,
 // so that running tweens allocate nothing. Game code never sees one: it holds handles.
 struct TweenCore {
+    // Times this close count as equal, so that a tween's last step lands on its end value.
+    static constexpr double kEpsilon = 1e-6;
+
     enum class Kind : uint8_t { Tween, Sequence };
     enum class State : uint8_t { Free, Live, Dead };
 

@@ -16,7 +16,7 @@ namespace eng {
 namespace {
 
 // Time sums of float steps land a hair off the exact marks; this much counts as there.
-constexpr double kEpsilon = 1e-6;
+constexpr double kEpsilon = TweenCore::kEpsilon;
 // Room for this many tweens before the pool grows.
 constexpr size_t kReserve = 128;
 
