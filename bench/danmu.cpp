@@ -10,9 +10,9 @@
 // scene step: flight, rebounds, the projectile layer, lifetimes) and heap allocations per
 // frame once warm, apart for frames that fire and frames that do not.
 //
+// The profile goes to a fresh folder under the system's temp folder.
+//
 //   build/bench_danmu [--seconds S] [--warm S] [--screenshot FILE]
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,6 +36,7 @@
 #include "title/startControl.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
 
 using namespace danmu;
 
@@ -68,9 +69,7 @@ int main(int argc, char** argv) {
     }
     eng::Log::setQuiet(true);
     namespace fs = std::filesystem;
-    fs::path data = fs::temp_directory_path() / ("danmu-bench-danmu-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
+    const fs::path data = bench::benchFolder("danmu");
     int status = 0;
     {
         GameSession::Config config;
@@ -112,6 +111,7 @@ int main(int argc, char** argv) {
         eng::SoftwareRenderer screen(1280, 720);
         eng::SceneDrawer drawer(screen);
         std::vector<double> drawCost;
+        drawCost.reserve(static_cast<size_t>(10.0 * 60.0) + 1);  // kept out of the counted allocations
         long long drawAllocs = 0;
         // Volleys due: the main volley and its combo volleys 0.1 s apart.
         std::vector<double> pending;
@@ -174,10 +174,7 @@ int main(int argc, char** argv) {
             // The last 10 s are drawn too, firing as before, timed and counted on their own.
             if (t >= seconds - 10.0) {
                 const long long drawBefore = gAllocations.load();
-                auto drawStart = std::chrono::steady_clock::now();
-                drawer.render(scene);
-                drawCost.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart).count());
+                drawCost.push_back(bench::timed([&] { drawer.render(scene); }));
                 drawAllocs += gAllocations.load() - drawBefore;
                 continue;
             }
@@ -205,49 +202,38 @@ int main(int argc, char** argv) {
         }
         const size_t flying = wordsInFlight(*fc.bulletNode);
         std::vector<double> flightCost;
+        flightCost.reserve(120);  // kept out of the counted allocations
         long long flightBefore = gAllocations.load();
         for (int i = 0; i < 120; ++i) {
             p.moveState = false;
-            auto start = std::chrono::steady_clock::now();
-            scene.step();
-            flightCost.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            flightCost.push_back(bench::timed([&] { scene.step(); }));
         }
         const double flightAllocs = static_cast<double>(gAllocations.load() - flightBefore) / 120.0;
 
         std::vector<double> all = fireCost;
         all.insert(all.end(), quietCost.begin(), quietCost.end());
-        auto stats = [](std::vector<double> v, double& mean, double& p99) {
-            mean = p99 = 0.0;
-            if (v.empty()) return;
-            std::sort(v.begin(), v.end());
-            for (double x : v) mean += x;
-            mean /= static_cast<double>(v.size());
-            p99 = v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99))];
-        };
-        double mean, p99, fireMean, fireP99, quietMean, quietP99, flightMean, flightP99, drawMean, drawP99;
-        stats(flightCost, flightMean, flightP99);
-        stats(drawCost, drawMean, drawP99);
-        stats(all, mean, p99);
-        stats(fireCost, fireMean, fireP99);
-        stats(quietCost, quietMean, quietP99);
+        const bench::Summary frame = bench::summarize(all), fire = bench::summarize(fireCost),
+                             quiet = bench::summarize(quietCost), flight = bench::summarize(flightCost),
+                             draw = bench::summarize(drawCost);
         std::printf("danmu peak: %.0f s held, measured after %.0f s\n", seconds, warm);
         std::printf("words in flight: mean %zu, peak %zu\n", sampled ? sampleSum / sampled : 0, peak);
         std::printf("danmu objects at the end: %zu\n", fc.bulletNode->childCount());
-        std::printf("frame (firing + step): mean %.3f ms, p99 %.3f ms over %zu frames\n", mean, p99, all.size());
+        std::printf("frame (firing + step): mean %.3f ms, p99 %.3f ms over %zu frames\n", frame.mean, frame.p99,
+                    all.size());
         std::printf("  frames that fire:   %zu, mean %.3f ms, p99 %.3f ms, %.1f allocations each\n", fireCost.size(),
-                    fireMean, fireP99,
+                    fire.mean, fire.p99,
                     fireCost.empty() ? 0.0 : static_cast<double>(fireAllocs) / static_cast<double>(fireCost.size()));
         std::printf("  frames that do not: %zu, mean %.3f ms, p99 %.3f ms, %.2f allocations each\n", quietCost.size(),
-                    quietMean, quietP99,
+                    quiet.mean, quiet.p99,
                     quietCost.empty() ? 0.0 : static_cast<double>(quietAllocs) / static_cast<double>(quietCost.size()));
-        std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying, flightMean,
-                    flightP99, flightAllocs);
+        std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying, flight.mean,
+                    flight.p99, flightAllocs);
         std::printf("  the same room before any danmu: %.2f allocations a frame\n", idleAllocs);
         std::printf("danmu and marks built while measured (more in flight than ever before): %zu; spare danmu at the end: %zu\n",
                     builtLate, spares);
         std::printf("drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
                     "%.2f allocations a frame\n",
-                    drawMean, drawP99,
+                    draw.mean, draw.p99,
                     drawCost.empty() ? 0.0 : static_cast<double>(drawAllocs) / static_cast<double>(drawCost.size()));
         if (peak == 0) status = 1;
     }

@@ -6,7 +6,6 @@
 //   build/bench_projectiles [--steps N] [--counts 1000,5000,20000] [--no-naive]
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
 
 using namespace eng;
 
@@ -114,18 +114,12 @@ Result run(int count, bool naive, int steps) {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(steps));
     long long allocsBefore = gAllocations.load();
-    for (int i = 0; i < steps; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        scene.step();
-        auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
+    for (int i = 0; i < steps; ++i) ms.push_back(bench::timed([&] { scene.step(); }));
     long long allocs = gAllocations.load() - allocsBefore;
+    const bench::Summary cost = bench::summarize(ms);
     Result res;
-    for (double v : ms) res.mean += v;
-    res.mean /= static_cast<double>(ms.size());
-    std::sort(ms.begin(), ms.end());
-    res.p99 = ms[static_cast<size_t>(static_cast<double>(ms.size() - 1) * 0.99)];
+    res.mean = cost.mean;
+    res.p99 = cost.p99;
     res.allocsPerStep = static_cast<double>(allocs) / steps;
     return res;
 }

@@ -3,6 +3,8 @@
 // the software renderer (fonts, textures). Reports the median and p99 over repeated starts,
 // and the resident memory at the idle title.
 //
+// The profile goes to a fresh folder under the system's temp folder.
+//
 //   build/bench_startup [--runs N]
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
+
+#include "bench/BenchSupport.h"
 
 namespace {
 long residentKb() {
@@ -33,9 +37,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     namespace fs = std::filesystem;
-    fs::path data = fs::temp_directory_path() / "danmu-bench-startup";
-    fs::remove_all(data);
-    fs::create_directories(data);
+    const fs::path data = bench::benchFolder("startup");
     eng::Log::setQuiet(true);
 
     danmu::GameSession::Config config;
@@ -69,10 +71,9 @@ int main(int argc, char** argv) {
             idleKb = residentKb();
         }
     }
-    std::sort(ms.begin(), ms.end());
+    const bench::Summary total = bench::summarize(ms);
     std::printf("start-up to the first title frame over %d runs (the first writes the profile):\n", runs);
-    std::printf("  median %.1f ms, p99 %.1f ms, fastest %.1f ms\n", ms[ms.size() / 2],
-                ms[static_cast<size_t>(static_cast<double>(ms.size() - 1) * 0.99)], ms.front());
+    std::printf("  median %.1f ms, p99 %.1f ms, fastest %.1f ms\n", total.median, total.p99, total.fastest);
     std::printf("  on average: session %.1f ms, title and first step %.1f ms, first frame %.1f ms\n", parts[0] / runs,
                 parts[1] / runs, parts[2] / runs);
     std::printf("resident memory at the idle title: %.1f MB\n", static_cast<double>(idleKb) / 1024.0);

@@ -3,11 +3,9 @@
 // share of a write, and the cost of opening the store (key derivation). Each benchmark times every single operation and reports
 // the median and the 99th percentile as counters, in milliseconds.
 //
-// The files go to a fresh folder under $DANMU_BENCH_DIR, or the system's temp folder.
+// The files go to a fresh folder under the system's temp folder.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,20 +19,13 @@
 #include "engine/store/SaveHeader.h"
 #include "engine/store/SaveStore.h"
 
+#include "bench/BenchSupport.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kPassword = "mqzrtv";
-
-fs::path benchFolder()
-{
-    const char* base = std::getenv("DANMU_BENCH_DIR");
-    std::string pattern = ((base != nullptr ? fs::path(base) : fs::temp_directory_path()) / "danmu-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    return pattern;
-}
 
 eng::Record keycap(int id)
 {
@@ -83,31 +74,23 @@ void fill(eng::SaveStore& store)
 }
 
 // Report the median and the 99th percentile of the timed operations.
-void report(benchmark::State& state, std::vector<double>& ms)
+void report(benchmark::State& state, const std::vector<double>& ms)
 {
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-}
-
-template <typename F>
-double timed(F&& f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const bench::Summary s = bench::summarize(ms);
+    state.counters["median_ms"] = s.median;
+    state.counters["p99_ms"] = s.p99;
 }
 
 void storeWriteOneKey(benchmark::State& state)
 {
-    const fs::path folder = benchFolder();
+    const fs::path folder = bench::benchFolder("store");
     std::vector<double> ms;
     {
         eng::SaveStore store(folder, kPassword);
         fill(store);
         int diamond = 0;
         for (auto _ : state) {
-            const double t = timed([&] { store.set("diamond", ++diamond); });
+            const double t = bench::timed([&] { store.set("diamond", ++diamond); });
             state.SetIterationTime(t / 1000.0);
             ms.push_back(t);
         }
@@ -119,7 +102,7 @@ void storeWriteOneKey(benchmark::State& state)
 
 void plainFsyncedWrite(benchmark::State& state)
 {
-    const fs::path folder = benchFolder();
+    const fs::path folder = bench::benchFolder("store");
     std::size_t size = 0;
     {
         eng::SaveStore store(folder, kPassword);
@@ -130,7 +113,7 @@ void plainFsyncedWrite(benchmark::State& state)
     const fs::path path = folder / "plain.bin";
     std::vector<double> ms;
     for (auto _ : state) {
-        const double t = timed([&] {
+        const double t = bench::timed([&] {
             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
                 ::fsync(fd) != 0 || ::close(fd) != 0)
@@ -147,7 +130,7 @@ void plainFsyncedWrite(benchmark::State& state)
 // The processor's share of a write: encode the same fifteen keys and encrypt them.
 void encodeAndEncrypt(benchmark::State& state)
 {
-    const fs::path folder = benchFolder();
+    const fs::path folder = bench::benchFolder("store");
     eng::SaveCodec::Values values;
     {
         eng::SaveStore store(folder, kPassword);
@@ -159,7 +142,7 @@ void encodeAndEncrypt(benchmark::State& state)
     eng::SaveHeader header;
     std::vector<double> ms;
     for (auto _ : state) {
-        const double t = timed([&] {
+        const double t = bench::timed([&] {
             const std::vector<std::uint8_t> body = eng::SaveCodec::encode(values);
             eng::SaveCipher::randomBytes(header.nonce);
             header.bodySize = static_cast<std::uint32_t>(body.size());
@@ -174,14 +157,14 @@ void encodeAndEncrypt(benchmark::State& state)
 
 void storeOpen(benchmark::State& state)
 {
-    const fs::path folder = benchFolder();
+    const fs::path folder = bench::benchFolder("store");
     {
         eng::SaveStore store(folder, kPassword);
         fill(store);
     }
     std::vector<double> ms;
     for (auto _ : state) {
-        const double t = timed([&] { benchmark::DoNotOptimize(eng::SaveStore(folder, kPassword).generation()); });
+        const double t = bench::timed([&] { benchmark::DoNotOptimize(eng::SaveStore(folder, kPassword).generation()); });
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }

@@ -6,42 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/resource/ResourceError.h"
 #include "engine/resource/ResourceStore.h"
-#include "tests/engine/TestComponents.h"
+#include "tests/engine/ResourceFixture.h"
 
 using namespace eng;
+using enginetest::errorOf;
+using enginetest::kRoot;
 
 namespace {
 
-const std::string kRoot = std::string(DANMU_SOURCE_DIR) + "/tests/engine/fixtures/resources";
-
-// Runs f, which must throw a ResourceError, and hands the error back.
-template <typename F>
-ResourceError errorOf(F&& f) {
-    try {
-        f();
-    } catch (const ResourceError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ResourceError";
-    return ResourceError("", "", "", "");
-}
-
-ComponentRegistry holderRegistry() {
-    ComponentRegistry r;
-    r.add<enginetest::Holder>();
-    return r;
-}
-
-class ResourceStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { Log::setQuiet(true); }
-    void TearDown() override { Log::setQuiet(false); }
-    ComponentRegistry registry = holderRegistry();
-    ResourceStore store{kRoot, &registry};
-};
+class ResourceStoreTest : public enginetest::ResourceFixture {};
 
 }  // namespace
 

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/resource/ComponentRegistry.h"
 #include "engine/resource/JsonFieldWriter.h"
 #include "engine/resource/ResourceError.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/resource/TemplateParser.h"
+#include "tests/engine/ResourceFixture.h"
 #include "tests/engine/TestComponents.h"
 
 using namespace eng;
+using enginetest::errorOf;
 using enginetest::Holder;
+using enginetest::kRoot;
 
 namespace {
-
-const std::string kRoot = std::string(DANMU_SOURCE_DIR) + "/tests/engine/fixtures/resources";
 
 // A component with a field of every kind templates can set.
 class Mover final : public ComponentOf<Mover> {
@@ -70,30 +70,9 @@ public:
     }
 };
 
-ComponentRegistry testRegistry() {
-    ComponentRegistry r;
-    r.add<Holder>();
-    r.add<Mover>();
-    return r;
-}
-
-template <typename F>
-ResourceError errorOf(F&& f) {
-    try {
-        f();
-    } catch (const ResourceError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ResourceError";
-    return ResourceError("", "", "", "");
-}
-
-class TemplateTest : public ::testing::Test {
+class TemplateTest : public enginetest::ResourceFixture {
 protected:
-    void SetUp() override { Log::setQuiet(true); }
-    void TearDown() override { Log::setQuiet(false); }
-    ComponentRegistry registry = testRegistry();
-    ResourceStore store{kRoot, &registry};
+    TemplateTest() { registry.add<Mover>(); }
 };
 
 }  // namespace
