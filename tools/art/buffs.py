@@ -4,7 +4,7 @@ spiky crimson ones for the enemies' buffs."""
 import math
 
 from atlas import Sprite
-from canvas import Canvas, fit, heart_points, rotate_pts, star_points
+from canvas import Canvas, disc_mask, fit, heart_points, rotate_pts, star_points
 from palette import (BLOOD, CRIMSON, CYAN, CYAN_D, CYAN_L, EMBER, GREEN, GREEN_D, INK, NIGHT1, ORANGE, PINK, PINK_D,
                      PINK_L, PURPLE, PURPLE_D, RED, WHITE, YELLOW, YELLOW_D, darken, lighten, mix)
 from symbols import (arrow_pts, bolt_pts, bubble_pts, chevron_pts, crown_pts, heart_layer, shield_pts, skull_layer,
@@ -104,8 +104,7 @@ def outward_arrows(L, x, y, s, color):
 
 
 def orb(L, x, y, r, color):
-    m = L.layer()
-    m.circle(x, y, r, "#ffffff")
+    m = disc_mask(L, x, y, r)
     g = L.layer()
     g.fill_gradient(m, [(0, lighten(color, 0.5)), (0.6, color), (1, darken(color, 0.3))],
                     radial=(x - r * 0.35, y - r * 0.4, r * 1.6))
@@ -147,11 +146,8 @@ def thumbs_down(L, x, y, s, st):
 
 
 def like_coin(L, x, y, r, st):
-    m = L.layer()
-    m.circle(x, y, r, "#ffffff")
-    g = L.layer()
-    g.fill_gradient(m, [(0, PINK_L), (0.6, PINK), (1, PINK_D)], radial=(x - r * 0.3, y - r * 0.4, r * 1.7))
-    L.over(g)
+    m = disc_mask(L, x, y, r)
+    L.fill_gradient(m, [(0, PINK_L), (0.6, PINK), (1, PINK_D)], radial=(x - r * 0.3, y - r * 0.4, r * 1.7))
     L.over(thumb_layer(L, x, y, r * 1.25, WHITE, line=PINK_D))
 
 
@@ -327,8 +323,7 @@ def enemy_badge(c):
         spikes.append((cx + r * math.cos(a), cy + r * math.sin(a)))
     m.poly(spikes, "#ffffff")
     c.fill_gradient(m, [(0, BLOOD), (0.6, CRIMSON), (1, darken(CRIMSON, 0.45))], radial=(cx - 10, cy - 16, 60))
-    core = c.layer()
-    core.circle(cx, cy, 31, "#ffffff")
+    core = disc_mask(c, cx, cy, 31)
     c.fill_gradient(core, [(0, mix(CRIMSON, NIGHT1, 0.3)), (1, darken(CRIMSON, 0.55))], radial=(cx, cy - 10, 40))
     c.ring(cx, cy, 32, 2.5, EMBER)
     return m

@@ -11,7 +11,7 @@ import os
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-from palette import INK, rgba
+from palette import INK, SHADOW, rgba
 
 SS = 4
 FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
@@ -319,6 +319,22 @@ class Canvas:
         if self.ss == 1:
             return self.im.copy()
         return self.im.resize(size, Image.LANCZOS)
+
+
+def disc_mask(c, cx, cy, r):
+    """A white disc on an empty layer of c, for clipping and gradient fills."""
+    m = c.layer()
+    m.circle(cx, cy, r, "#ffffff")
+    return m
+
+
+def ground_shadow(c, cx, cy, rx, ry, alpha, blur):
+    """A new canvas with c drawn over a soft dark ellipse: its shadow on the floor."""
+    sh = c.layer()
+    sh.ellipse(cx, cy, rx, ry, rgba(SHADOW, alpha))
+    sh.blur(blur)
+    sh.over(c)
+    return sh
 
 
 def gradient_lookup(t, stops):

@@ -6,7 +6,7 @@ from atlas import Sprite
 from canvas import Canvas, fit, arc_points, heart_points, rotate_pts, star_points
 from palette import (BLOOD, CRIMSON, CYAN, CYAN_D, CYAN_L, GREEN, GREEN_D, GREY, GREY_D, GREY_L, HAIR, INK, NIGHT0,
                      NIGHT1, NIGHT2, NIGHT3, NIGHT4, ORANGE, PINK, PINK_D, PINK_L, PURPLE, PURPLE_D, PURPLE_L, RED,
-                     RED_D, SKIN, VENOM, WHITE, YELLOW, YELLOW_D, darken, lighten, mix, rgba)
+                     RED_D, SKIN, TAN, VENOM, WHITE, YELLOW, YELLOW_D, darken, lighten, mix, rgba)
 
 
 class Face:
@@ -392,12 +392,10 @@ def face101():
 def face102():
     """The smug one: purple, half-lidded, smirking, with a slick quiff."""
     f = Face(120, 0.07)
-    quiff = f.c.layer()
-    pts = smooth([f.at(-0.7, -0.6), f.at(-0.2, -1.25), f.at(0.55, -1.35), f.at(0.95, -1.0), f.at(0.6, -0.75),
-                  f.at(0.1, -0.85), f.at(-0.4, -0.55)])
-    quiff.poly(pts, "#ffffff")
+    quiff = smooth([f.at(-0.7, -0.6), f.at(-0.2, -1.25), f.at(0.55, -1.35), f.at(0.95, -1.0), f.at(0.6, -0.75),
+                    f.at(0.1, -0.85), f.at(-0.4, -0.55)])
     f.head_circle(PURPLE)
-    f.shaded(quiff, PURPLE_D, light=(0.0, -1.2), spread=1.0, gloss=False)
+    shaded_shape(f, quiff, PURPLE_D, light=(0.0, -1.2), spread=1.0)
     f.brow(-0.52, -0.28, -0.14, -0.3)
     f.brow_curve(0.34, -0.44, 0.2, 0.1)
     f.eye(-0.32, 0.02, 0.17, 0.16, look=(0.6, 0.4), lid=(0.05, 0.0))
@@ -419,11 +417,10 @@ def face103():
         tip = 0.22 * max(0.0, abs(math.cos(t))) ** 8
         pts.append((x * (1.0 + tip), y))
     pts = rotate_pts([f.at(x * 1.02, y) for x, y in pts], f.cx, f.cy, -18)
-    leaf = f.c.layer()
     lx, ly = f.at(0.55, -0.85)
-    leaf.poly(rotate_pts(smooth([(lx - 2, ly), (lx + f.r(0.25), ly - f.r(0.35)), (lx + f.r(0.6), ly - f.r(0.3)),
-                                 (lx + f.r(0.3), ly + f.r(0.02)), (lx - 2, ly)]), lx, ly, 0), "#ffffff")
-    f.shaded(leaf, GREEN, light=(0.8, -1.2), spread=0.8, gloss=False)
+    leaf = rotate_pts(smooth([(lx - 2, ly), (lx + f.r(0.25), ly - f.r(0.35)), (lx + f.r(0.6), ly - f.r(0.3)),
+                              (lx + f.r(0.3), ly + f.r(0.02)), (lx - 2, ly)]), lx, ly, 0)
+    shaded_shape(f, leaf, GREEN, light=(0.8, -1.2), spread=0.8)
     shaded_shape(f, pts, VENOM, light=(-0.4, -0.5), spread=2.1, gloss=True)
     f.eye_squeeze(-0.38, -0.05, 1, 0.14)
     f.eye_squeeze(0.38, -0.1, -1, 0.14)
@@ -461,10 +458,9 @@ def face105():
     f = Face(120, 0.06)
     f.head_squircle(CYAN_D, 0.92, 0.5)
     # Hair fringe
-    hair = f.c.layer()
-    hair.poly(smooth([f.at(-0.92, -0.35), f.at(-0.9, -0.92), f.at(-0.2, -1.06), f.at(0.7, -1.0), f.at(0.95, -0.5),
-                      f.at(0.45, -0.62), f.at(0.1, -0.5), f.at(-0.3, -0.66), f.at(-0.92, -0.35)]), "#ffffff")
-    f.shaded(hair, NIGHT2, light=(-0.2, -1.1), spread=1.0, gloss=False)
+    hair = smooth([f.at(-0.92, -0.35), f.at(-0.9, -0.92), f.at(-0.2, -1.06), f.at(0.7, -1.0), f.at(0.95, -0.5),
+                   f.at(0.45, -0.62), f.at(0.1, -0.5), f.at(-0.3, -0.66), f.at(-0.92, -0.35)])
+    shaded_shape(f, hair, NIGHT2, light=(-0.2, -1.1), spread=1.0)
     for s in (-1, 1):
         x, y = f.at(s * 0.4, -0.02)
         f.c.circle(x, y, f.r(0.27), (235, 252, 255, 255), INK, f.lw * 1.1)
@@ -487,10 +483,8 @@ def face106():
     cap.pie(*f.at(0, -0.18), f.r(1.02), f.r(0.95), 180, 360, "#ffffff")
     cap.rect(*f.at(-1.02, -0.3), *f.at(1.02, -0.16), "#ffffff")
     f.shaded(cap, PINK, light=(-0.3, -1.0), spread=1.3, gloss=True)
-    brim = f.c.layer()
-    brim.poly(smooth([f.at(0.72, -0.45), f.at(1.1, -0.5), f.at(1.3, -0.3), f.at(1.05, -0.16), f.at(0.72, -0.22)]),
-              "#ffffff")
-    f.shaded(brim, PINK_D, light=(1.0, -0.5), spread=0.7, gloss=False)
+    brim = smooth([f.at(0.72, -0.45), f.at(1.1, -0.5), f.at(1.3, -0.3), f.at(1.05, -0.16), f.at(0.72, -0.22)])
+    shaded_shape(f, brim, PINK_D, light=(1.0, -0.5), spread=0.7)
     f.c.line([f.at(-0.98, -0.2), f.at(0.98, -0.2)], INK, f.lw * 0.8)
     f.c.circle(*f.at(0, -1.0), f.r(0.08), PINK_D, INK, f.lw * 0.5)
     f.eye(-0.34, 0.16, 0.17, 0.2, look=(0.2, -1.2), pupil=0.5)
@@ -522,11 +516,9 @@ def face107():
 def face108():
     """The lurker: a dark hood with a pointed tip, glowing eyes and a thin grin."""
     f = Face(120, 0.08)
-    hood = f.c.layer()
-    hood.poly(smooth([f.at(-1.05, 0.75), f.at(-1.1, -0.3), f.at(-0.6, -1.0), f.at(0.1, -1.45), f.at(0.35, -1.2),
-                      f.at(0.9, -0.75), f.at(1.1, -0.1), f.at(1.05, 0.75), f.at(0.0, 0.95), f.at(-1.05, 0.75)]),
-              "#ffffff")
-    f.shaded(hood, NIGHT3, light=(-0.4, -0.9), spread=2.0, gloss=False)
+    hood = smooth([f.at(-1.05, 0.75), f.at(-1.1, -0.3), f.at(-0.6, -1.0), f.at(0.1, -1.45), f.at(0.35, -1.2),
+                   f.at(0.9, -0.75), f.at(1.1, -0.1), f.at(1.05, 0.75), f.at(0.0, 0.95), f.at(-1.05, 0.75)])
+    shaded_shape(f, hood, NIGHT3, light=(-0.4, -0.9), spread=2.0)
     hole = f.c.layer()
     hole.ellipse(*f.at(0, 0.1), f.r(0.74), f.r(0.7), "#ffffff")
     f.c.over(hole.tinted(darken(NIGHT1, 0.4)))
@@ -591,12 +583,10 @@ def face2():
     """The troll king: purple, a golden crown, a mad grin, mismatched eyes."""
     f = boss_face(0.12, 0.34)
     f.head_circle(PURPLE, 1.05, 1.0)
-    crown = f.c.layer()
     base_y = -0.72
-    pts = [f.at(-0.72, base_y), f.at(-0.85, -1.45), f.at(-0.42, -1.05), f.at(0, -1.62), f.at(0.42, -1.05),
-           f.at(0.85, -1.45), f.at(0.72, base_y)]
-    crown.poly(pts, "#ffffff")
-    f.shaded(crown, YELLOW, light=(-0.3, -1.5), spread=1.2, gloss=False)
+    crown = [f.at(-0.72, base_y), f.at(-0.85, -1.45), f.at(-0.42, -1.05), f.at(0, -1.62), f.at(0.42, -1.05),
+             f.at(0.85, -1.45), f.at(0.72, base_y)]
+    shaded_shape(f, crown, YELLOW, light=(-0.3, -1.5), spread=1.2)
     f.c.rrect(*f.at(-0.78, -0.86), *f.at(0.78, -0.66), f.r(0.06), YELLOW_D, INK, f.lw * 0.6)
     for u, col in ((-0.42, CYAN), (0, PINK), (0.42, GREEN)):
         f.c.circle(*f.at(u, -0.76), f.r(0.08), col, INK, f.lw * 0.5)
@@ -653,9 +643,7 @@ def face4():
             (0.62, -1.55), (0.7, -0.85), (1.1, -1.1), (1.0, -0.3)]
     pts = smooth([f.at(u, v) for u, v in tips])
     flame.poly(pts + [f.at(0.9, 0.3), f.at(-0.9, 0.3)], "#ffffff")
-    fl = f.c.layer()
-    fl.fill_gradient(flame, [(0, YELLOW), (0.45, ORANGE), (1, RED_D)], radial=(f.cx, f.cy - f.r(0.2), f.r(1.8)))
-    f.c.over(fl)
+    f.c.fill_gradient(flame, [(0, YELLOW), (0.45, ORANGE), (1, RED_D)], radial=(f.cx, f.cy - f.r(0.2), f.r(1.8)))
     f.head_circle(mix(ORANGE, YELLOW, 0.35))
     f.brow(-0.62, -0.5, -0.12, -0.24, f.lw * 1.6)
     f.brow(0.62, -0.5, 0.12, -0.24, f.lw * 1.6)
@@ -728,7 +716,6 @@ def face7():
     body.poly(pts, "#ffffff")
     aura = body.tinted(PURPLE)
     aura.blur(f.r(0.14))
-    aura.opacity(1.0)
     f.c.over(aura)
     f.shaded(body, mix(WHITE, PURPLE_L, 0.2), light=(-0.4, -0.7), spread=2.2, gloss=True)
     for s in (-1, 1):
@@ -752,7 +739,7 @@ def face8():
     cap.rrect(*f.at(-0.3, -1.18), *f.at(0.3, -0.82), f.r(0.06), "#ffffff")
     fuse = smooth([f.at(0, -1.15), f.at(0.15, -1.45), f.at(0.45, -1.5), f.at(0.62, -1.7)])
     f.c.line(fuse, INK, f.lw * 2.0)
-    f.c.line(fuse, BROWN_L_, f.lw * 1.0)
+    f.c.line(fuse, TAN, f.lw * 1.0)
     f.shaded(cap, GREY, light=(-0.2, -1.2), spread=0.6, gloss=False)
     f.head_circle(NIGHT2)
     f.brow(-0.62, -0.5, -0.1, -0.22, f.lw * 1.6)
@@ -768,9 +755,6 @@ def face8():
     spark.circle(x, y, f.r(0.09), WHITE)
     f.c.over(spark)
     return f.done()
-
-
-BROWN_L_ = "#c98a4b"
 
 
 def face9():
@@ -811,18 +795,15 @@ class Creator(Face):
 
     def base(self):
         f = self
-        back = f.c.layer()
-        back.poly(smooth([f.at(-1.0, 0.8), f.at(-1.22, -0.1), f.at(-0.9, -0.95), f.at(0, -1.22), f.at(0.9, -0.95),
-                          f.at(1.22, -0.1), f.at(1.0, 0.8), f.at(0.6, 0.9), f.at(-0.6, 0.9), f.at(-1.0, 0.8)]),
-                  "#ffffff")
-        f.shaded(back, HAIR, light=(-0.4, -1.0), spread=2.2, gloss=False)
+        back = smooth([f.at(-1.0, 0.8), f.at(-1.22, -0.1), f.at(-0.9, -0.95), f.at(0, -1.22), f.at(0.9, -0.95),
+                       f.at(1.22, -0.1), f.at(1.0, 0.8), f.at(0.6, 0.9), f.at(-0.6, 0.9), f.at(-1.0, 0.8)])
+        shaded_shape(f, back, HAIR, light=(-0.4, -1.0), spread=2.2)
         f.head_circle(SKIN, 0.94, 0.98, dv=0.06)
-        bangs = f.c.layer()
-        bangs.poly(smooth([f.at(-1.0, 0.1), f.at(-1.02, -0.6), f.at(-0.55, -1.08), f.at(0.2, -1.14),
-                           f.at(0.85, -0.85), f.at(1.03, -0.2), f.at(0.98, 0.15), f.at(0.75, -0.3),
-                           f.at(0.5, -0.52), f.at(0.3, -0.38), f.at(0.08, -0.55), f.at(-0.25, -0.4),
-                           f.at(-0.5, -0.55), f.at(-0.8, -0.2), f.at(-1.0, 0.1)]), "#ffffff")
-        f.shaded(bangs, HAIR, light=(-0.3, -1.1), spread=1.6, gloss=False)
+        fringe = smooth([f.at(-1.0, 0.1), f.at(-1.02, -0.6), f.at(-0.55, -1.08), f.at(0.2, -1.14),
+                         f.at(0.85, -0.85), f.at(1.03, -0.2), f.at(0.98, 0.15), f.at(0.75, -0.3),
+                         f.at(0.5, -0.52), f.at(0.3, -0.38), f.at(0.08, -0.55), f.at(-0.25, -0.4),
+                         f.at(-0.5, -0.55), f.at(-0.8, -0.2), f.at(-1.0, 0.1)])
+        bangs = shaded_shape(f, fringe, HAIR, light=(-0.3, -1.1), spread=1.6)
         streak = f.c.layer()
         streak.poly(smooth([f.at(0.2, -1.12), f.at(0.55, -0.95), f.at(0.62, -0.6), f.at(0.5, -0.52),
                             f.at(0.38, -0.8), f.at(0.2, -1.12)]), PINK)
@@ -949,13 +930,3 @@ def all_faces():
         out[n] = Sprite(im)
     return out
 
-
-def creator_head(size):
-    """The creator's happy head, for the title figure and the player sprite."""
-    f = Creator(size).base()
-    f.eye(-0.35, 0.05, 0.15, 0.2, look=(0, 0), iris=mix(PURPLE_D, INK, 0.3), pupil=0.7)
-    f.eye(0.35, 0.05, 0.15, 0.2, look=(0, 0), iris=mix(PURPLE_D, INK, 0.3), pupil=0.7)
-    f.mouth_smile(0, 0.5, 0.24, 0.1)
-    f.blush(-0.6, 0.35)
-    f.blush(0.6, 0.35)
-    return f

@@ -8,11 +8,11 @@ import numpy as np
 from PIL import Image
 
 from atlas import Sprite
-from canvas import Canvas, fit, place, rotate_pts, star_points, value_noise
+from canvas import Canvas, disc_mask, fit, ground_shadow, place, rotate_pts, star_points, value_noise
 from faces import Creator, smooth
 from palette import (BLOOD, CYAN, CYAN_D, CYAN_L, EMBER, GREEN, GREEN_D, GREY, GREY_D, GREY_L, INK, NIGHT0, NIGHT1,
                      NIGHT2, NIGHT3, NIGHT4, ORANGE, PINK, PINK_D, PINK_L, PURPLE, PURPLE_D, PURPLE_L, RED, RED_D, SKIN,
-                     WHITE, YELLOW, darken, lighten, mix, rgba)
+                     TAN, WHITE, YELLOW, darken, lighten, mix, rgba)
 
 # ---------------------------------------------------------------- floor
 
@@ -68,15 +68,27 @@ def _limb(c, p0, p1, width, color):
     c.over(L)
 
 
+def _gait(frame):
+    """(swing, bob) of a walk frame 0..3, or of standing (None): how far the
+    limbs swing forward and how far the body rises."""
+    if frame is None:
+        return 0.0, 0.0
+    return [1.0, 0.0, -1.0, 0.0][frame], [0.0, -2.5, 0.0, -2.5][frame]
+
+
+def _walk_atlas(figure):
+    """The idle picture and the four walk frames of a figure."""
+    out = {"idle": Sprite(figure(None))}
+    for i in range(4):
+        out["walk%d" % i] = Sprite(figure(i))
+    return out
+
+
 def creator_figure(frame):
     """frame 0..3 walking, or None for standing. Faces right."""
     c = Canvas(FIG_W, FIG_H)
     cx = FIG_W / 2
-    if frame is None:
-        swing, bob = 0.0, 0.0
-    else:
-        swing = [1.0, 0.0, -1.0, 0.0][frame]
-        bob = [0.0, -2.5, 0.0, -2.5][frame]
+    swing, bob = _gait(frame)
     bob += 8  # room for the headphones above
     hip = 92 + bob
     # back arm
@@ -118,18 +130,11 @@ def creator_figure(frame):
     f.outline_all(2.6)
     place(c, f.c, f.cx, f.cy, cx + 1, 40 + bob)
     # a soft shadow under the feet
-    sh = c.layer()
-    sh.ellipse(cx + 2, 129, 25, 5.5, (10, 6, 24, 110))
-    sh.blur(1.5)
-    sh.over(c)
-    return sh.final()
+    return ground_shadow(c, cx + 2, 129, 25, 5.5, 110, 1.5).final()
 
 
 def player_atlas():
-    out = {"idle": Sprite(creator_figure(None))}
-    for i in range(4):
-        out["walk%d" % i] = Sprite(creator_figure(i))
-    return out
+    return _walk_atlas(creator_figure)
 
 
 # ---------------------------------------------------------------- the weapon
@@ -148,8 +153,7 @@ def weapon():
     handle.rrect(70, cy - 7.5, 78, cy + 7.5, 2, PINK)
     handle.line([(60, cy - 3), (94, cy - 5)], (255, 255, 255, 80), 2)
     c.over(handle.outlined(2.2))
-    head = c.layer()
-    head.circle(106, cy, 15, "#ffffff")
+    head = disc_mask(c, 106, cy, 15)
     mesh = c.layer()
     mesh.fill_gradient(head, [(0, WHITE), (0.5, GREY_L), (1, GREY)], radial=(101, cy - 6, 22))
     grid = c.layer()
@@ -180,11 +184,7 @@ def hater_body(frame):
     Symmetric, so it can be mirrored freely."""
     c = Canvas(EN_W, EN_H)
     cx = EN_W / 2
-    if frame is None:
-        swing, bob = 0.0, 0.0
-    else:
-        swing = [1.0, 0.0, -1.0, 0.0][frame]
-        bob = [0.0, -2.5, 0.0, -2.5][frame]
+    swing, bob = _gait(frame)
     hip = 62 + bob
     for side, k in ((-1, -swing), (1, swing)):
         fx = cx + side * 9 + 7 * k
@@ -215,25 +215,17 @@ def hater_body(frame):
         hand = (cx + side * 36 + 4 * swing, 58 + bob)
         _limb(c, (cx + side * 28, top + 14), hand, 11, darken(NIGHT3, 0.1))
         c.circle(hand[0], hand[1] + 1, 6, mix(GREY_L, PURPLE_L, 0.3), INK, 2)
-    sh = c.layer()
-    sh.ellipse(cx, 91, 30, 5, (10, 6, 24, 110))
-    sh.blur(1.5)
-    sh.over(c)
-    return sh.final()
+    return ground_shadow(c, cx, 91, 30, 5, 110, 1.5).final()
 
 
 def enemy_atlas():
-    out = {"idle": Sprite(hater_body(None))}
-    for i in range(4):
-        out["walk%d" % i] = Sprite(hater_body(i))
-    return out
+    return _walk_atlas(hater_body)
 
 
 # ---------------------------------------------------------------- enemy projectiles (all fly to the right)
 
 def _energy_orb(c, cx, cy, r, core, edge, glow):
-    m = c.layer()
-    m.circle(cx, cy, r, "#ffffff")
+    m = disc_mask(c, cx, cy, r)
     g = c.layer()
     g.fill_gradient(m, [(0, WHITE), (0.35, core), (1, edge)], radial=(cx - r * 0.25, cy - r * 0.3, r * 1.3))
     g.glow(r * 0.35, glow, 1.2)
@@ -282,7 +274,6 @@ def bullet_fireball():
     t.glow(3, EMBER, 1.0)
     c.over(t)
     _energy_orb(c, 42, cy, 12, YELLOW, ORANGE, EMBER)
-    c.over(c.layer())
     c.outlined(1.8)
     return fit(c, W, H, margin=1)
 
@@ -295,7 +286,6 @@ def bullet_spike():
     m.poly([(4, cy - 8), (30, cy - 10), (50, cy), (30, cy + 10), (4, cy + 8), (12, cy)], "#ffffff")
     c.fill_gradient(m, [(0, GREY_D), (0.5, GREY_L), (1, WHITE)], angle=0)
     c.line([(12, cy), (48, cy)], (255, 255, 255, 200), 1.5)
-    c.over(c.layer())
     c.outlined(2)
     c.glow(2.5, BLOOD, 0.9)
     return fit(c, W, H, margin=1)
@@ -305,16 +295,13 @@ def bullet_arrow():
     W, H = 60, 22
     c = Canvas(W, H)
     cy = H / 2
-    c.line([(8, cy), (44, cy)], BROWN_SHAFT, 4, caps=False)
+    c.line([(8, cy), (44, cy)], TAN, 4, caps=False)
     c.poly([(40, cy - 7), (58, cy), (40, cy + 7), (44, cy)], GREY_L)
     for dx in (0, 7):
         c.poly([(4 + dx, cy - 8), (12 + dx, cy - 8), (16 + dx, cy), (8 + dx, cy)], PINK)
         c.poly([(4 + dx, cy + 8), (12 + dx, cy + 8), (16 + dx, cy), (8 + dx, cy)], PINK_D)
     c.outlined(1.8)
     return fit(c, W, H, margin=1)
-
-
-BROWN_SHAFT = "#c98a4b"
 
 
 def bullet_star():
@@ -384,14 +371,13 @@ def bomb():
     cx, cy = c.w / 2 - 4, c.h / 2 + 8
     fuse = smooth([(cx + 10, cy - 30), (cx + 18, cy - 44), (cx + 30, cy - 46), (cx + 36, cy - 54)])
     c.line(fuse, INK, 6)
-    c.line(fuse, "#c98a4b", 3)
+    c.line(fuse, TAN, 3)
     cap = c.layer()
     cap.poly(rotate_pts([(cx - 9, cy - 40), (cx + 9, cy - 40), (cx + 9, cy - 26), (cx - 9, cy - 26)], cx, cy, 25),
              GREY)
     cap.outlined(2.5)
     c.over(cap)
-    m = c.layer()
-    m.circle(cx, cy, 32, "#ffffff")
+    m = disc_mask(c, cx, cy, 32)
     body = c.layer()
     body.fill_gradient(m, [(0, NIGHT4), (0.5, NIGHT2), (1, NIGHT0)], radial=(cx - 10, cy - 12, 46))
     body.ellipse(cx - 12, cy - 14, 9, 6, (168, 244, 255, 160))

@@ -34,6 +34,7 @@ HAIR = "#35245e"
 BROWN = "#7a4a2e"     # coffee beans, wood
 BROWN_L = "#b07448"
 BROWN_D = "#4a2a1a"
+TAN = "#c98a4b"       # fuses, arrow shafts
 
 # Hostile scheme: enemies, enemy buffs, warnings.
 CRIMSON = "#7a0f2c"
@@ -110,6 +111,7 @@ PALETTE_DOC = [
     ("BROWN", BROWN, "coffee beans, wood"),
     ("BROWN_L", BROWN_L, ""),
     ("BROWN_D", BROWN_D, ""),
+    ("TAN", TAN, "fuses, arrow shafts"),
     ("CRIMSON", CRIMSON, "hostile: enemy badges"),
     ("BLOOD", BLOOD, "hostile: enemy accents"),
     ("EMBER", EMBER, "hostile: fire"),

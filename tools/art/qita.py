@@ -3,19 +3,13 @@
 import math
 
 from atlas import Sprite
-from canvas import Canvas, arc_points, fit, star_points
+from canvas import Canvas, arc_points, disc_mask, fit, star_points
 
 from palette import (CYAN, CYAN_D, CYAN_L, INK, NIGHT0, NIGHT1, NIGHT2, NIGHT3, NIGHT4, ORANGE, PINK, PINK_D, PINK_L,
                      PURPLE, PURPLE_D, PURPLE_L, RED, RED_D, CRIMSON, SKIN, WHITE, YELLOW, darken, lighten, mix, rgba)
 from symbols import bubble_pts, heart_layer, thumb_layer
 
 ZONE = 150
-
-
-def disc_mask(c, cx, cy, r):
-    m = c.layer()
-    m.circle(cx, cy, r, "#ffffff")
-    return m
 
 
 def bezier(p0, p1, p2, p3, n=16):
@@ -185,9 +179,7 @@ def zone_door():
     glow = frame.tinted(PINK)
     glow.blur(5)
     c.over(glow)
-    body = c.layer()
-    body.fill_gradient(frame, [(0, NIGHT4), (1, NIGHT2)], angle=90)
-    c.over(body)
+    c.fill_gradient(frame, [(0, NIGHT4), (1, NIGHT2)], angle=90)
     portal = c.layer()
     portal.fill_gradient(hole, [(0, WHITE), (0.25, CYAN_L), (0.6, PURPLE), (1, PURPLE_D)],
                          radial=(cx, top + r + 30, 70))
@@ -239,8 +231,7 @@ def zone_silenced():
 
 def sign_clean(sign, cx, cy, R):
     """Keep the prohibition sign within its ring and give it a dark edge."""
-    m = sign.layer()
-    m.circle(cx, cy, R - 2, "#ffffff")
+    m = disc_mask(sign, cx, cy, R - 2)
     sign.clip(m)
     edge = sign.tinted(darken(RED_D, 0.2))
     out = sign.layer()

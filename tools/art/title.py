@@ -6,7 +6,8 @@ import random
 
 from PIL import Image
 
-from canvas import Canvas, capsule_pts, fit, heart_points, place, rotate_pts, star_points
+from canvas import (Canvas, capsule_pts, disc_mask, fit, ground_shadow, heart_points, place, rotate_pts,
+                    star_points)
 from faces import Creator, smooth
 from palette import (CYAN, CYAN_D, CYAN_L, GREEN, GREEN_D, GREY, GREY_L, INK, NIGHT1, NIGHT2, NIGHT3, NIGHT4, PINK,
                      PINK_D, PINK_L, PURPLE, PURPLE_D, PURPLE_L, RED, SKIN, SKIN_D, WHITE, YELLOW, darken, lighten, mix,
@@ -229,12 +230,7 @@ def creator_standing():
         for i in range(3):
             L.line([(cx - 84 + i * 13, 456), (cx - 84 + i * 13, 474)], SKIN_D, 4)
     part(fist, 4)
-    # shadow
-    sh = c.layer()
-    sh.ellipse(cx, 780, 190, 26, (10, 6, 24, 120))
-    sh.blur(6)
-    sh.over(c)
-    return fit(sh, W, H, margin=2, valign="bottom")
+    return fit(ground_shadow(c, cx, 780, 190, 26, 120, 6), W, H, margin=2, valign="bottom")
 
 
 # ---------------------------------------------------------------- background
@@ -260,8 +256,7 @@ def city(w, h, rng):
         c.circle(x, y, rng.uniform(0.8, 2.0), rgba(WHITE, int(rng.uniform(90, 230))))
     moon = c.layer()
     moon.circle(w * 0.78, h * 0.2, 46, "#fff3c4")
-    bite = c.layer()
-    bite.circle(w * 0.78 + 20, h * 0.2 - 14, 40, "#ffffff")
+    bite = disc_mask(c, w * 0.78 + 20, h * 0.2 - 14, 40)
     moon.cut(bite)
     moon.glow(24, "#ffe49a", 0.9)
     c.over(moon)

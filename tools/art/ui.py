@@ -4,7 +4,7 @@ buff-card backgrounds."""
 import math
 
 from atlas import Sprite
-from canvas import Canvas, arc_points, fit, star_points
+from canvas import Canvas, arc_points, disc_mask, fit, star_points
 from palette import (CRIMSON, CYAN, CYAN_D, CYAN_L, EMBER, GREY, GREY_D, GREY_L, INK, NIGHT0, NIGHT1, NIGHT2, NIGHT3,
                      NIGHT4, PINK, PINK_D, PINK_L, PURPLE, PURPLE_D, PURPLE_L, RED, RED_D, WHITE, YELLOW, YELLOW_D,
                      darken, lighten, mix, rgba)
@@ -34,9 +34,7 @@ def dialog():
     c.rrect(2, 2, S - 2, S - 2, 30, INK)
     rim = c.layer()
     rim.rrect(5, 5, S - 5, S - 5, 27, "#ffffff")
-    g = c.layer()
-    g.fill_gradient(rim, [(0, PINK), (0.5, PURPLE), (1, CYAN)], angle=0)
-    c.over(g)
+    c.fill_gradient(rim, [(0, PINK), (0.5, PURPLE), (1, CYAN)], angle=0)
     c.rrect(11, 11, S - 11, S - 11, 21, INK)
     c.rrect(13, 13, S - 13, S - 13, 19, NIGHT1)
     c.rrect(13, 13, S - 13, 30, 19, NIGHT2)
@@ -55,9 +53,7 @@ def button(top, bottom, lip, pressed=False):
     c.rrect(6, y0 + 2, W - 6, H - 6, 25, lip)
     face = c.layer()
     face.rrect(6, y0 + 2, W - 6, H - 6 - drop, 25, "#ffffff")
-    g = c.layer()
-    g.fill_gradient(face, [(0, top), (1, bottom)], angle=90)
-    c.over(g)
+    c.fill_gradient(face, [(0, top), (1, bottom)], angle=90)
     gl = c.layer()
     gl.rrect(16, y0 + 7, W - 16, y0 + 20, 7, (255, 255, 255, 95))
     c.over(gl)
@@ -70,8 +66,7 @@ def round_button():
     cx = cy = S / 2
     c.circle(cx, cy + 2, 44, INK)
     c.circle(cx, cy + 4, 40, CYAN_D)
-    m = c.layer()
-    m.circle(cx, cy, 40, "#ffffff")
+    m = disc_mask(c, cx, cy, 40)
     c.fill_gradient(m, [(0, CYAN_L), (0.6, CYAN), (1, CYAN_D)], radial=(cx - 12, cy - 16, 60))
     c.ellipse(cx - 10, cy - 22, 18, 8, (255, 255, 255, 110))
     return Sprite(fit(c, S, S, margin=1))
@@ -81,8 +76,7 @@ def close_button():
     S = 64
     c = Canvas(S, S)
     cx = cy = S / 2
-    m = c.layer()
-    m.circle(cx, cy, 27, "#ffffff")
+    m = disc_mask(c, cx, cy, 27)
     c.fill_gradient(m, [(0, lighten(RED, 0.3)), (0.6, RED), (1, RED_D)], radial=(cx - 8, cy - 10, 40))
     for a in (45, 135):
         ca, sa = math.cos(math.radians(a)), math.sin(math.radians(a))
@@ -115,8 +109,7 @@ def slider_knob():
     c = Canvas(S, S)
     cx = cy = S / 2
     c.circle(cx, cy + 2, 21, darken(GREY_L, 0.3))
-    m = c.layer()
-    m.circle(cx, cy, 21, "#ffffff")
+    m = disc_mask(c, cx, cy, 21)
     c.fill_gradient(m, [(0, WHITE), (1, GREY_L)], radial=(cx - 6, cy - 8, 30))
     c.ring(cx, cy, 10, 4, PINK)
     c.outlined(OUT)
@@ -225,8 +218,7 @@ def pause_button():
     c = Canvas(S, S)
     cx = cy = S / 2
     c.circle(cx, cy + 3, 34, darken(NIGHT2, 0.3))
-    m = c.layer()
-    m.circle(cx, cy, 34, "#ffffff")
+    m = disc_mask(c, cx, cy, 34)
     c.fill_gradient(m, [(0, NIGHT4), (1, NIGHT2)], radial=(cx - 8, cy - 12, 50))
     c.ring(cx, cy, 31, 2.5, CYAN)
     for dx in (-8, 8):
@@ -255,8 +247,7 @@ def stick_knob():
     c = Canvas(S, S)
     cx = cy = S / 2
     c.circle(cx, cy + 4, 48, (0, 0, 0, 90))
-    m = c.layer()
-    m.circle(cx, cy, 48, "#ffffff")
+    m = disc_mask(c, cx, cy, 48)
     c.fill_gradient(m, [(0, WHITE), (0.5, CYAN_L), (1, CYAN_D)], radial=(cx - 14, cy - 18, 80))
     c.ring(cx, cy, 34, 3, (255, 255, 255, 140))
     c.ellipse(cx - 14, cy - 22, 16, 8, (255, 255, 255, 170))

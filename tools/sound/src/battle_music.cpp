@@ -129,24 +129,22 @@ Song battleMusic() {
   s.drums(clapT, 3, 1, kClap);
   s.drums(snareT, 3, 1, kFill);
 
+  auto groove = [&](int from, int bars, const char* crash) {
+    s.drums(crashT, from, 1, crash);
+    s.drums(kickT, from, bars, kKick);
+    s.drums(clapT, from, bars, kClap);
+    s.drums(hatT, from, bars, kHat);
+    s.drums(ohatT, from, bars, kOpen);
+    s.drums(snareT, from + bars - 1, 1, kFill);
+    s.bassLine(bassT, from, bars, kBass, 36);
+  };
+
   // A: the tune over the groove.
-  s.drums(crashT, 4, 1, "x...............");
-  s.drums(kickT, 4, 8, kKick);
-  s.drums(clapT, 4, 8, kClap);
-  s.drums(hatT, 4, 8, kHat);
-  s.drums(ohatT, 4, 8, kOpen);
-  s.drums(snareT, 11, 1, kFill);
-  s.bassLine(bassT, 4, 8, kBass, 36);
+  groove(4, 8, "x...............");
   s.melody(leadT, 4, kTuneA, 0.82);
 
   // A again, thicker: low double, arps and pad.
-  s.drums(crashT, 12, 1, "x...............");
-  s.drums(kickT, 12, 8, kKick);
-  s.drums(clapT, 12, 8, kClap);
-  s.drums(hatT, 12, 8, kHat);
-  s.drums(ohatT, 12, 8, kOpen);
-  s.drums(snareT, 19, 1, kFill);
-  s.bassLine(bassT, 12, 8, kBass, 36);
+  groove(12, 8, "x...............");
   s.melody(leadT, 12, kTuneA, 0.82);
   s.melody(lowT, 12, kTuneA, 0.75, -12);
   s.arp(arpT, 12, 8, kArp, 60, 0.6);
@@ -183,13 +181,7 @@ Song battleMusic() {
   s.drums(tomT, 35, 1, "..........x...x.", 45);
 
   // A at full: tune with the bell an octave up, everything in.
-  s.drums(crashT, 36, 1, "X...............");
-  s.drums(kickT, 36, 8, kKick);
-  s.drums(clapT, 36, 8, kClap);
-  s.drums(hatT, 36, 8, kHat);
-  s.drums(ohatT, 36, 8, kOpen);
-  s.drums(snareT, 43, 1, kFill);
-  s.bassLine(bassT, 36, 8, kBass, 36);
+  groove(36, 8, "X...............");
   s.melody(leadT, 36, kTuneA, 0.85);
   s.melody(bellT, 36, kTuneA, 0.4, 12);
   s.melody(lowT, 36, kTuneA, 0.7, -12);

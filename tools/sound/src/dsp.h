@@ -49,6 +49,9 @@ inline double midiHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) /
 // Seconds to samples.
 inline long secs(double s) { return std::lround(s * kRate); }
 
+// Samples to seconds.
+inline double tsec(long i) { return static_cast<double>(i) / kRate; }
+
 // A mono sample buffer. A wrapping buffer is one period of a loop: whatever is
 // written past its end lands at its start, so release tails cross the seam.
 class Buf {
@@ -137,6 +140,17 @@ struct OnePole {
     z += a * (x - z);
     return z;
   }
+};
+
+// Two one-pole low-passes in a row, for a gentler 12 dB per octave slope.
+struct TwoPole {
+  OnePole first, second;
+  void cutoff(double hz) { cutoff(hz, hz); }
+  void cutoff(double hz1, double hz2) {
+    first.cutoff(hz1);
+    second.cutoff(hz2);
+  }
+  double operator()(double x) { return second(first(x)); }
 };
 
 // One-pole high-pass (the input minus its low-passed self).

@@ -8,8 +8,6 @@ namespace snd {
 
 namespace {
 
-double tsec(long i) { return static_cast<double>(i) / kRate; }
-
 Buf plain(double seconds) { return Buf(static_cast<size_t>(secs(seconds)), false); }
 
 // Play one note of a voice at a time in seconds.
@@ -151,16 +149,15 @@ Buf loss() {
 void footstep(Buf& b, double t0, double pitch, double vel, Rng& rng) {
   const long s0 = secs(t0);
   double ph = 0.0;
-  OnePole a, c;
-  a.cutoff(1100);
-  c.cutoff(1100);
+  TwoPole dark;
+  dark.cutoff(1100);
   Svf scuff;
   scuff.set(2800, 1.0);
   for (long i = 0; i < secs(0.12); ++i) {
     const double t = tsec(i);
     step(ph, 72.0 * pitch * (1.0 + 0.8 * std::exp(-t / 0.01)));
     const double thump = std::sin(kTau * ph) * std::exp(-t / 0.028) * std::min(1.0, t / 0.002);
-    const double brush = c(a(rng.bi())) * std::exp(-t / 0.022) * std::min(1.0, t / 0.003) * 1.6;
+    const double brush = dark(rng.bi()) * std::exp(-t / 0.022) * std::min(1.0, t / 0.003) * 1.6;
     scuff.tick(rng.bi());
     const double sc = t > 0.006 ? scuff.band * std::exp(-(t - 0.006) / 0.008) * 0.12 : 0.0;
     b.add(s0 + i, (thump + brush + sc) * vel);
@@ -288,15 +285,15 @@ Buf selfHurt() {
   Buf b = plain(0.6);
   Rng rng(9);
   double ph1 = 0.0, ph2 = 0.0;
-  OnePole n1, n2, tone;
-  n1.cutoff(450);
-  n2.cutoff(450);
+  TwoPole dull;
+  OnePole tone;
+  dull.cutoff(450);
   tone.cutoff(1400);
   for (long i = 0; i < static_cast<long>(b.size()); ++i) {
     const double t = tsec(i);
     step(ph1, 45.0 + 75.0 * std::exp(-t / 0.03));
     const double thud = std::sin(kTau * ph1) * std::exp(-t / 0.14) * std::min(1.0, t / 0.002);
-    const double dust = n2(n1(rng.bi())) * std::exp(-t / 0.04) * 2.0;
+    const double dust = dull(rng.bi()) * std::exp(-t / 0.04) * 2.0;
     const double hz = 520.0 * std::pow(330.0 / 520.0, std::min(1.0, t / 0.38));
     step(ph2, hz);
     const double oof = tone(0.5 * triOsc(ph2) + 0.5 * pulseOsc(ph2, hz / kRate, 0.5)) *
@@ -441,9 +438,8 @@ Buf shotPop() {
 Buf shotBuzz() {
   Buf b = plain(0.22);
   double p1 = 0.0, p2 = 0.0, p3 = 0.0;
-  OnePole a, c;
-  a.cutoff(1800);
-  c.cutoff(1800);
+  TwoPole lp;
+  lp.cutoff(1800);
   for (long i = 0; i < static_cast<long>(b.size()); ++i) {
     const double t = tsec(i);
     const double s = sawOsc(p1, 150.0 / kRate) + sawOsc(p2, 151.7 / kRate) + 0.6 * pulseOsc(p3, 75.0 / kRate, 0.5);
@@ -452,7 +448,7 @@ Buf shotBuzz() {
     step(p3, 75.0);
     const double trem = 0.65 + 0.35 * std::sin(kTau * 36.0 * t);
     const double env = std::min(1.0, t / 0.006) * std::exp(-t / 0.09);
-    b.add(i, c(a(s)) * trem * env * 0.5);
+    b.add(i, lp(s) * trem * env * 0.5);
   }
   fadeTail(b, 0.03);
   return b;
@@ -507,11 +503,8 @@ void finishEffect(Buf& b, const Effect& e) {
   // Cut where it has died away (below -70 dBFS), fading the last 5 ms.
   size_t end = b.size();
   while (end > 0 && std::fabs(b[end - 1]) < 3.2e-4f) --end;
-  std::vector<float> keep(b.data().begin(), b.data().begin() + static_cast<long>(end));
-  Buf out(keep.size(), false);
-  for (size_t i = 0; i < keep.size(); ++i) out[i] = keep[i];
-  fadeTail(out, 0.005);
-  b = out;
+  b.data().resize(end);
+  fadeTail(b, 0.005);
 }
 
 }  // namespace snd

@@ -6,7 +6,6 @@ namespace snd {
 
 namespace {
 double clamp01(double x) { return std::min(1.0, std::max(0.0, x)); }
-double tsec(long i) { return static_cast<double>(i) / kRate; }
 }  // namespace
 
 Voice lead(const LeadOpts& o) {
@@ -14,9 +13,8 @@ Voice lead(const LeadOpts& o) {
     const double held = tsec(len);
     const long total = len + secs(o.env.r);
     double ph1 = 0.0, ph2 = rng.uni();
-    OnePole f1, f2;
-    f1.cutoff(o.cutoff);
-    f2.cutoff(o.cutoff);
+    TwoPole lp;
+    lp.cutoff(o.cutoff);
     const double det = std::exp2(o.detune / 1200.0);
     for (long i = 0; i < total; ++i) {
       const double t = tsec(i);
@@ -29,7 +27,7 @@ Voice lead(const LeadOpts& o) {
         s = 0.6 * s + 0.6 * (o.saw ? sawOsc(ph2, g / kRate) : pulseOsc(ph2, g / kRate, o.duty));
         step(ph2, g);
       }
-      s = f2(f1(s));
+      s = lp(s);
       out.add(start + i, s * o.env.level(t, held) * vel * o.level);
     }
   };

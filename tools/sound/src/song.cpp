@@ -31,6 +31,19 @@ void circular(Buf& b, F&& f) {
   for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<float>(f(static_cast<double>(b[i])));
 }
 
+// The same for a mono-in, stereo-out process such as an echo or a reverb:
+// run it over the loop twice and hand each sample of the second pass to out.
+template <class P, class Out>
+void circular(const Buf& in, P& proc, Out&& out) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (long i = 0; i < static_cast<long>(in.size()); ++i) {
+      double l, r;
+      proc.tick(in[static_cast<size_t>(i)], l, r);
+      if (pass == 1) out(i, l, r);
+    }
+  }
+}
+
 }  // namespace
 
 Chord parseChord(const std::string& name) {
@@ -281,10 +294,9 @@ void Song::render(Buf& left, Buf& right) {
       t.voice(b, s, std::max(1L, e - s), midiHz(no.midi + transpose_), no.vel, rng);
     }
     if (t.lowpass > 0.0) {
-      OnePole a, c;
-      a.cutoff(t.lowpass);
-      c.cutoff(t.lowpass);
-      circular(b, [&](double x) { return c(a(x)); });
+      TwoPole lp;
+      lp.cutoff(t.lowpass);
+      circular(b, lp);
     }
     if (std::getenv("SOUND_DEBUG")) {
       double sum = 0.0, pk = 0.0;
@@ -308,33 +320,17 @@ void Song::render(Buf& left, Buf& right) {
     }
   }
 
-  {
-    PingPong pp(std::lround(master.echoBeats * 60.0 / bpm_ * kRate), master.echoFeedback, master.echoTone);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (long i = 0; i < n; ++i) {
-        double l, r;
-        pp.tick(echo[static_cast<size_t>(i)], l, r);
-        if (pass == 1) {
-          left.add(i, l);
-          right.add(i, r);
-          rev.add(i, 0.3 * (l + r));
-        }
-      }
-    }
-  }
-  {
-    Reverb rv(master.reverbRoom, master.reverbDamp, master.reverbWidth);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (long i = 0; i < n; ++i) {
-        double l, r;
-        rv.tick(rev[static_cast<size_t>(i)], l, r);
-        if (pass == 1) {
-          left.add(i, l);
-          right.add(i, r);
-        }
-      }
-    }
-  }
+  PingPong pp(std::lround(master.echoBeats * 60.0 / bpm_ * kRate), master.echoFeedback, master.echoTone);
+  circular(echo, pp, [&](long i, double l, double r) {
+    left.add(i, l);
+    right.add(i, r);
+    rev.add(i, 0.3 * (l + r));
+  });
+  Reverb rv(master.reverbRoom, master.reverbDamp, master.reverbWidth);
+  circular(rev, rv, [&](long i, double l, double r) {
+    left.add(i, l);
+    right.add(i, r);
+  });
 
   if (master.crackle > 0.0) {
     // Vinyl: a faint dark hiss and sparse little pops.
@@ -364,10 +360,9 @@ void Song::render(Buf& left, Buf& right) {
 
   if (master.lowpass > 0.0) {
     for (Buf* b : {&left, &right}) {
-      OnePole a, c;
-      a.cutoff(master.lowpass);
-      c.cutoff(master.lowpass * 1.3);
-      circular(*b, [&](double x) { return c(a(x)); });
+      TwoPole lp;
+      lp.cutoff(master.lowpass, master.lowpass * 1.3);
+      circular(*b, lp);
     }
   }
 
@@ -396,7 +391,7 @@ void Song::render(Buf& left, Buf& right) {
   for (Buf* b : {&left, &right}) {
     OnePoleHp hp;
     hp.cutoff(28);
-    circular(*b, [&](double x) { return hp(x); });
+    circular(*b, hp);
   }
 
   // Gentle saturation, then the final level.

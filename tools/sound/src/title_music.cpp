@@ -133,7 +133,7 @@ Song titleMusic() {
 
   // B: the second tune with a pad and bell answers; the hats give way to shaker.
   harmony(12, 8, true);
-  for (int b = 12; b < 20; ++b) s.comp(pads, b, 1, "x---------------", 57, 0.6);
+  s.comp(pads, 12, 8, "x---------------", 57, 0.6);
   s.drums(kick, 12, 8, kKick);
   s.drums(snareT, 12, 7, kSnare);
   s.drums(snareT, 19, 1, kFill);
