@@ -12,7 +12,6 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-int byteOf(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 std::optional<Color> Color::parse(std::string_view hex) {
@@ -30,7 +29,7 @@ std::optional<Color> Color::parse(std::string_view hex) {
 
 std::string_view Color::toHex(char (&buffer)[10]) const {
     static constexpr char digits[] = "0123456789abcdef";
-    int bytes[4] = {byteOf(r), byteOf(g), byteOf(b), byteOf(a)};
+    int bytes[4] = {toByte(r), toByte(g), toByte(b), toByte(a)};
     buffer[0] = '#';
     for (int i = 0; i < 4; ++i) {
         buffer[1 + 2 * i] = digits[bytes[i] >> 4];

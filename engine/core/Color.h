@@ -21,6 +21,10 @@ struct Color {
         return {static_cast<float>(r8) / 255.0f, static_cast<float>(g8) / 255.0f,
                 static_cast<float>(b8) / 255.0f, static_cast<float>(a8) / 255.0f};
     }
+    // One channel 0..1 (clamped) as a byte 0..255, rounded to the nearest.
+    static constexpr uint8_t toByte(float v) {
+        return static_cast<uint8_t>((v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v) * 255.0f + 0.5f);
+    }
     // Parse "#rrggbb" or "#rrggbbaa"; nothing for anything else.
     static std::optional<Color> parse(std::string_view hex);
     // "#rrggbbaa".

@@ -41,8 +41,10 @@ public:
 
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size);
-    // Interface units per pixel factor: screen height / 720.
-    float canvasScale() const { return screenSize_.y / 720.0f; }
+    // Interface units are pixels of a screen this high.
+    static constexpr float kReferenceHeight = 720.0f;
+    // Interface units per pixel factor: screen height / kReferenceHeight.
+    float canvasScale() const { return screenSize_.y / kReferenceHeight; }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }

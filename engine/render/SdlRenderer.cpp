@@ -40,7 +40,6 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, const Picture& picture) {
     return texture;
 }
 
-Uint8 byteOf(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -67,7 +66,7 @@ void SdlRenderer::beginFrame(Color clear) {
     inFrame_ = true;
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, byteOf(clear.r), byteOf(clear.g), byteOf(clear.b), 255);
+    SDL_SetRenderDrawColor(renderer_, Color::toByte(clear.r), Color::toByte(clear.g), Color::toByte(clear.b), 255);
     SDL_RenderClear(renderer_);
 }
 

@@ -493,8 +493,7 @@ void SoftwareRasterizer::setClip(const std::optional<PixelRect>& clip) {
 
 void SoftwareRasterizer::clear(Color color) {
     if (!target_) return;
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const uint32_t packed = pack(byte(color.r), byte(color.g), byte(color.b), 255);
+    const uint32_t packed = pack(Color::toByte(color.r), Color::toByte(color.g), Color::toByte(color.b), 255);
     for (int y = 0; y < target_->h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + static_cast<ptrdiff_t>(y) * target_->pitch);
         std::fill(row, row + target_->w, packed);

@@ -10,7 +10,7 @@ void Canvas::refresh() {
     Scene* s = scene();
     if (!n || !s) return;
     const Vec2 screen = s->screenSize();
-    const float k = screen.y / kReferenceHeight;
+    const float k = s->canvasScale();
     if (!(k > 0.0f)) return;
     const Vec2 size = screen / k;
     if (n->anchorMin() != Vec2{0, 0} || n->anchorMax() != Vec2{0, 0}) n->setAnchors({0, 0}, {0, 0});

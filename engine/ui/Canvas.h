@@ -9,9 +9,6 @@ namespace eng {
 class Canvas final : public ComponentOf<Canvas, UiComponent> {
 public:
     static constexpr std::string_view kTypeName = "Canvas";
-    // The screen height that interface units are pixels at.
-    static constexpr float kReferenceHeight = 720.0f;
-
     // Fit the node to the screen now (the walkers call this before they use the canvas).
     void refresh();
 

@@ -25,8 +25,7 @@ void Graphic::fields(FieldVisitor& visitor) {
 }
 
 SDL_Color Graphic::toBytes(Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+    return {Color::toByte(c.r), Color::toByte(c.g), Color::toByte(c.b), Color::toByte(c.a)};
 }
 
 SDL_Color Graphic::drawColor(float groupAlpha) const {
