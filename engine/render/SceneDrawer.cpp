@@ -143,12 +143,8 @@ bool SceneDrawer::hidesOutput(const Graphic& graphic, const Node& node, float al
     if (!image || (graphic.color() * graphic.tint()).a * alpha < 1.0f) return false;
     const Vec2 size = node.size();
     if (!(size.x > 0.0f && size.y > 0.0f)) return false;
-    const std::shared_ptr<const Sprite> sprite = image->sprite();
-    const bool sliced = image->type() == Image::Type::Sliced && sprite && sprite->sliced();
-    if (sliced && !image->fillCenter()) return false;
-    if (!sliced && image->preserveAspect() && sprite && image->type() != Image::Type::Sliced) return false;
-    if (image->type() == Image::Type::Filled && image->fillAmount() < 1.0f) return false;
-    if (!coversOutput(node, toPixels_, out_)) return false;
+    if (!image->fillsRect() || !coversOutput(node, toPixels_, out_)) return false;
+    const std::shared_ptr<const Sprite>& sprite = image->sprite();
     return !sprite || !sprite->picture || opaqueSprite(*sprite);
 }
 

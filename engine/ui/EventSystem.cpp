@@ -24,12 +24,6 @@ Node* hitIn(Node& n, Vec2 p, UiTypeCache& types) {
         if (Node* h = hitIn(*n.child(i), p, types)) return h;
     for (int i = parts.graphicCount; i-- > 0;)
         if (parts.graphics[i]->raycastTarget() && parts.graphics[i]->hitTest(p)) return &n;
-    if (parts.moreGraphics) {
-        for (const auto& c : n.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->enabled() && g->raycastTarget() && g->hitTest(p)) return &n;
-        }
-    }
     return nullptr;
 }
 

@@ -64,7 +64,7 @@ Vec2 squareEdge(float degrees) {
 
 }  // namespace
 
-std::shared_ptr<const Sprite> Image::sprite() const {
+const std::shared_ptr<const Sprite>& Image::sprite() const {
     if (resolvedName_ != spriteName_) {
         resolvedName_ = spriteName_;
         sprite_.reset();
@@ -74,7 +74,7 @@ std::shared_ptr<const Sprite> Image::sprite() const {
             if (!source) {
                 // Try again once there is a source to ask.
                 resolvedName_.clear();
-                return nullptr;
+                return sprite_;
             }
             try {
                 sprite_ = source->sprite(spriteName_);
@@ -94,10 +94,17 @@ void Image::setSprite(std::shared_ptr<const Sprite> sprite) {
     resolvedName_ = spriteName_;
 }
 
+bool Image::fillsRect() const {
+    const Sprite* s = sprite().get();
+    if (type_ == Type::Sliced && s && s->sliced()) return fillCenter_;
+    if (type_ == Type::Filled && fillAmount_ < 1.0f) return false;
+    return !(preserveAspect_ && s && type_ != Type::Sliced);
+}
+
 void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
 
 void Image::setNativeSize() {
-    std::shared_ptr<const Sprite> s = sprite();
+    const std::shared_ptr<const Sprite>& s = sprite();
     if (s && node()) node()->setSizeDelta({static_cast<float>(s->w), static_cast<float>(s->h)});
 }
 
@@ -107,8 +114,7 @@ void Image::draw(const DrawContext& ctx) {
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     const SDL_Color color = drawColor(ctx.alpha);
     if (color.a == 0) return;
-    std::shared_ptr<const Sprite> spr = sprite();
-    const Sprite* s = spr.get();
+    const Sprite* s = sprite().get();
     TextureRef tex;
     if (s && s->picture) tex.picture = &s->picture;
 

@@ -25,7 +25,10 @@ public:
     // Look the sprite up by name (through the scene's SpriteSource, when first drawn).
     void setSpriteName(std::string name) { spriteName_ = std::move(name); }
     // The sprite shown, looked up now if its name changed; nothing for a flat rect.
-    std::shared_ptr<const Sprite> sprite() const;
+    const std::shared_ptr<const Sprite>& sprite() const;
+    // Whether drawing it paints every point of its rect (whatever its colours): not so for a
+    // nine-slice without its centre, a fill short of whole, or a sprite kept in proportion.
+    bool fillsRect() const;
     // Show this sprite (keeps the name as it is).
     void setSprite(std::shared_ptr<const Sprite> sprite);
 

@@ -28,7 +28,6 @@ UiParts UiTypeCache::parts(Node& node) {
                 break;
             case UiComponent::Role::Graphic:
                 if (out.graphicCount < UiParts::kMaxGraphics) out.graphics[out.graphicCount++] = static_cast<Graphic*>(ui);
-                else out.moreGraphics = true;
                 break;
         }
     }

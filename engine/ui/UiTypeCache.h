@@ -20,10 +20,9 @@ struct UiParts {
     bool blocksRaycasts = true;
     // Its rect mask, if it has one.
     RectMask* mask = nullptr;
-    // Its graphics in component order: the first kMaxGraphics, and whether there were more.
+    // Its graphics in component order (the first kMaxGraphics: drawn and hit alike).
     Graphic* graphics[kMaxGraphics];
     int graphicCount = 0;
-    bool moreGraphics = false;
 };
 
 // Tells the interface components among a node's components apart quickly: the answer for
