@@ -45,9 +45,19 @@ Node* takerNode(Node* n, unsigned events) {
 template <typename Fn>
 void sendTo(Node* n, unsigned events, Fn fn) {
     if (!n) return;
-    std::vector<Component*> list;
-    for (const auto& c : n->components()) list.push_back(c.get());
-    for (Component* c : list) {
+    // The components as they are now (a handler may add more); on the stack unless there are many.
+    const auto& components = n->components();
+    Component* onStack[16];
+    std::vector<Component*> onHeap;
+    Component** list = onStack;
+    if (components.size() > std::size(onStack)) {
+        onHeap.resize(components.size());
+        list = onHeap.data();
+    }
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) list[i] = components[i].get();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
         if (n->isDestroying()) return;
         if (events == 0 ? c->isActiveAndEnabled() : takerOf(c, events) != nullptr) fn(c);
     }
@@ -194,7 +204,7 @@ void EventSystem::process() {
         mouse_.seen = false;
     }
 
-    std::vector<int> live;
+    for (Pointer& p : touches_) p.live = false;
     if (touchEnabled_) {
         for (const Touch& t : in.touches()) {
             auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Pointer& p) { return p.id == t.id; });
@@ -204,24 +214,22 @@ void EventSystem::process() {
                 touches_.back().id = t.id;
                 it = touches_.end() - 1;
             }
-            const size_t index = static_cast<size_t>(it - touches_.begin());
+            Pointer& finger = *it;
             const bool ended = t.phase == TouchPhase::Ended;
             const bool canceled = t.phase == TouchPhase::Canceled;
-            run(touches_[index], true, t.position, t.phase == TouchPhase::Began || fresh, ended, canceled);
+            run(finger, true, t.position, t.phase == TouchPhase::Began || fresh, ended, canceled);
             if (ended || canceled) {
                 // A lifted finger leaves whatever it was over.
-                leaveAll(touches_[index], eventFor(touches_[index], t.position, {}, nullptr));
+                leaveAll(finger, eventFor(finger, t.position, {}, nullptr));
             } else {
-                live.push_back(t.id);
+                finger.live = true;
             }
         }
     }
     // Fingers that are gone without a word (or touch reading turned off) are cancelled.
-    for (Pointer& p : touches_) {
-        if (std::find(live.begin(), live.end(), p.id) != live.end()) continue;
-        if (p.pressed || !p.hovered.empty()) run(p, false, p.position, false, false, true);
-    }
-    std::erase_if(touches_, [&](const Pointer& p) { return std::find(live.begin(), live.end(), p.id) == live.end(); });
+    for (Pointer& p : touches_)
+        if (!p.live && (p.pressed || !p.hovered.empty())) run(p, false, p.position, false, false, true);
+    std::erase_if(touches_, [](const Pointer& p) { return !p.live; });
 }
 
 void EventSystem::fields(FieldVisitor& visitor) {

@@ -60,6 +60,8 @@ private:
         bool dragging = false;
         bool clickable = false;
         bool seen = false;
+        // Still down in this step's touches.
+        bool live = false;
     };
 
     void run(Pointer& p, bool present, Vec2 position, bool down, bool up, bool cancel);
