@@ -11,7 +11,6 @@
 namespace eng {
 
 namespace {
-constexpr int kSweepEvery = 300;
 
 // Copy a picture's pixels into a texture of its size (RGBA32; other formats are converted).
 void upload(SDL_Texture* texture, SDL_Surface* surface) {
@@ -124,10 +123,7 @@ void SdlRenderer::endFrame() {
         }
     }
     SDL_RenderPresent(renderer_);
-    if (++framesSinceSweep_ >= kSweepEvery) {
-        framesSinceSweep_ = 0;
-        textures_.sweep([](SDL_Texture*& t) { SDL_DestroyTexture(t); });
-    }
+    textures_.endFrame([](SDL_Texture*& t) { SDL_DestroyTexture(t); });
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

@@ -47,7 +47,6 @@ private:
     SDL_Surface* lastFrame_ = nullptr;
     bool keepFrames_ = false;
     bool inFrame_ = false;
-    int framesSinceSweep_ = 0;
 };
 
 }  // namespace eng

@@ -10,7 +10,6 @@
 namespace eng {
 
 namespace {
-constexpr int kSweepEvery = 300;
 SDL_Surface* makeSurface(int width, int height) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                                     SDL_PIXELFORMAT_RGBA32);
@@ -64,10 +63,7 @@ void SoftwareRenderer::drawTriangles(const TextureRef& texture, std::span<const 
 
 void SoftwareRenderer::endFrame() {
     finishStats();
-    if (++framesSinceSweep_ >= kSweepEvery) {
-        framesSinceSweep_ = 0;
-        textures_.sweep([](std::unique_ptr<SoftTexture>&) {});
-    }
+    textures_.endFrame([](std::unique_ptr<SoftTexture>&) {});
 }
 
 bool SoftwareRenderer::savePng(const std::string& path) const {

@@ -48,7 +48,6 @@ private:
     SDL_Surface* surface_ = nullptr;
     SoftwareRasterizer rasterizer_;
     TextureCache<std::unique_ptr<SoftTexture>> textures_;
-    int framesSinceSweep_ = 0;
 };
 
 }  // namespace eng

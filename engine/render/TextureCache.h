@@ -43,6 +43,14 @@ public:
             }
         }
     }
+    // Call at the end of every frame: every few seconds, the textures of pictures nobody
+    // holds any more are dropped, each handed to destroy.
+    template <typename Destroy>
+    void endFrame(Destroy&& destroy) {
+        if (++framesSinceSweep_ < kSweepEvery) return;
+        framesSinceSweep_ = 0;
+        sweep(std::forward<Destroy>(destroy));
+    }
     // Drop every texture.
     template <typename Destroy>
     void clear(Destroy&& destroy) {
@@ -53,6 +61,9 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
+    static constexpr int kSweepEvery = 300;
+    int framesSinceSweep_ = 0;
+
     struct Entry {
         Texture texture;
         uint32_t version;
