@@ -130,8 +130,6 @@ std::shared_ptr<SoundClip> SoundClip::loadFile(const std::string& path) {
         Log::error(path + ": cannot read the sound file");
         return nullptr;
     }
-    std::shared_ptr<SoundClip> clip(new SoundClip());
-    clip->source_ = path;
     std::string why;
     if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
         std::vector<unsigned char> pcm;
@@ -139,12 +137,7 @@ std::shared_ptr<SoundClip> SoundClip::loadFile(const std::string& path) {
             Log::error(path + ": cannot decode the WAV file: " + why);
             return nullptr;
         }
-        pcm.resize(pcm.size() - pcm.size() % kBytesPerFrame);
-        clip->bytes_ = pcm.size();
-        clip->pcm_ = std::make_unique<unsigned char[]>(pcm.size());
-        if (!pcm.empty()) std::memcpy(clip->pcm_.get(), pcm.data(), pcm.size());
-        clip->length_ = static_cast<double>(clip->bytes_ / kBytesPerFrame) / kRate;
-        return clip;
+        return fromPcm(pcm.data(), pcm.size(), path);
     }
     if (data.size() >= 4 && std::memcmp(data.data(), "OggS", 4) == 0) {
         OggVorbisInfo info;
@@ -152,6 +145,8 @@ std::shared_ptr<SoundClip> SoundClip::loadFile(const std::string& path) {
             Log::error(path + ": cannot read the Ogg Vorbis file: " + why);
             return nullptr;
         }
+        std::shared_ptr<SoundClip> clip(new SoundClip());
+        clip->source_ = path;
         clip->length_ = static_cast<double>(info.samples) / info.rate;
         clip->encoded_ = std::move(data);
         return clip;

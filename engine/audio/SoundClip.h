@@ -38,8 +38,6 @@ public:
     // Decoded PCM (empty for a clip the backend decodes itself).
     const unsigned char* pcm() const { return pcm_.get(); }
     size_t pcmBytes() const { return bytes_; }
-    int rate() const { return rate_; }
-    int channels() const { return channels_; }
     // The encoded file for a format the backend decodes itself (Ogg Vorbis); empty otherwise.
     const std::vector<unsigned char>& encoded() const { return encoded_; }
 
@@ -47,8 +45,6 @@ private:
     SoundClip() = default;
     std::unique_ptr<unsigned char[]> pcm_;
     size_t bytes_ = 0;
-    int rate_ = kRate;
-    int channels_ = kChannels;
     double length_ = 0.0;
     std::string source_;
     std::vector<unsigned char> encoded_;
