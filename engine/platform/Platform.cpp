@@ -29,13 +29,17 @@ std::string_view Platform::profileName(PlatformProfile profile) {
 Vec2 Platform::screenSize() const { return window_ ? window_->screenSize() : headlessSize_; }
 
 void Platform::setFullScreen(bool fullScreen) {
-    fullScreen_ = fullScreen;
     if (window_) window_->setFullScreen(fullScreen);
+    else fullScreen_ = fullScreen;
 }
 
+bool Platform::fullScreen() const { return window_ ? window_->fullScreen() : fullScreen_; }
+
 void Platform::setPointerCaptured(bool captured) {
-    captured_ = captured;
     if (window_) window_->setPointerCaptured(captured);
+    else captured_ = captured;
 }
+
+bool Platform::pointerCaptured() const { return window_ ? window_->pointerCaptured() : captured_; }
 
 }  // namespace eng

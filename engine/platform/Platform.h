@@ -42,17 +42,19 @@ public:
     Vec2 headlessScreenSize() const { return headlessSize_; }
     void setHeadlessScreenSize(Vec2 size) { headlessSize_ = size; }
 
-    // Full screen (1920×1080) or windowed (1280×720); headless, only remembered.
+    // Full screen (1920×1080) or windowed (1280×720); headless, only remembered. With a
+    // window the answer is the window's own (a change it could not make is not claimed).
     void setFullScreen(bool fullScreen);
-    bool fullScreen() const { return fullScreen_; }
+    bool fullScreen() const;
     // Hide and confine the pointer (battle) or free it; headless, only remembered.
     void setPointerCaptured(bool captured);
-    bool pointerCaptured() const { return captured_; }
+    bool pointerCaptured() const;
 
 private:
     PlatformProfile profile_;
     Window* window_ = nullptr;
     Vec2 headlessSize_{1280, 720};
+    // What headless runs remember.
     bool fullScreen_ = false;
     bool captured_ = false;
 };
