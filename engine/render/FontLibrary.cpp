@@ -20,9 +20,6 @@ bool drawsNothing(char32_t cp) {
            cp == 0xFEFF;
 }
 
-// Characters that take a full em in CJK fonts, for estimates without a font.
-bool wide(char32_t cp) { return cp >= 0x2E80; }
-
 uint64_t keyOf(char32_t cp, int size, bool bold) {
     return static_cast<uint64_t>(cp) | (static_cast<uint64_t>(size) << 32) | (bold ? (1ull << 63) : 0ull);
 }
@@ -123,16 +120,13 @@ const FontMetrics& FontLibrary::metrics(int pixelSize) {
     auto it = metrics_.find(pixelSize);
     if (it != metrics_.end()) return it->second;
     FontMetrics m;
-    const float px = static_cast<float>(pixelSize);
     if (available()) {
         TTF_Font* font = prepare(0, pixelSize, false);
         m.ascent = static_cast<float>(TTF_FontAscent(font));
         m.descent = static_cast<float>(-TTF_FontDescent(font));
         m.lineHeight = static_cast<float>(TTF_FontLineSkip(font));
     } else {
-        m.ascent = std::round(px * 0.8f);
-        m.descent = std::round(px * 0.2f);
-        m.lineHeight = std::round(px * 1.2f);
+        m = estimatedMetrics(pixelSize);
     }
     return metrics_.emplace(pixelSize, m).first->second;
 }
@@ -149,14 +143,14 @@ Glyph FontLibrary::rasterize(char32_t codepoint, int pixelSize, bool bold) {
     Glyph g;
     const float px = static_cast<float>(pixelSize);
     if (!available()) {
-        g.advance = std::round(wide(codepoint) ? px : px * 0.5f);
+        g.advance = std::round(estimatedAdvance(codepoint, px));
         return g;
     }
     const int faceIndex = faceIndexFor(codepoint);
     TTF_Font* font = prepare(faceIndex, pixelSize, bold);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0)
-        advance = static_cast<int>(std::lround(wide(codepoint) ? px : px * 0.5f));
+        advance = static_cast<int>(std::lround(estimatedAdvance(codepoint, px)));
     g.advance = static_cast<float>(advance);
     if (drawsNothing(codepoint)) return g;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,17 @@ public:
     const Glyph& glyph(char32_t codepoint, int pixelSize, bool bold);
     // Vertical measures at a pixel size.
     const FontMetrics& metrics(int pixelSize);
+
+    // Without a font, texts are measured by estimate: wide (CJK) characters take a full em,
+    // the others half of one.
+    static bool isWide(char32_t codepoint) { return codepoint >= 0x2E80; }
+    static float estimatedAdvance(char32_t codepoint, float pixels) {
+        return isWide(codepoint) ? pixels : pixels * 0.5f;
+    }
+    static FontMetrics estimatedMetrics(int pixelSize) {
+        const float px = static_cast<float>(pixelSize);
+        return {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+    }
     // An atlas page as a texture.
     TextureRef page(int index) const { return atlas_.texture(index); }
     // Atlas pages made so far.

@@ -33,7 +33,8 @@ struct Line {
     float height;  // line distance to the next line
 };
 
-bool breaksAround(char32_t cp) { return cp >= 0x2E80; }
+// Lines may break on either side of a CJK character.
+bool breaksAround(char32_t cp) { return FontLibrary::isWide(cp); }
 
 // Closing punctuation never starts a line, and opening brackets never end one: the
 // character next to it goes over with it.
@@ -67,16 +68,9 @@ bool breakBefore(const std::vector<Char>& chars, size_t i) {
     return before == ' ' || breaksAround(before) || breaksAround(at);
 }
 
-float estimateAdvance(char32_t cp, float size) {
-    if (cp == '\n') return 0.0f;
-    return breaksAround(cp) ? size : size * 0.5f;
-}
-
 // The font's measures at a pixel size, or estimates without fonts.
 FontMetrics metricsAt(FontLibrary* fonts, int bucket) {
-    if (fonts) return fonts->metrics(bucket);
-    const float px = static_cast<float>(bucket);
-    return {std::round(px * 0.8f), std::round(px * 0.2f), std::round(px * 1.2f)};
+    return fonts ? fonts->metrics(bucket) : FontLibrary::estimatedMetrics(bucket);
 }
 
 // The characters of one run of text in one style.
@@ -96,14 +90,13 @@ void collectRun(FontLibrary* fonts, const CodePoints& codePoints, float runSize,
             c.glyph = &fonts->glyph(cp, bucket, bold);
             c.advance = c.glyph->advance * upp;
         } else {
-            c.advance = estimateAdvance(cp, static_cast<float>(bucket)) * upp;
+            c.advance = FontLibrary::estimatedAdvance(cp, static_cast<float>(bucket)) * upp;
         }
         out.push_back(c);
     });
 }
 
 void collect(FontLibrary* fonts, std::string_view text, const TextStyle& style, float ppu, std::vector<Char>& out) {
-    if (!(ppu > 0.0f) || !std::isfinite(ppu)) ppu = 1.0f;
     // Plain text (most labels, every flying word) is read straight from its bytes.
     if (!RichText::hasMarkup(text, style.richText)) {
         auto each = [text](auto&& fn) {
@@ -156,16 +149,14 @@ void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line
     push(chars.size());
 }
 
-// Measure the lines; returns the block's height.
-float measureLines(const std::vector<Char>& chars, const TextStyle& style, FontLibrary* fonts, float ppu,
-                   std::vector<Line>& lines) {
+// Measure the lines: ascent, descent and the distance to the next.
+void measureLines(const std::vector<Char>& chars, const TextStyle& style, FontLibrary* fonts, float ppu,
+                  std::vector<Line>& lines) {
     // Lines without characters take the text's own size.
-    const int bucket = FontLibrary::pixelBucket(style.fontSize * (ppu > 0.0f ? ppu : 1.0f));
+    const int bucket = FontLibrary::pixelBucket(style.fontSize * ppu);
     const float upp = style.fontSize / static_cast<float>(bucket);
     const FontMetrics base = metricsAt(fonts, bucket);
-    float total = 0.0f;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        Line& l = lines[li];
+    for (Line& l : lines) {
         l.ascent = l.descent = l.height = 0.0f;
         for (size_t i = l.begin; i < l.end; ++i) {
             l.ascent = std::max(l.ascent, chars[i].ascent);
@@ -178,9 +169,14 @@ float measureLines(const std::vector<Char>& chars, const TextStyle& style, FontL
             l.height = base.lineHeight * upp;
         }
         l.height *= style.lineSpacing;
-        // The block ends at the last line's descent, not at its line gap.
-        total += li + 1 < lines.size() ? l.height : l.ascent + l.descent;
     }
+}
+
+// The height of the lines as a block: it ends at the last line's descent, not at its line gap.
+float blockHeight(const std::vector<Line>& lines) {
+    float total = 0.0f;
+    for (size_t li = 0; li < lines.size(); ++li)
+        total += li + 1 < lines.size() ? lines[li].height : lines[li].ascent + lines[li].descent;
     return total;
 }
 
@@ -189,14 +185,18 @@ float measureLines(const std::vector<Char>& chars, const TextStyle& style, FontL
 struct Laid {
     std::vector<Char> chars;
     std::vector<Line> lines;
+    float height = 0.0f;
 };
 
 Laid& lay(FontLibrary* fonts, std::string_view text, const TextStyle& style, float ppu, float maxWidth) {
+    if (!(ppu > 0.0f) || !std::isfinite(ppu)) ppu = 1.0f;
     thread_local Laid laid;
     laid.chars.clear();
     laid.lines.clear();
     collect(fonts, text, style, ppu, laid.chars);
     breakLines(laid.chars, maxWidth, laid.lines);
+    measureLines(laid.chars, style, fonts, ppu, laid.lines);
+    laid.height = blockHeight(laid.lines);
     return laid;
 }
 
@@ -211,7 +211,7 @@ void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyl
     Laid& block = lay(fonts, text, style, pixelsPerUnit, maxWidth);
     const std::vector<Char>& chars = block.chars;
     std::vector<Line>& lines = block.lines;
-    float height = measureLines(chars, style, fonts, pixelsPerUnit, lines);
+    float height = block.height;
     // Room for a power of two glyphs (two at least): a label that is given one short text
     // after another (a word of a danmu fired again) soon has all the room it needs.
     if (out.glyphs.capacity() < chars.size()) out.glyphs.reserve(std::bit_ceil(std::max<size_t>(chars.size(), 2)));
@@ -226,9 +226,7 @@ void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyl
             keep = li + 1;
         }
         lines.resize(keep);
-        height = 0.0f;
-        for (size_t li = 0; li < lines.size(); ++li)
-            height += li + 1 < lines.size() ? lines[li].height : lines[li].ascent + lines[li].descent;
+        height = blockHeight(lines);
     }
 
     const int align = static_cast<int>(style.alignment);
@@ -271,14 +269,11 @@ void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyl
 
 Vec2 TextLayout::measure(FontLibrary* fonts, std::string_view text, const TextStyle& style, float wrapWidth,
                          float pixelsPerUnit) {
-    Laid& laid = lay(fonts, text, style, pixelsPerUnit,
-                     wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity());
-    const std::vector<Char>& chars = laid.chars;
-    std::vector<Line>& lines = laid.lines;
-    const float height = measureLines(chars, style, fonts, pixelsPerUnit, lines);
+    const Laid& laid = lay(fonts, text, style, pixelsPerUnit,
+                           wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity());
     float widest = 0.0f;
-    for (const Line& l : lines) widest = std::max(widest, l.width);
-    return {widest, height};
+    for (const Line& l : laid.lines) widest = std::max(widest, l.width);
+    return {widest, laid.height};
 }
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "data/Tools.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Scene.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/resource/SpriteAtlas.h"
 #include "engine/ui/RichText.h"
@@ -155,7 +156,7 @@ TEST_F(ContentCheck, DanmuPoolsHoldDanmuOfTheirLength) {
                 // Pieces stand 30 units apart at a 30-unit font: next to another piece, one may be
                 // one full-width character or two narrow ones wide, or they overlap on screen.
                 float em = 0.0f;
-                for (char32_t cp : eng::RichText::decode(piece)) em += cp >= 0x2E80 ? 1.0f : 0.5f;
+                for (char32_t cp : eng::RichText::decode(piece)) em += eng::FontLibrary::estimatedAdvance(cp, 1.0f);
                 require(pieces.size() == 1 || em <= 1.0f,
                         where + ": the piece \"" + piece + "\" is wider than its place (\"" + it->second.word + "\")");
             }
