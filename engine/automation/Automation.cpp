@@ -223,9 +223,7 @@ json Automation::run(const std::vector<std::string>& w) {
         expectCount(w, 2, 2, "click-node PATH");
         Node* n = node(w[1]);
         if (!n->activeInHierarchy()) throw BadCommand{"'" + w[1] + "' is not active"};
-        Vec2 corners[4];
-        n->worldCorners(corners);
-        Vec2 c = (corners[0] + corners[2]) * 0.5f;
+        const Vec2 c = n->worldCenter();
         Node* hit = hooks_.hit ? hooks_.hit(c.x, c.y) : nullptr;
         click(c.x, c.y, 0);
         out["at"] = vec(c);

@@ -268,4 +268,25 @@ void Node::worldCorners(Vec2 (&corners)[4]) const {
     corners[3] = m.apply({lo.x, hi.y});
 }
 
+bool Node::rectContains(Vec2 world) const {
+    const Vec2 extent = size();
+    if (extent.x <= 0.0f || extent.y <= 0.0f) return false;
+    const Affine& m = worldMatrix();
+    if (m.determinant() == 0.0f) return false;
+    const Vec2 local = m.inverse().apply(world);
+    const Vec2 lo = rectMin();
+    return local.x >= lo.x && local.y >= lo.y && local.x <= lo.x + extent.x && local.y <= lo.y + extent.y;
+}
+
+void Node::cornerBounds(const Affine& to, Vec2& min, Vec2& max) const {
+    Vec2 corners[4];
+    worldCorners(corners);
+    min = max = to.apply(corners[0]);
+    for (const Vec2& w : corners) {
+        const Vec2 p = to.apply(w);
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+}
+
 }  // namespace eng

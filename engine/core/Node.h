@@ -148,6 +148,13 @@ public:
     Vec2 rectMin() const { return -pivot_.scaled(size()); }
     // The four corners in world space, counter-clockwise from lower-left.
     void worldCorners(Vec2 (&corners)[4]) const;
+    // The middle of the rect in world space.
+    Vec2 worldCenter() const { return localToWorld(rectMin() + size() * 0.5f); }
+    // Whether a world point lies in the rect (never for an empty rect or a flattened node).
+    bool rectContains(Vec2 world) const;
+    // The box round the four corners taken from world space through to (the identity: in
+    // world space), lower-left and upper-right.
+    void cornerBounds(const Affine& to, Vec2& min, Vec2& max) const;
 
     // Called by the scene and the template loader.
     void setSceneRecursive(Scene* scene);

@@ -19,20 +19,12 @@ namespace {
 
 // The output pixels whose centres lie inside a node's rect (its bounding box when rotated).
 PixelRect pixelBounds(const Node& node, const Affine& toPixels) {
-    Vec2 corners[4];
-    node.worldCorners(corners);
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vec2& w : corners) {
-        const Vec2 p = toPixels.apply(w);
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    const int px0 = static_cast<int>(std::ceil(x0 - 0.5f));
-    const int py0 = static_cast<int>(std::ceil(y0 - 0.5f));
-    const int px1 = static_cast<int>(std::ceil(x1 - 0.5f));
-    const int py1 = static_cast<int>(std::ceil(y1 - 0.5f));
+    Vec2 lo, hi;
+    node.cornerBounds(toPixels, lo, hi);
+    const int px0 = static_cast<int>(std::ceil(lo.x - 0.5f));
+    const int py0 = static_cast<int>(std::ceil(lo.y - 0.5f));
+    const int px1 = static_cast<int>(std::ceil(hi.x - 0.5f));
+    const int py1 = static_cast<int>(std::ceil(hi.y - 0.5f));
     return {px0, py0, std::max(0, px1 - px0), std::max(0, py1 - py0)};
 }
 
@@ -48,15 +40,10 @@ bool coversOutput(const Node& node, const Affine& toPixels, Vec2 out) {
         const Vec2 a = p[k], b = p[(k + 1) % 4];
         if (std::fabs(a.x - b.x) > kSlack && std::fabs(a.y - b.y) > kSlack) return false;
     }
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const Vec2& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
+    Vec2 lo, hi;
+    node.cornerBounds(toPixels, lo, hi);
     // A pixel is covered when its centre is; keep a quarter of a pixel clear of the centres.
-    return x0 <= 0.25f && y0 <= 0.25f && x1 >= out.x - 0.25f && y1 >= out.y - 0.25f;
+    return lo.x <= 0.25f && lo.y <= 0.25f && hi.x >= out.x - 0.25f && hi.y >= out.y - 0.25f;
 }
 
 // A rect mask that lets the whole output through.

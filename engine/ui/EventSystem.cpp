@@ -78,7 +78,6 @@ Node* EventSystem::hit(Vec2 screen) const {
     return s ? hitIn(s->root(), screen, types_) : nullptr;
 }
 
-Vec2 EventSystem::screenCenter(const Node& node) { return node.localToWorld(node.rectMin() + node.size() * 0.5f); }
 
 Node* EventSystem::hovered() const { return mouse_.hovered.empty() ? nullptr : mouse_.hovered.front().get(); }
 

@@ -25,8 +25,6 @@ public:
 
     // The topmost raycast target under a screen point (pixels, origin bottom-left), or nothing.
     Node* hit(Vec2 screen) const;
-    // The screen point at the centre of a node's rect (where to click it).
-    static Vec2 screenCenter(const Node& node);
     // The node the mouse is over, as of the last step.
     Node* hovered() const;
     // Read the input and send the events now (the step does this in update).

@@ -7,17 +7,7 @@
 
 namespace eng {
 
-bool Graphic::hitTest(Vec2 screen) const {
-    const Node* n = node();
-    if (!n) return false;
-    const Vec2 size = n->size();
-    if (size.x <= 0.0f || size.y <= 0.0f) return false;
-    const Affine& m = n->worldMatrix();
-    if (m.determinant() == 0.0f) return false;
-    const Vec2 local = m.inverse().apply(screen);
-    const Vec2 lo = n->rectMin();
-    return local.x >= lo.x && local.y >= lo.y && local.x <= lo.x + size.x && local.y <= lo.y + size.y;
-}
+bool Graphic::hitTest(Vec2 screen) const { return node() && node()->rectContains(screen); }
 
 void Graphic::fields(FieldVisitor& visitor) {
     visitor.field("color", color_);

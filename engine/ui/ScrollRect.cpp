@@ -17,15 +17,7 @@ bool ScrollRect::bounds(Bounds& content, Bounds& view) const {
     Node* c = content_.get();
     Node* v = viewport();
     if (!c || !v) return false;
-    Vec2 corners[4];
-    c->worldCorners(corners);
-    const Affine toView = v->worldMatrix().inverse();
-    content.min = content.max = toView.apply(corners[0]);
-    for (const Vec2& w : corners) {
-        const Vec2 p = toView.apply(w);
-        content.min = {std::min(content.min.x, p.x), std::min(content.min.y, p.y)};
-        content.max = {std::max(content.max.x, p.x), std::max(content.max.y, p.y)};
-    }
+    c->cornerBounds(v->worldMatrix().inverse(), content.min, content.max);
     view.min = v->rectMin();
     view.max = view.min + v->size();
     return true;
@@ -107,9 +99,8 @@ void ScrollRect::onDrag(const PointerEvent& event) {
     Vec2 delta = v->worldToLocal(event.position) - dragStartPointer_;
     if (!horizontal_) delta.x = 0.0f;
     if (!vertical_) delta.y = 0.0f;
-    const Vec2 world = v->worldMatrix().applyVector(delta);
-    const Vec2 inParent = c->parent() ? c->parent()->worldMatrix().inverse().applyVector(world) : world;
-    c->setAnchoredPosition(dragStartContent_ + inParent);
+    c->setAnchoredPosition(dragStartContent_);
+    moveContent(delta);
     clamp();
 }
 

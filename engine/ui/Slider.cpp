@@ -12,12 +12,6 @@ namespace {
 bool horizontal(Slider::Direction d) { return d == Slider::Direction::LeftToRight || d == Slider::Direction::RightToLeft; }
 bool reversed(Slider::Direction d) { return d == Slider::Direction::RightToLeft || d == Slider::Direction::TopToBottom; }
 
-bool inside(const Node& n, Vec2 screen) {
-    const Vec2 local = n.worldToLocal(screen);
-    const Vec2 lo = n.rectMin();
-    const Vec2 hi = lo + n.size();
-    return local.x >= lo.x && local.y >= lo.y && local.x <= hi.x && local.y <= hi.y;
-}
 }  // namespace
 
 float Slider::clampValue(float v) const {
@@ -85,10 +79,9 @@ void Slider::onPointerDown(const PointerEvent& event) {
     grabOffset_ = {};
     Node* area = slideArea();
     Node* h = handle_.get();
-    if (area && h && inside(*h, event.position)) {
+    if (area && h && h->rectContains(event.position)) {
         // Keep where on the handle it was taken.
-        const Vec2 centre = h->localToWorld(h->rectMin() + h->size() * 0.5f);
-        grabOffset_ = area->worldToLocal(event.position) - area->worldToLocal(centre);
+        grabOffset_ = area->worldToLocal(event.position) - area->worldToLocal(h->worldCenter());
         if (horizontal(direction_)) grabOffset_.y = 0.0f;
         else grabOffset_.x = 0.0f;
         return;

@@ -124,7 +124,7 @@ TEST_F(UiEventTest, HitsFollowRotationAndCanvasScale) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->name(), "bar");
     EXPECT_EQ(events->hit({400 + 90 * k, 300}), nullptr);
-    EXPECT_NEAR(EventSystem::screenCenter(*bar).x, 400, 0.01f);
+    EXPECT_NEAR(bar->worldCenter().x, 400, 0.01f);
 }
 
 TEST_F(UiEventTest, EnterAndExitFollowThePointerThroughTheTree) {
@@ -273,7 +273,7 @@ TEST_F(UiSliderTest, PressingAndDraggingSetTheValue) {
     press({-50, 0});  // a quarter of the way: jump there
     EXPECT_NEAR(slider->value(), 2.5f, 0.01f);
     EXPECT_NEAR(fill->anchorMax().x, 0.25f, 0.001f);
-    EXPECT_NEAR(EventSystem::screenCenter(*handle).x, 150.0f, 0.01f);
+    EXPECT_NEAR(handle->worldCenter().x, 150.0f, 0.01f);
     moveTo({50, 30});  // dragging: only the x along the slider counts
     EXPECT_NEAR(slider->value(), 7.5f, 0.01f);
     moveTo({400, 0});

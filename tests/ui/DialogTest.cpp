@@ -107,13 +107,13 @@ TEST(Dialog, AClickGoesToTheAnswerAndNothingUnderTheDialogCanBePressed) {
     eng::Node* dialog = ui.tools->setADialog(ui.canvas, "确定退出游戏吗？", {"确定"}, {[&] { ++answered; }});
     eng::Ref<eng::Node> alive(dialog);
     ui.scene.step();
-    const eng::Vec2 underAt = eng::EventSystem::screenCenter(*under);
+    const eng::Vec2 underAt = under->worldCenter();
 
     click(ui.scene, underAt);
     EXPECT_EQ(underPresses, 0);
     EXPECT_TRUE(alive);
 
-    click(ui.scene, eng::EventSystem::screenCenter(*dialog->find("buttonM")));
+    click(ui.scene, dialog->find("buttonM")->worldCenter());
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(alive);
 
