@@ -264,8 +264,11 @@ int GameApp::main(int argc, char** argv) {
     hooks.hit = [&scene](float x, float y) { return hitAt(scene, {x, y}); };
     hooks.store = [save](const std::string& key) {
         nlohmann::json out = nlohmann::json::object();
-        for (const std::string& k : save->keys())
-            if (key.empty() || k == key) out[k] = storeValue(save->get(k));
+        if (!key.empty()) {
+            if (const eng::SaveValue* v = save->find(key)) out[key] = storeValue(*v);
+            return out;
+        }
+        for (const std::string& k : save->keys()) out[k] = storeValue(save->get(k));
         return out;
     };
     hooks.quit = [&quit] { quit = true; };
@@ -310,12 +313,12 @@ int GameApp::main(int argc, char** argv) {
     double pending = 0.0, limit = o.seconds.value_or(0.0), ran = 0.0;
     while (!quit && !(title && title->quitRequested)) {
         pump.pump();
-        while (auto e = pump.nextEvent()) {
+        while (auto e = pump.nextEvent())
             if (e->type == eng::AppEventType::Quit) quit = true;
-            if (e->type == eng::AppEventType::Resized) {
-                scene.setScreenSize(e->screenSize);
-                pump.setMapping(window->mapping());
-            }
+        // The window's size, whether a resize event said so or not (a mode change may not).
+        if (scene.screenSize() != window->screenSize()) {
+            scene.setScreenSize(window->screenSize());
+            pump.setMapping(window->mapping());
         }
         auto now = Clock::now();
         pending += std::chrono::duration<double>(now - last).count();
@@ -325,10 +328,6 @@ int GameApp::main(int argc, char** argv) {
             scene.step();
             pending -= eng::Clock::kStep;
             ran += eng::Clock::kStep;
-        }
-        if (scene.screenSize() != window->screenSize()) {
-            scene.setScreenSize(window->screenSize());
-            pump.setMapping(window->mapping());
         }
         eng::ScreenMapping map = window->mapping();
         SDL_Rect view{static_cast<int>(map.viewOrigin().x), static_cast<int>(map.viewOrigin().y),

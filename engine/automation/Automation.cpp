@@ -13,6 +13,9 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/resource/JsonFieldWriter.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 namespace eng {
 
@@ -118,26 +121,19 @@ json Automation::nodeState(const Node& n) {
     j["facingLeft"] = n.facingLeft();
     j["children"] = n.childCount();
     json types = json::array();
+    for (const auto& c : n.components()) types.push_back(std::string(c->typeName()));
+    if (const auto* text = n.getComponent<Text>()) j["text"] = text->text();
     float alpha = 1.0f;
-    bool haveColour = false;
-    for (const auto& c : n.components()) {
-        types.push_back(std::string(c->typeName()));
-        json f = JsonFieldWriter::write(*c);
-        if (!j.contains("text") && f.contains("text") && f["text"].is_string()) j["text"] = f["text"];
-        if (!haveColour && f.contains("color") && f["color"].is_string()) {
-            j["color"] = f["color"];
-            if (auto col = Color::parse(f["color"].get<std::string>())) alpha *= col->a;
-            haveColour = true;
-        }
+    if (const auto* graphic = n.getComponent<Graphic>()) {
+        char hex[10];
+        j["color"] = std::string(graphic->color().toHex(hex));
+        alpha = graphic->color().a;
     }
-    // Alpha groups on the way up multiply in.
-    for (const Node* p = &n; p; p = p->parent()) {
-        for (const auto& c : p->components()) {
-            if (c->typeName() != "CanvasGroup") continue;
-            json f = JsonFieldWriter::write(*c);
-            if (f.contains("alpha") && f["alpha"].is_number()) alpha *= f["alpha"].get<float>();
-        }
-    }
+    // Alpha groups on the way up multiply in, as drawing takes them.
+    for (const Node* p = &n; p; p = p->parent())
+        for (const auto& c : p->components())
+            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled())
+                alpha *= group->alpha();
     j["alpha"] = alpha;
     j["components"] = types;
     return j;
