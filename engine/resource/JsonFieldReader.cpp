@@ -34,8 +34,7 @@ const json* JsonFieldReader::member(const char* name, std::string& pointer) {
 }
 
 const json* JsonFieldReader::valueMember(const char* name, std::string& pointer) {
-    const json* v = member(name, pointer);
-    return pass_ == Pass::Refs ? nullptr : v;
+    return resolver_ ? nullptr : member(name, pointer);
 }
 
 void JsonFieldReader::checkUnknown(const Frame& frame) const {
@@ -47,7 +46,7 @@ void JsonFieldReader::checkUnknown(const Frame& frame) const {
 }
 
 void JsonFieldReader::finish() {
-    if (pass_ == Pass::Values) checkUnknown(frames_.front());
+    if (!resolver_) checkUnknown(frames_.front());
 }
 
 int JsonFieldReader::readInt(const json& v, const std::string& pointer) const {
@@ -206,16 +205,12 @@ void JsonFieldReader::checkRef(const json& value, const std::string& source, con
 }
 
 void JsonFieldReader::resolve(RefBase& ref, const json& value, const std::string& pointer) {
-    if (pass_ == Pass::Values) {
+    if (!resolver_) {
         checkRef(value, source_, pointer);
-        if (value.is_null()) {
-            ref.reset();
-            return;
-        }
-        if (!resolver_) return;  // resolved in the Refs pass
+        if (value.is_null()) ref.reset();
+        return;
     }
-    if (value.is_null() || !resolver_) return;
-    resolver_(ref, value, pointer);
+    if (!value.is_null()) resolver_(ref, value, pointer);
 }
 
 void JsonFieldReader::field(const char* name, RefBase& value) {
@@ -227,7 +222,7 @@ void JsonFieldReader::refList(const char* name, size_t& count, RefBase* (*at)(vo
     std::string p;
     const json* v = member(name, p);
     if (!v) return;
-    if (pass_ == Pass::Values) readArray(*v, p, "references");
+    if (!resolver_) readArray(*v, p, "references");
     if (!v->is_array()) return;
     count = v->size();
     // Each element is fetched and used before the next one is asked for, so growing the
@@ -247,7 +242,7 @@ bool JsonFieldReader::beginGroup(const char* name) {
 
 void JsonFieldReader::endGroup() {
     if (frames_.size() <= 1) return;
-    if (pass_ == Pass::Values) checkUnknown(frames_.back());
+    if (!resolver_) checkUnknown(frames_.back());
     frames_.pop_back();
 }
 

@@ -14,13 +14,12 @@ namespace eng {
 // what was found. Members no field takes are reported by finish().
 //
 // Handles are written {"ref": "path/from/the/root"} (optionally with "component": a type
-// name) or null. They usually point at objects that do not exist yet, so a reader runs in
-// two passes: Values reads everything and checks the shape of handles, Refs (after the
-// tree is built) only hands each handle to the resolver.
+// name) or null. They usually point at objects that do not exist yet, so a tree is read
+// twice: first by a reader without a resolver, which reads everything and checks the shape of
+// handles, then (once the tree is built) by one with a resolver, which only hands each handle
+// to it.
 class JsonFieldReader final : public FieldVisitor {
 public:
-    // Values: every field, handles only checked (or resolved, with a resolver); Refs: handles only.
-    enum class Pass { Values, Refs };
     // Points one handle at what its JSON value names; throws ResourceError when it cannot.
     using RefResolver = std::function<void(RefBase& ref, const nlohmann::json& value, const std::string& pointer)>;
 
@@ -29,9 +28,7 @@ public:
 
     // A member of the top object that belongs to someone else (a component's "type").
     void ignoreKey(std::string key) { ignored_.insert(std::move(key)); }
-    // Which pass this reader runs (Values by default).
-    void setPass(Pass pass) { pass_ = pass; }
-    // Resolve handles through this; without one, the Values pass only checks them.
+    // Resolve handles through this, and read nothing else; without one, handles are only checked.
     void setResolver(RefResolver resolver) { resolver_ = std::move(resolver); }
     // What messages say a member no field takes should have been ("a field of this component").
     void setUnknownExpected(std::string expected) { unknownExpected_ = std::move(expected); }
@@ -83,7 +80,6 @@ private:
     std::string source_;
     std::vector<Frame> frames_;
     std::set<std::string> ignored_;
-    Pass pass_ = Pass::Values;
     RefResolver resolver_;
     std::string unknownExpected_ = "a field of this component";
 };

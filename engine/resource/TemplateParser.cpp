@@ -176,7 +176,6 @@ private:
     void resolveRefs(Node& root) {
         for (const Pending& p : pending_) {
             JsonFieldReader reader = fieldReader(*p.entry, p.pointer);
-            reader.setPass(JsonFieldReader::Pass::Refs);
             reader.setResolver([this, &root](RefBase& ref, const json& value, const std::string& pointer) {
                 resolveOne(root, ref, value, pointer);
             });
