@@ -71,12 +71,8 @@ Settings Settings::load(const eng::ResourceStore& store, const std::optional<std
                         const Environment& environment) {
     std::string file = (store.root() / "settings.json").generic_string();
     std::optional<std::string> text;
-    try {
-        if (std::optional<std::string> found = store.fileOf(kShippedPath)) file = *found;
-        text = store.text(kShippedPath);
-    } catch (const eng::ResourceError& error) {
-        throw ContentError(error);
-    }
+    if (std::optional<std::string> found = store.fileOf(kShippedPath)) file = *found;
+    text = store.text(kShippedPath);
     if (!text) throw ContentError(file, "", "the shipped settings", "no such file");
     Settings settings = fromShipped(*text, file);
     if (dataFolder) settings.applyFileAt(*dataFolder / kFileName);
@@ -148,12 +144,7 @@ void Settings::check(Index index, std::string_view value, const std::string& fil
 }
 
 void Settings::applyJson(std::string_view text, const std::string& file, Source source, bool complete) {
-    nlohmann::json document;
-    try {
-        document = eng::JsonText::parse(text, file);
-    } catch (const eng::ResourceError& error) {
-        throw ContentError(error);
-    }
+    nlohmann::json document = eng::JsonText::parse(text, file);
     if (!document.is_object()) throw ContentError(file, "", "object", eng::JsonText::typeName(document));
     for (const auto& [name, value] : document.items()) {
         bool known = false;

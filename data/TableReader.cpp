@@ -92,12 +92,7 @@ private:
 }  // namespace
 
 nlohmann::json TableReader::parse(std::string_view text, const std::string& file) {
-    nlohmann::json document;
-    try {
-        document = eng::JsonText::parse(text, file);
-    } catch (const eng::ResourceError& error) {
-        throw ContentError(error);
-    }
+    nlohmann::json document = eng::JsonText::parse(text, file);
     DuplicateScan scan;
     nlohmann::json::sax_parse(text.begin(), text.end(), &scan);
     if (const std::optional<std::string>& at = scan.duplicate())

@@ -106,12 +106,7 @@ template <typename Record>
 void Tools::loadTable(std::map<int, Record>& table, std::string_view name) {
     std::string path = "config/" + std::string(name);
     std::string file = fileFor(path);
-    std::optional<std::string> text;
-    try {
-        text = getJsonFile(path);
-    } catch (const eng::ResourceError& error) {
-        throw ContentError(error);
-    }
+    std::optional<std::string> text = getJsonFile(path);
     if (!text) {
         eng::ResourceKind kind = store().kindOf(path);
         throw ContentError(file, "", "JSON text",
@@ -150,11 +145,7 @@ void Tools::loadAllSprite() {
                 eng::Log::warn("not a sprite atlas, left empty: " + eng::ResourcePath::quoted(path));
             return nullptr;
         }
-        try {
-            return resources.atlas(path);
-        } catch (const eng::ResourceError& error) {
-            throw ContentError(error);
-        }
+        return resources.atlas(path);
     };
     faceImage = load(kFaceAtlas);
     qitaImage = load(kQitaAtlas);
@@ -182,11 +173,7 @@ void Tools::loadAllAudio() {
         std::shared_ptr<eng::SoundClip> clip;
         eng::ResourceKind kind = resources.kindOf(path);
         if (kind == eng::ResourceKind::Sound) {
-            try {
-                clip = resources.sound(path);
-            } catch (const eng::ResourceError& error) {
-                throw ContentError(error);
-            }
+            clip = resources.sound(path);
         } else if (kind != eng::ResourceKind::Missing) {
             eng::Log::warn("not a sound, left empty: " + eng::ResourcePath::quoted(path));
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "data/ContentError.h"
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
 #include "data/Tools.h"
@@ -83,8 +82,6 @@ void startControl::start() {
     try {
         startUp();
         bindButtons();
-    } catch (const ContentError& e) {
-        stop(e.what());
     } catch (const eng::StoreError& e) {
         stop(std::string("存档无法读写：") + e.what());
     } catch (const std::exception& e) {
