@@ -31,14 +31,6 @@ eng::Node* requiredChild(eng::Node& parent, const char* path) {
     return n;
 }
 
-eng::Text* firstText(const eng::Node& n) {
-    std::vector<eng::Text*> texts;
-    n.getComponentsInChildren(texts);
-    return texts.empty() ? nullptr : texts.front();
-}
-
-std::string bloodLabel(const Attr& a) { return std::to_string(a.bloodNow) + "/" + std::to_string(a.bloodMax); }
-
 // A stick closer than this to its centre (interface units) steers nothing.
 constexpr float kStickDeadZone = 10.0f;
 // Half the width of the band in the middle of the screen that places no stick, in pixels.
@@ -121,8 +113,7 @@ void player::initPlayer(fightControl* f, const std::vector<int>& baseNum) {
     // 3. The displays.
     if (f->bloodBarNode) f->bloodBarNode->setActive(true);
     if (f->likeNode) f->likeNode->setActive(true);
-    if (f->bloodText) f->bloodText->setText(bloodLabel(attr));
-    if (f->bloodBar) f->bloodBar->setScale({1.0f, 1.0f});
+    showBlood();
     // 4. The parts of the figure.
     eng::Node& self = *node();
     playerNode = requiredChild(self, "player");
@@ -196,9 +187,15 @@ void player::commonTail() {
         // An enemy's own bar arrives with the enemies.
         return;
     }
-    if (fc->bloodText) fc->bloodText->setText(bloodLabel(attr));
+    showBlood();
+}
+
+void player::showBlood() {
+    if (!fc) return;
+    if (fc->bloodText) fc->bloodText->setText(std::to_string(attr.bloodNow) + "/" + std::to_string(attr.bloodMax));
     if (fc->bloodBar) {
-        float ratio = static_cast<float>(attr.bloodNow) / static_cast<float>(attr.bloodMax);
+        const float ratio =
+            attr.bloodMax != 0 ? static_cast<float>(attr.bloodNow) / static_cast<float>(attr.bloodMax) : 0.0f;
         fc->bloodBar->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
     }
 }
@@ -207,7 +204,7 @@ void player::showBloodTip(std::string n) {
     if (attr.bloodNow <= 0 || !fc || !fc->isInBattle) return;
     if (!fc->bloodTip) throw std::runtime_error("showBloodTip: the run has no template \"bloodTip\"");
     eng::Node* tip = fc->tools->setAObject(fc->bloodTip, node(), {0.0f, 90.0f});
-    eng::Text* label = firstText(*tip);
+    eng::Text* label = tip->getComponentInChildren<eng::Text>();
     if (!label) throw std::runtime_error("the template \"bloodTip\" has no text label");
     label->setText(std::move(n));
     eng::TweenManager& tweens = scene()->tweens();
@@ -225,7 +222,7 @@ void player::changeIgnore(int changeType, int num) {
         return;
     }
     ignoreNode->setActive(true);
-    if (eng::Text* text = firstText(*ignoreNode)) text->setText(std::to_string(attr.ignoreNum));
+    if (eng::Text* text = ignoreNode->getComponentInChildren<eng::Text>()) text->setText(std::to_string(attr.ignoreNum));
 }
 
 void player::getEffect(int effectType, float time) {
@@ -269,9 +266,8 @@ void player::update(float dt) {
 }
 
 void player::steer(float dt) {
-    eng::Platform* platform = scene()->service<eng::Platform>();
     // 1. Steering and aiming input.
-    if (!platform || platform->isDesktop()) desktopInput();
+    if (eng::Platform::isDesktopIn(scene())) desktopInput();
     else phoneInput();
     // 2 to 4, 6. The marker, the aiming angle, the weapon and the line.
     aim();

@@ -104,6 +104,8 @@ public:
     void initPlayer(fightControl* f, const std::vector<int>& baseNum);
     // Change self-esteem: type 0 damage, 1 heal, 2 raise the maximum, 3 lower the maximum.
     void changeBlood(int changeType, int num);
+    // Show the creator's self-esteem on the run's display: "now/max" and the bar's length.
+    void showBlood();
     // Float the text n above the combatant (only while alive and in battle).
     void showBloodTip(std::string n);
     // Type 0 removes num shields, any other type adds num.

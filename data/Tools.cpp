@@ -39,13 +39,6 @@ constexpr float kTipPadding = 64.0f;
 constexpr double kCurtainFade = 0.5;
 constexpr double kCurtainTipHold = 1.0;
 
-// The first text label on the node or under it.
-eng::Text* firstText(eng::Node& node) {
-    std::vector<eng::Text*> texts;
-    node.getComponentsInChildren(texts);
-    return texts.empty() ? nullptr : texts.front();
-}
-
 // A child that a template must have, or an error naming it.
 eng::Node& required(eng::Node& parent, std::string_view path, std::string_view templateName) {
     eng::Node* n = parent.find(path);
@@ -286,7 +279,7 @@ eng::Node* Tools::setADialog(eng::Node* t, std::string des, std::vector<std::str
             throw std::runtime_error(std::string("the template \"dialog\" has no button on \"") + slots[i].button + "\"");
         buttonNode.setActive(true);
         if (slots[i].position) buttonNode.setAnchoredPosition(*slots[i].position);
-        if (eng::Text* label = firstText(buttonNode)) label->setText(answer[i]);
+        if (eng::Text* label = buttonNode.getComponentInChildren<eng::Text>()) label->setText(answer[i]);
         button->onClick().removeAllListeners();
         button->onClick().addListener([dialogRef, answered = std::move(callback[i])] {
             // The dialog goes even when its answer fails; it is deleted at the end of the step,
@@ -308,7 +301,7 @@ eng::Node* Tools::showTips(std::string s, eng::Node* father) {
     const eng::Node* templ = loadTemplate("tips");
     if (!templ) throw std::runtime_error("showTips: there is no template \"tips\"");
     eng::Node* tip = setAObject(templ, father, kTipPosition);
-    eng::Text* text = firstText(*tip);
+    eng::Text* text = tip->getComponentInChildren<eng::Text>();
     if (!text) throw std::runtime_error("the template \"tips\" has no text label");
     text->setText(std::move(s));
     // A long notice widens the bubble rather than spilling out of it.

@@ -123,10 +123,7 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("eventId", eventId);
 }
 
-bool fightControl::onDesktop() const {
-    eng::Platform* platform = scene() ? scene()->service<eng::Platform>() : nullptr;
-    return !platform || platform->isDesktop();
-}
+bool fightControl::onDesktop() const { return eng::Platform::isDesktopIn(scene()); }
 
 float fightControl::sfxVolume() const { return sc ? sc->sfxVolume : 1.0f; }
 
@@ -251,10 +248,7 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
     // 4. Reopening the saved buff choice (chooseAbuff(1)) arrives with the buff choice.
 
     // 5. The displays.
-    const Attr& a = playerNow->attr;
-    required(bloodText, "bloodText")->setText(std::to_string(a.bloodNow) + "/" + std::to_string(a.bloodMax));
-    float ratio = a.bloodMax != 0 ? static_cast<float>(a.bloodNow) / static_cast<float>(a.bloodMax) : 0.0f;
-    required(bloodBar, "bloodBar")->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
+    playerNow->showBlood();
     required(likeText, "likeText")->setText(std::to_string(like));
     required(smallTitleText, "smallTitleText")->setText(cornerTitle(station, stationName, room));
 }

@@ -124,9 +124,7 @@ void startControl::startUp() {
     }
 
     // 2. Adverts, on phones only.
-    eng::Platform* platform = s.service<eng::Platform>();
-    bool desktop = !platform || platform->isDesktop();
-    if (!desktop) {
+    if (!eng::Platform::isDesktopIn(&s)) {
         eng::RewardedAds* ads = s.service<eng::RewardedAds>();
         Settings* deploy = s.service<Settings>();
         if (ads && deploy) {
@@ -163,7 +161,8 @@ void startControl::startUp() {
     startBgm = tools->playAudio(node(), 1, "startBgm", true, bgmVolume);
 
     // 9. The window, on the desktop.
-    if (desktop && platform) platform->setFullScreen(isFullScreen);
+    if (eng::Platform* platform = s.service<eng::Platform>(); platform && platform->isDesktop())
+        platform->setFullScreen(isFullScreen);
 
     // 10. The TV logo.
     if (tvLogo) {

@@ -94,6 +94,14 @@ public:
             if (T* t = n->getComponent<T>()) return t;
         return nullptr;
     }
+    // The first component of this type on this node or its descendants, in hierarchy order.
+    template <typename T>
+    T* getComponentInChildren() const {
+        if (T* t = getComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (T* t = ch->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
     // Every component of this type on this node and its descendants, in hierarchy order.
     template <typename T>
     void getComponentsInChildren(std::vector<T*>& out) const {

@@ -1,5 +1,7 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/core/Scene.h"
+
 #include "engine/platform/Window.h"
 
 #if defined(__APPLE__)
@@ -24,6 +26,11 @@ std::optional<PlatformProfile> Platform::profileFromName(std::string_view name) 
 
 std::string_view Platform::profileName(PlatformProfile profile) {
     return profile == PlatformProfile::Phone ? "phone" : "desktop";
+}
+
+bool Platform::isDesktopIn(const Scene* scene) {
+    const Platform* platform = scene ? scene->service<Platform>() : nullptr;
+    return !platform || platform->isDesktop();
 }
 
 Vec2 Platform::screenSize() const { return window_ ? window_->screenSize() : headlessSize_; }

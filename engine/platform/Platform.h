@@ -6,6 +6,7 @@
 
 namespace eng {
 
+class Scene;
 class Window;
 
 // The two ways the game plays. Desktop: keys and pointer, the Esc hint, the captured pointer in
@@ -30,6 +31,9 @@ public:
     // The game's "Windows": keys and pointer, window sizes, captured pointer, no adverts.
     bool isDesktop() const { return profile_ == PlatformProfile::Desktop; }
     bool isPhone() const { return profile_ == PlatformProfile::Phone; }
+    // The same question asked of a scene: its platform's answer, and desktop for a scene
+    // without one.
+    static bool isDesktopIn(const Scene* scene);
 
     // The window the game shows in; nothing when headless. Not owned.
     void attachWindow(Window* window) { window_ = window; }
