@@ -13,6 +13,22 @@ DanmuRecycler::DanmuRecycler() = default;
 DanmuRecycler::~DanmuRecycler() = default;
 DanmuRecycler::DanmuRecycler(const DanmuRecycler&) {}
 
+namespace {
+
+// The last live spare of the list that belongs to this scene, taken off the list (dead ones,
+// or ones of a scene torn down around the shelf, are dropped on the way); nothing when none.
+template <typename T>
+T* takeSpare(std::vector<eng::Ref<T>>& list, const eng::Scene* scene) {
+    while (!list.empty()) {
+        T* spare = list.back().get();
+        list.pop_back();
+        if (spare && !spare->node()->isDestroying() && spare->node()->scene() == scene) return spare;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void DanmuRecycler::makeRoom(bullet& danmu) const {
     danmu.word.reserve(longestText_);
     danmu.node()->reserveChildren(danmu.wordList.size() + mostMarks_);
@@ -22,16 +38,11 @@ bullet* DanmuRecycler::copyOf(const bullet& prepared, eng::Node& parent) {
     const size_t pieces = prepared.wordList.size();
     longestText_ = std::max(longestText_, prepared.word.size());
     if (pieces < spares_.size()) {
-        std::vector<eng::Ref<bullet>>& shelf = spares_[pieces];
-        while (!shelf.empty()) {
-            eng::Ref<bullet> spare = shelf.back();
-            shelf.pop_back();
-            // The shelf can be cleared from outside (the battle torn down around it).
-            if (!spare || spare->node()->isDestroying() || spare->node()->scene() != parent.scene()) continue;
+        if (bullet* spare = takeSpare(spares_[pieces], parent.scene())) {
             spare->node()->setParent(&parent);
             makeRoom(*spare);
             spare->resetFrom(prepared);
-            return spare.get();
+            return spare;
         }
     }
     eng::Scene* scene = parent.scene();
@@ -52,13 +63,11 @@ combat::word* DanmuRecycler::markFor(bullet& danmu, const eng::Node& mark) {
     const auto* source = mark.getComponent<combat::word>();
     // Marks follow the pieces, so this is how many the danmu holds with the new one.
     mostMarks_ = std::max(mostMarks_, danmu.node()->childCount() + 1 - danmu.wordList.size());
-    while (source && !marks_.empty()) {
-        eng::Ref<combat::word> spare = marks_.back();
-        marks_.pop_back();
-        if (!spare || spare->node()->isDestroying() || spare->node()->scene() != danmu.node()->scene()) continue;
+    if (!source) return nullptr;
+    if (combat::word* spare = takeSpare(marks_, danmu.node()->scene())) {
         spare->node()->setParent(danmu.node());
         spare->resetFrom(*source);
-        return spare.get();
+        return spare;
     }
     ++built_;  // the caller builds one
     return nullptr;

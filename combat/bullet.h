@@ -65,6 +65,8 @@ public:
     void retire();
     // One of this danmu's own words (not an exclamation mark).
     bool isPiece(const combat::word* w) const;
+    // A word's damage against a boss or a bomb: damage plus its bossDamage share, whole.
+    int withBossBonus() const { return damage + static_cast<int>(bossDamage * static_cast<float>(damage)); }
     // Seconds a fired danmu lives with this many rebounds.
     static float lifetime(int fantanNum) { return static_cast<float>(fantanNum) * 5.0f + 5.0f; }
 

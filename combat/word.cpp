@@ -117,9 +117,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
         haveTouch = true;
         Damageable* target = other->getComponentInParent<Damageable>();
         if (!target || !bullet) return;
-        int num = bullet->damage;
-        if (target->isBoss()) num += static_cast<int>(bullet->bossDamage * static_cast<float>(num));
-        target->changeBlood(0, num);
+        target->changeBlood(0, target->isBoss() ? bullet->withBossBonus() : bullet->damage);
         remove();
         return;
     }
@@ -128,8 +126,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
     if (other->compareTag("bomb")) {
         BombTarget* bomb = other->getComponentInParent<BombTarget>();
         if (!bomb || !bullet) return;
-        const int d = bullet->damage;
-        bomb->getDamage(d + static_cast<int>(bullet->bossDamage * static_cast<float>(d)));
+        bomb->getDamage(bullet->withBossBonus());
         remove();
     }
 }

@@ -315,8 +315,7 @@ eng::Routine Tools::tipLife(eng::Ref<Tools> self, eng::Ref<eng::Node> tip) {
     co_await eng::wait(1.0);
     if (!tip || !self) co_return;
     if (auto* group = tip->getComponent<eng::CanvasGroup>()) self->ownScene().tweens().fadeAlpha(*group, 0.0f, 1.0f);
-    co_await eng::wait(1.0);
-    co_await eng::wait(1.0);
+    co_await eng::wait(2.0);  // the fade, then a second unseen
     if (eng::Node* t = tip.get()) t->destroy();
 }
 

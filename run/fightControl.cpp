@@ -314,7 +314,7 @@ void fightControl::setMission() {
         stationName = names.at(static_cast<size_t>(stationNameArray.at(static_cast<size_t>(station - 1))));
     }
     required(bigTitleText, "bigTitleText")
-        ->setText("第" + std::to_string(station) + "站 " + (stationName.empty() ? std::string() : stationName[0]));
+        ->setText(stationTitle(station, stationName));
     startRoutine(fadeBigTitle([self = eng::Ref<fightControl>(this)] {
         if (self) self->afterBanner();
     }));
@@ -421,10 +421,13 @@ eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
     // The first run's tutorial step 11 (freeze, guide, free pointer) arrives with the guide.
 }
 
+std::string fightControl::stationTitle(int s, const std::vector<std::string>& name) {
+    return "第" + std::to_string(s) + "站 " + (name.empty() ? std::string() : name[0]);
+}
+
 std::string fightControl::cornerTitle(int s, const std::vector<std::string>& name, int r) {
-    const std::string first = name.size() > 0 ? name[0] : std::string();
     const std::string second = name.size() > 1 ? name[1] : std::string();
-    return "第" + std::to_string(s) + "站 " + first + "  第" + std::to_string(r) + "/5" + second;
+    return stationTitle(s, name) + "  第" + std::to_string(r) + "/5" + second;
 }
 
 }  // namespace danmu

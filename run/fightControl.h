@@ -157,6 +157,8 @@ public:
     bool changeLike(int changeType, int num);
     // The enemy buffs a stage-mode run starts with at stage s: 102s, 103s, then drawn bad buffs.
     std::vector<int> stageBuffList(int s);
+    // The banner's text: "第s站 " and the station's name.
+    static std::string stationTitle(int s, const std::vector<std::string>& name);
     // The corner title of a station and room: "第s站 name  第r/5counter".
     static std::string cornerTitle(int s, const std::vector<std::string>& name, int r);
 
