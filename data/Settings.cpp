@@ -69,10 +69,8 @@ std::string readWhole(const std::filesystem::path& file) {
 
 Settings Settings::load(const eng::ResourceStore& store, const std::optional<std::filesystem::path>& dataFolder,
                         const Environment& environment) {
-    std::string file = (store.root() / "settings.json").generic_string();
-    std::optional<std::string> text;
-    if (std::optional<std::string> found = store.fileOf(kShippedPath)) file = *found;
-    text = store.text(kShippedPath);
+    const std::string file = store.jsonFileOf(kShippedPath);
+    std::optional<std::string> text = store.text(kShippedPath);
     if (!text) throw ContentError(file, "", "the shipped settings", "no such file");
     Settings settings = fromShipped(*text, file);
     if (dataFolder) settings.applyFileAt(*dataFolder / kFileName);

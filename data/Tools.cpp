@@ -82,11 +82,7 @@ eng::ResourceStore& Tools::store() const {
 }
 
 std::string Tools::fileFor(std::string_view path) const {
-    eng::ResourceStore& resources = store();
-    if (std::optional<std::string> file = resources.fileOf(path)) return *file;
-    std::filesystem::path guess = resources.root() / std::filesystem::path(std::string(path));
-    guess += ".json";
-    return guess.generic_string();
+    return store().jsonFileOf(path);
 }
 
 std::optional<std::string> Tools::getJsonFile(std::string_view path) const {

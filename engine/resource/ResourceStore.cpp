@@ -104,6 +104,13 @@ std::optional<std::string> ResourceStore::fileOf(std::string_view path) const {
     return found.file.generic_string();
 }
 
+std::string ResourceStore::jsonFileOf(std::string_view path) const {
+    if (std::optional<std::string> file = fileOf(path)) return *file;
+    fs::path guess = root() / fs::path(std::string(path));
+    guess += ".json";
+    return guess.generic_string();
+}
+
 std::string ResourceStore::readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;

@@ -49,6 +49,8 @@ public:
     ResourceKind kindOf(std::string_view path) const;
     // The file the resource is read from ("assets/voice/click.wav"), or nothing.
     std::optional<std::string> fileOf(std::string_view path) const;
+    // The same, or for a missing JSON resource the file it would be read from (for messages).
+    std::string jsonFileOf(std::string_view path) const;
 
     // The text of a JSON resource (not parsed).
     std::optional<std::string> text(std::string_view path) const;
