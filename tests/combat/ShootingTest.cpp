@@ -39,6 +39,12 @@ protected:
     int volleySounds() { return run->playing(*fc->node(), "longDanmu"); }
 };
 
+// The same with two side streams at ±45°, set before the room builds their pool.
+class ShootingSideStreams : public Shooting {
+protected:
+    void SetUp() override { start(3); }
+};
+
 }  // namespace
 
 TEST_F(Shooting, VolleyPeriod) {
@@ -132,8 +138,7 @@ TEST_F(Shooting, ParallelOffsetsAndExtraStreams) {
     }
 }
 
-TEST_F(Shooting, VolleyFiresAlongTheWeaponThenTheSideStreams) {
-    start(3);
+TEST_F(ShootingSideStreams, VolleyFiresAlongTheWeaponThenTheSideStreams) {
     p->moveState = false;  // no timed volleys in between
     const float a = p->weaponAngle();
     const size_t before = fired().size();
@@ -154,8 +159,7 @@ TEST_F(Shooting, VolleyFiresAlongTheWeaponThenTheSideStreams) {
     EXPECT_EQ(now.back()->wordNum, 3);
 }
 
-TEST_F(Shooting, MissingPoolFiresNothingSilently) {
-    start(3);
+TEST_F(ShootingSideStreams, MissingPoolFiresNothingSilently) {
     p->moveState = false;
     fc->bulletPool[static_cast<size_t>(p->attr.wordNum - 1)].clear();
     const size_t before = fired().size();
