@@ -427,18 +427,23 @@ void startControl::loadFight(int type) {
     baseNum = keyBonuses(keyList);
     fightState = true;
     if (startBgm) scene()->tweens().fadeVolume(*startBgm, 0.0f, 0.5f);
+    openFight(type, stepNum, baseNum);
+}
+
+fightControl* startControl::openFight(int type, int stage, const std::vector<int>& bonuses) {
     const eng::Node* tmpl = tools->loadTemplate("mainGame");
     if (!tmpl) {
         eng::Log::error("the battle scene template \"mainGame\" is missing");
-        return;
+        return nullptr;
     }
     eng::Node* fight = tools->setAObject(tmpl, node(), {0.0f, 0.0f});
     fightControl* run = fight->getComponent<fightControl>();
     if (!run) {
         eng::Log::error("the battle scene has no fightControl");
-        return;
+        return nullptr;
     }
-    run->init(this, type, stepNum, baseNum);
+    run->init(this, type, stage, bonuses);
+    return run;
 }
 
 void startControl::changeFightState(bool state) { fightState = state; }

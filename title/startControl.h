@@ -19,6 +19,8 @@ class SaveStore;
 
 namespace danmu {
 
+class fightControl;
+
 // The title controller: the first code of the game that runs. Its start-up loads the
 // content and the profile (or writes the first-start defaults), applies the daily reset,
 // starts the title music and sizes the window. The profile lives in its fields, and every
@@ -101,6 +103,9 @@ public:
     void closeSetting();
     // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
     void loadFight(int type);
+    // Make the battle scene under the title and start its run (type as for loadFight) at this
+    // stage with these keycap bonuses; nothing when the template is broken.
+    fightControl* openFight(int type, int stage, const std::vector<int>& bonuses);
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state);
 

@@ -45,11 +45,8 @@ public:
 
     // Make the battle scene under the title and call init, then run one step.
     fightControl* startRun(int mode, int stepNum = 0, std::vector<int> baseNum = {0, 0, 0}) {
-        Tools& tools = *title->tools;
-        eng::Node* battle = tools.setAObject(tools.loadTemplate("mainGame"), title->node(), {0.0f, 0.0f});
-        fc = battle->getComponent<fightControl>();
+        fc = title->openFight(mode, stepNum, baseNum);
         EXPECT_NE(fc, nullptr);
-        fc->init(title, mode, stepNum, std::move(baseNum));
         session->scene().step();
         return fc;
     }
