@@ -10,7 +10,6 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteSource.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
@@ -53,12 +52,6 @@ startControl* GameSession::buildTitle() {
     eng::Node* node = scene_->instantiate(*tmpl, nullptr);
     title_ = node->getComponent<startControl>();
     if (!title_) throw std::runtime_error("the title scene has no startControl");
-    // On the phone profile the mouse plays a finger: it must not hover as a pointer too.
-    if (!platform_.isDesktop()) {
-        std::vector<eng::EventSystem*> systems;
-        node->getComponentsInChildren(systems);
-        for (eng::EventSystem* e : systems) e->setMouseEnabled(false);
-    }
     return title_;
 }
 

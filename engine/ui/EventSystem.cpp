@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectMask.h"
@@ -196,7 +197,7 @@ void EventSystem::process() {
     if (!s) return;
     Input& in = s->input();
 
-    if (mouseEnabled_) {
+    if (mouseEnabled_ && Platform::isDesktopIn(s)) {
         run(mouse_, true, in.pointer(), in.buttonPressed(MouseButton::Left), in.buttonReleased(MouseButton::Left), false);
     } else if (mouse_.seen) {
         run(mouse_, false, mouse_.position, false, false, true);

@@ -30,7 +30,8 @@ public:
     // Read the input and send the events now (the step does this in update).
     void process();
 
-    // Read the mouse.
+    // Read the mouse (never on the phone profile, where the mouse plays a finger and must not
+    // hover as a pointer too).
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool on) { mouseEnabled_ = on; }
     // Read touches.
