@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -243,6 +244,27 @@ TEST_F(UiEventTest, TouchesPressButtonsToo) {
     scene.step();
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(events->hovered(), nullptr);
+}
+
+TEST_F(UiEventTest, OnThePhoneProfileTheMouseIsNoPointer) {
+    Node* n = box("ok", {60, 30}, {0, 0});
+    int clicks = 0;
+    n->addComponent<Button>()->onClick().addListener([&] { ++clicks; });
+    Platform platform(PlatformProfile::Desktop);
+    scene.setService<Platform>(&platform);
+    scene.input().pointerMove(screen({0, 0}));
+    scene.step();
+    EXPECT_EQ(events->hovered(), n);
+    // Switched to the phone while the game runs: the pointer leaves and clicks nothing.
+    platform.setProfile(PlatformProfile::Phone);
+    scene.step();
+    EXPECT_EQ(events->hovered(), nullptr);
+    click({0, 0});
+    EXPECT_EQ(clicks, 0);
+    platform.setProfile(PlatformProfile::Desktop);
+    click({0, 0});
+    EXPECT_EQ(clicks, 1);
+    scene.setService<Platform>(nullptr);
 }
 
 // A slider 200 units wide (x -100..100 from the centre) with a fill and a 20-unit handle.
