@@ -5,7 +5,7 @@
 #include "combat/bullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/demo/DemoScene.h"

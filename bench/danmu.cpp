@@ -29,7 +29,7 @@
 #include "combat/bullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "run/fightControl.h"

@@ -4,16 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "combat/CombatRun.h"
+#include "combat/DanmuRecycler.h"
 #include "combat/player.h"
 #include "combat/word.h"
-#include "data/Tools.h"
 #include "engine/core/Angles.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/ProjectileCollider.h"
 #include "engine/routine/Waits.h"
 #include "engine/ui/Text.h"
-#include "run/fightControl.h"
+#include "ui/Tools.h"
 
 namespace danmu::combat {
 
@@ -38,11 +39,10 @@ void bullet::fields(eng::FieldVisitor& v) {
     v.field("fantanNum", fantanNum);
 }
 
-int bullet::initBullet(const danmu::bullet& b, fightControl* f) {
-    if (!f) throw std::invalid_argument("initBullet: no run controller");
+int bullet::initBullet(const danmu::bullet& b, CombatRun* f) {
+    if (!f) throw std::invalid_argument("initBullet: no run");
     fc = f;
-    tools = f->tools;
-    if (!tools) throw std::runtime_error("initBullet: the run controller has no Tools");
+    tools = &f->services();
     static_cast<danmu::bullet&>(*this) = b;
 
     const eng::Node* templ = tools->loadTemplate("word");
@@ -69,13 +69,13 @@ int bullet::initBullet(const danmu::bullet& b, fightControl* f) {
 
 void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
     if (!owner) throw std::invalid_argument("useBullet: no shooter");
-    fightControl* f = fc ? fc.get() : owner->fc.get();
+    CombatRun* f = fc ? fc.get() : owner->fc.get();
     eng::Scene& s = *scene();
 
     // 1. One critical roll for the whole danmu, against the run's player.
     damage = owner->attr.damage;
     const int roll = s.random().rangeInt(0, 99);
-    const player* now = f && f->playerNow ? f->playerNow.get() : owner;
+    const player* now = f && f->creator() ? f->creator() : owner;
     if (now->attr.criticalRatio > static_cast<float>(roll)) damage *= 2;
 
     // 2.
@@ -86,8 +86,8 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
 
     // 3. Exclamation marks past the last piece; they fly but are not in wordList.
     if (tanhaoNum > 0) {
-        const eng::Node* mark = f ? f->tanhao : nullptr;
-        if (!mark) throw std::runtime_error("useBullet: the run controller has no tanhao template");
+        const eng::Node* mark = f ? f->markTemplate() : nullptr;
+        if (!mark) throw std::runtime_error("useBullet: the run has no tanhao template");
         if (!mark->getComponent<combat::word>()) throw std::runtime_error("useBullet: the tanhao template has no word");
         for (int i = 0; i < tanhaoNum; ++i) addMark(i, *mark, f);
     }
@@ -125,8 +125,8 @@ bool bullet::isPiece(const combat::word* w) const {
     return false;
 }
 
-void bullet::addMark(int i, const eng::Node& mark, fightControl* f) {
-    combat::word* w = f ? f->danmuRecycler.markFor(*this, mark) : nullptr;
+void bullet::addMark(int i, const eng::Node& mark, CombatRun* f) {
+    combat::word* w = f ? f->spareDanmu().markFor(*this, mark) : nullptr;
     if (!w) w = scene()->instantiate(mark, node())->getComponent<combat::word>();
     w->node()->setAnchoredPosition({static_cast<float>(i + wordNum) * kWordSpacing, 0.0f});
     w->useWord(this);
@@ -165,7 +165,7 @@ eng::Routine bullet::destroySelf(eng::Ref<bullet> self, float seconds) {
     co_await eng::wait(seconds);
     if (!self) co_return;
     // A recycled danmu waits for its next shot; any other goes with all the words it holds.
-    if (self->recycled && self->fc && self->fc->danmuRecycler.takeBack(*self)) co_return;
+    if (self->recycled && self->fc && self->fc->spareDanmu().takeBack(*self)) co_return;
     self->node()->destroy();
 }
 

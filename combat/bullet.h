@@ -9,8 +9,8 @@
 #include "engine/routine/Routine.h"
 
 namespace danmu {
+class CombatRun;
 class Tools;
-class fightControl;
 class player;
 }  // namespace danmu
 
@@ -26,6 +26,8 @@ public:
     static constexpr std::string_view kTypeName = "bullet";
     // Words stand this many units apart along the danmu.
     static constexpr float kWordSpacing = 30.0f;
+    // The longest danmu a room prepares; longer shots take this length and add exclamation marks.
+    static constexpr int kMaxPooledLength = 7;
 
     // The words of the text in text order (exclamation marks are not in it).
     std::vector<eng::Ref<combat::word>> wordList;
@@ -33,8 +35,8 @@ public:
     std::vector<int> effect;
     // The shared service object.
     eng::Ref<Tools> tools;
-    // The run controller.
-    eng::Ref<fightControl> fc;
+    // The run it was fired in.
+    eng::Ref<CombatRun> fc;
     // Word speed in interface units per second; multiplied by the shooter's shotSpeed on firing.
     float moveSpeed = 350.0f;
     // Flight direction in degrees, counter-clockwise from the positive x axis.
@@ -52,7 +54,7 @@ public:
     bool recycled = false;
 
     // Build the words of a new danmu from the table record b; returns the piece count.
-    int initBullet(const danmu::bullet& b, fightControl* f);
+    int initBullet(const danmu::bullet& b, CombatRun* f);
     // Fire this copy of a prepared danmu for the shooter owner in direction angle (degrees),
     // with tanhaoNum exclamation marks appended, offset sideways by pos units.
     void useBullet(player* owner, float angle, int tanhaoNum, float pos);
@@ -76,7 +78,7 @@ public:
 private:
     static eng::Routine destroySelf(eng::Ref<bullet> self, float seconds);
     // Show the i-th exclamation mark, a copy of mark (a spare one when the recycler has it).
-    void addMark(int i, const eng::Node& mark, fightControl* f);
+    void addMark(int i, const eng::Node& mark, CombatRun* f);
 };
 
 }  // namespace danmu::combat

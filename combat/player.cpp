@@ -15,8 +15,10 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
-#include "run/fightControl.h"
-#include "title/startControl.h"
+#include "combat/DanmuRecycler.h"
+#include "combat/PlayerInput.h"
+#include "combat/TimedStates.h"
+#include "ui/Tools.h"
 
 namespace danmu {
 
@@ -31,19 +33,9 @@ eng::Node* requiredChild(eng::Node& parent, const char* path) {
     return n;
 }
 
-// A stick closer than this to its centre (interface units) steers nothing.
-constexpr float kStickDeadZone = 10.0f;
-// Half the width of the band in the middle of the screen that places no stick, in pixels.
-constexpr int kStickBand = 100;
-// A right knob this far from its stick's centre aims at the arena's edge.
-constexpr float kAimReach = 200.0f;
-// Each diagonal component is the walking speed divided by this.
-constexpr float kDiagonal = 1.414f;
 // Walking frames per second, and how many there are.
 constexpr float kWalkFps = 8.0f;
 constexpr int kWalkFrames = 4;
-
-float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 }  // namespace
 
@@ -95,9 +87,9 @@ void player::fields(eng::FieldVisitor& v) {
     v.field("walk", walk);
 }
 
-float player::sfxVolume() const { return fc && fc->sc ? fc->sc->sfxVolume : 1.0f; }
+float player::sfxVolume() const { return fc ? fc->effectVolume() : 1.0f; }
 
-void player::initPlayer(fightControl* f, const std::vector<int>& baseNum) {
+void player::initPlayer(CombatRun* f, const std::vector<int>& baseNum) {
     if (!f) throw std::invalid_argument("initPlayer: no run controller");
     const int attack = baseNum.size() > 0 ? baseNum[0] : 0;
     const int esteem = baseNum.size() > 1 ? baseNum[1] : 0;
@@ -111,8 +103,7 @@ void player::initPlayer(fightControl* f, const std::vector<int>& baseNum) {
     attr.bloodNow = attr.bloodMax;
     fc = f;
     // 3. The displays.
-    if (f->bloodBarNode) f->bloodBarNode->setActive(true);
-    if (f->likeNode) f->likeNode->setActive(true);
+    f->showDisplays();
     showBlood();
     // 4. The parts of the figure.
     eng::Node& self = *node();
@@ -130,41 +121,41 @@ void player::initPlayer(fightControl* f, const std::vector<int>& baseNum) {
     // 6.
     pe = 0;
     // 7. Footsteps, silent while standing.
-    walkAudio = f->tools->playAudio(&self, 1, "walk", true, sfxVolume());
+    walkAudio = f->services().playAudio(&self, 1, "walk", true, sfxVolume());
     walkAudio->setVolume(0.0f);
 }
 
-void player::changeBlood(int changeType, int num) {
+void player::changeBlood(BloodChange changeType, int num) {
     switch (changeType) {
-        case 0: {
+        case BloodChange::Damage: {
             if (attr.ignoreNum > 0 && node()->activeInHierarchy()) {
                 // A shield takes the whole hit.
-                changeIgnore(0, 1);
-                fc->tools->playAudio(node(), 1, "lostProtect", false, sfxVolume());
+                changeIgnore(ShieldChange::Remove, 1);
+                fc->services().playAudio(node(), 1, "lostProtect", false, sfxVolume());
             } else {
                 attr.bloodNow -= num;
                 if (attr.bloodNow <= 0) bloodEmpty();
-                else if (fc->isInBattle) startRoutine(back(eng::Ref<player>(this)));
+                else if (fc->inBattle()) startRoutine(back(eng::Ref<player>(this)));
                 showBloodTip("-" + std::to_string(num));
-                fc->tools->playAudio(fc->node(), 1, "damage", false, sfxVolume());
+                fc->services().playAudio(fc->soundNode(), 1, "damage", false, sfxVolume());
                 if (playerNode)
                     if (auto* picture = playerNode->getComponent<eng::Image>()) picture->setColor(kHurtTint);
             }
             // An enemy's instant-kill roll arrives with the enemies.
             break;
         }
-        case 1:
+        case BloodChange::Heal:
             attr.bloodNow += num;
             if (attr.bloodNow > attr.bloodMax) attr.bloodNow = attr.bloodMax;
             showBloodTip("+" + std::to_string(num));
-            fc->tools->playAudio(fc->node(), 1, "heal", false, sfxVolume());
+            fc->services().playAudio(fc->soundNode(), 1, "heal", false, sfxVolume());
             break;
-        case 2:
+        case BloodChange::RaiseMax:
             attr.bloodMax += num;
             attr.bloodNow += num;
-            fc->tools->playAudio(fc->node(), 1, "heal", false, sfxVolume());
+            fc->services().playAudio(fc->soundNode(), 1, "heal", false, sfxVolume());
             break;
-        case 3:
+        case BloodChange::LowerMax:
             attr.bloodMax -= num;
             if (attr.bloodNow > attr.bloodMax) attr.bloodNow = attr.bloodMax;
             if (attr.bloodNow <= 0) bloodEmpty();
@@ -191,19 +182,14 @@ void player::commonTail() {
 }
 
 void player::showBlood() {
-    if (!fc) return;
-    if (fc->bloodText) fc->bloodText->setText(std::to_string(attr.bloodNow) + "/" + std::to_string(attr.bloodMax));
-    if (fc->bloodBar) {
-        const float ratio =
-            attr.bloodMax != 0 ? static_cast<float>(attr.bloodNow) / static_cast<float>(attr.bloodMax) : 0.0f;
-        fc->bloodBar->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
-    }
+    if (fc) fc->showSelfEsteem(attr.bloodNow, attr.bloodMax);
 }
 
 void player::showBloodTip(std::string n) {
-    if (attr.bloodNow <= 0 || !fc || !fc->isInBattle) return;
-    if (!fc->bloodTip) throw std::runtime_error("showBloodTip: the run has no template \"bloodTip\"");
-    eng::Node* tip = fc->tools->setAObject(fc->bloodTip, node(), {0.0f, 90.0f});
+    if (attr.bloodNow <= 0 || !fc || !fc->inBattle()) return;
+    const eng::Node* templ = fc->selfEsteemTipTemplate();
+    if (!templ) throw std::runtime_error("showBloodTip: the run has no template \"bloodTip\"");
+    eng::Node* tip = fc->services().setAObject(templ, node(), {0.0f, 90.0f});
     eng::Text* label = tip->getComponentInChildren<eng::Text>();
     if (!label) throw std::runtime_error("the template \"bloodTip\" has no text label");
     label->setText(std::move(n));
@@ -213,8 +199,8 @@ void player::showBloodTip(std::string n) {
     startRoutine(tipLife(eng::Ref<eng::Node>(tip)));
 }
 
-void player::changeIgnore(int changeType, int num) {
-    if (changeType != 0) attr.ignoreNum += num;
+void player::changeIgnore(ShieldChange changeType, int num) {
+    if (changeType != ShieldChange::Remove) attr.ignoreNum += num;
     else attr.ignoreNum -= num;
     if (!ignoreNode) return;
     if (attr.ignoreNum <= 0) {
@@ -225,13 +211,14 @@ void player::changeIgnore(int changeType, int num) {
     if (eng::Text* text = ignoreNode->getComponentInChildren<eng::Text>()) text->setText(std::to_string(attr.ignoreNum));
 }
 
-void player::getEffect(int effectType, float time) {
-    if (effectType == 1) {
+void player::getEffect(HitEffect effectType, float time) {
+    if (effectType == HitEffect::Mute) {
         schJiaoxie += time;
-        if (fc && fc->shotNode) fc->shotNode->setActive(false);
+        if (fc)
+            if (eng::Node* marker = fc->controls().aimMarker) marker->setActive(false);
         if (line) line->setActive(false);
         showBloodTip("被禁言");
-    } else if (effectType == 0) {
+    } else if (effectType == HitEffect::Slow) {
         schJiansu += time;
         showBloodTip("被减速");
     }
@@ -261,16 +248,23 @@ eng::Routine player::bt(eng::Ref<player> self, float time) {
 
 void player::update(float dt) {
     if (pe != 0) return;  // enemies steer themselves
-    if (moveState && fc) steer(dt);
+    if (moveState && fc) {
+        // A frozen game (pause, revive offer, advert, tutorial) neither steers nor aims: the
+        // creator stands, the sticks let go, and nothing counts down.
+        if (dt > 0.0f) steer(dt);
+        else PlayerInput::releaseSticks(*this, fc->controls());
+    }
     animateWalk(dt);
 }
 
 void player::steer(float dt) {
+    const BattleControls screen = fc->controls();
     // 1. Steering and aiming input.
-    if (eng::Platform::isDesktopIn(scene())) desktopInput();
-    else phoneInput();
+    const eng::Input& in = scene()->input();
+    if (eng::Platform::isDesktopIn(scene())) PlayerInput::desktop(*this, in, screen);
+    else PlayerInput::phone(*this, in, screen, scene()->screenSize().x);
     // 2 to 4, 6. The marker, the aiming angle, the weapon and the line.
-    aim();
+    aim(screen);
     // 5. The body moves at the steering speed scaled to the screen, plus any knockback.
     if (auto* body = node()->getComponent<eng::Rigidbody>()) {
         const float k = scene()->canvasScale();
@@ -279,7 +273,7 @@ void player::steer(float dt) {
     // 7. The volley timer and the reload bar.
     volleyTimer(dt);
     // 8 to 10. Slow, mute and fire.
-    effects(dt);
+    TimedStates::countDown(*this, dt, screen);
 }
 
 void player::standStill() {
@@ -298,130 +292,18 @@ void player::face(bool left) {
     if (playerNode) playerNode->setFacingLeft(left);
 }
 
-void player::desktopInput() {
-    const eng::Input& in = scene()->input();
-    const bool d = in.held(eng::Key::D), a = in.held(eng::Key::A);
-    const bool w = in.held(eng::Key::W), s = in.held(eng::Key::S);
-    if (d || a || w || s) {
-        // D wins over A, W over S.
-        if (d) {
-            moveSpeedTrueX = trueMoveSpeed;
-            face(false);
-        } else if (a) {
-            moveSpeedTrueX = -trueMoveSpeed;
-            face(true);
-        } else {
-            moveSpeedTrueX = 0.0f;
-        }
-        moveSpeedTrueY = w ? trueMoveSpeed : (s ? -trueMoveSpeed : 0.0f);
-        if ((d || a) && (w || s)) {
-            moveSpeedTrueX = sign(moveSpeedTrueX) * trueMoveSpeed / kDiagonal;
-            moveSpeedTrueY = sign(moveSpeedTrueY) * trueMoveSpeed / kDiagonal;
-        }
-        walkOn();
-    } else {
-        standStill();
-    }
-    // Aim where the pointer is: its place in the arena, in interface units.
-    if (fc->shotNode && fc->shotNode->parent()) {
-        eng::Node& marker = *fc->shotNode;
-        const eng::Vec2 anchorReference = marker.localPosition() - marker.anchoredPosition();
-        shotPos = marker.parent()->worldToLocal(in.pointer()) - anchorReference;
-    }
-}
-
-void player::phoneInput() {
-    const std::vector<eng::Touch>& touches = scene()->input().touches();
-    if (touches.empty()) return;  // steering and aiming keep their last values
-    const int half = static_cast<int>(scene()->screenSize().x) / 2;
-    const float leftEdge = static_cast<float>(half - kStickBand);
-    const float rightEdge = static_cast<float>(half + kStickBand);
-    // Only two fingers are recorded; a third and further ones are ignored.
-    const size_t count = std::min<size_t>(touches.size(), touchleft.size());
-    for (size_t i = 0; i < count; ++i) {
-        const eng::Touch& t = touches[i];
-        const float x = t.position.x;
-        if (t.phase == eng::TouchPhase::Moved) {
-            // Put a stick down where a finger moves in its half.
-            if (x < leftEdge) {
-                if (!pointLeftState) {
-                    pointLeft = t.position;
-                    if (fc->rocker1) {
-                        fc->rocker1->setWorldPosition(t.position);
-                        fc->rocker1->setActive(true);
-                    }
-                    pointLeftState = true;
-                    touchleft[i] = true;
-                }
-            } else if (x > rightEdge && !pointRightState) {
-                pointRight = t.position;
-                if (fc->rocker2) {
-                    fc->rocker2->setWorldPosition(t.position);
-                    fc->rocker2->setActive(true);
-                }
-                pointRightState = true;
-                touchleft[i] = false;
-            }
-            // The knob follows the finger.
-            if (touchleft[i]) {
-                if (fc->rockerContent1) {
-                    fc->rockerContent1->setWorldPosition(t.position);
-                    contentPosition = fc->rockerContent1->anchoredPosition();
-                }
-                if (contentPosition.length() > kStickDeadZone) {
-                    const float angle = std::atan2(contentPosition.y, contentPosition.x);
-                    const float quarter = std::numbers::pi_v<float> / 2.0f;
-                    face(!(angle >= -quarter && angle < quarter));
-                    walkOn();
-                    moveSpeedTrueX = trueMoveSpeed * std::cos(angle);
-                    moveSpeedTrueY = trueMoveSpeed * std::sin(angle);
-                } else {
-                    standStill();
-                }
-            } else {
-                if (fc->rockerContent2) {
-                    fc->rockerContent2->setWorldPosition(t.position);
-                    contentPosition = fc->rockerContent2->anchoredPosition();
-                }
-                const eng::Vec2 arena = fc->battleBackNode ? fc->battleBackNode->size() : eng::Vec2{};
-                shotPos = {contentPosition.x / kAimReach * arena.x * 0.5f,
-                           contentPosition.y / kAimReach * arena.y * 0.5f};
-            }
-            // A finger leaving its half lets go of both sticks.
-            if ((touchleft[i] && x > leftEdge) || (!touchleft[i] && x < rightEdge)) {
-                if (fc->rocker1) fc->rocker1->setActive(false);
-                pointLeftState = false;
-                standStill();
-                if (fc->rocker2) fc->rocker2->setActive(false);
-                pointRightState = false;
-            }
-        } else if (t.phase == eng::TouchPhase::Ended) {
-            if (touchleft[i]) {
-                if (fc->rocker1) fc->rocker1->setActive(false);
-                pointLeftState = false;
-                standStill();
-            } else {
-                if (fc->rocker2) fc->rocker2->setActive(false);
-                pointRightState = false;
-            }
-            // The finger left becomes touch 0 next frame.
-            if (i == 0 && touches.size() > 1) touchleft[0] = touchleft[1];
-        }
-    }
-}
-
-void player::aim() {
+void player::aim(const BattleControls& screen) {
     // 2. The aiming point stays inside the arena.
-    if (fc->battleBackNode) {
-        const eng::Vec2 arena = fc->battleBackNode->size();
+    if (screen.arena) {
+        const eng::Vec2 arena = screen.arena->size();
         shotPos.x = std::clamp(shotPos.x, -arena.x / 2.0f, arena.x / 2.0f);
         shotPos.y = std::clamp(shotPos.y, -arena.y / 2.0f, arena.y / 2.0f);
     }
-    if (!fc->shotNode) return;
+    if (!screen.aimMarker) return;
     // 3.
-    fc->shotNode->setAnchoredPosition(shotPos);
+    screen.aimMarker->setAnchoredPosition(shotPos);
     // 4.
-    const eng::Vec2 d = fc->shotNode->worldPosition() - node()->worldPosition();
+    const eng::Vec2 d = screen.aimMarker->worldPosition() - node()->worldPosition();
     angel = std::atan2(d.y, d.x) * eng::kDegreesPerRadian;
     // 6. The line turns with the aim; the weapon points at it on screen whichever way the
     // figure faces (a mirrored figure turns its weapon the other way round).
@@ -435,41 +317,7 @@ void player::aim() {
 float player::weaponAngle() const {
     if (!weaponNode) return 0.0f;
     const eng::Vec2 d = weaponNode->localToWorld({1.0f, 0.0f}) - weaponNode->localToWorld({0.0f, 0.0f});
-    float a = eng::normalizedDegrees(std::atan2(d.y, d.x) * eng::kDegreesPerRadian);
-    return a;
-}
-
-void player::effects(float dt) {
-    // 8. Walking speed for the next frame: halved in snow, halved again while slowed.
-    trueMoveSpeed = attr.moveSpeed;
-    if (buildIceState) trueMoveSpeed /= 2.0f;
-    if (schJiansu > 0.0f) {
-        trueMoveSpeed /= 2.0f;
-        schJiansu -= dt;
-        if (schJiansu <= 0.0f) {
-            schJiansu = 0.0f;
-            trueMoveSpeed *= 2.0f;
-        }
-    }
-    // 9. Mute.
-    if (schJiaoxie > 0.0f) {
-        jiaoxieState = true;
-        schJiaoxie -= dt;
-        if (schJiaoxie <= 0.0f) {
-            jiaoxieState = false;
-            schJiaoxie = 0.0f;
-            if (fc->shotNode) fc->shotNode->setActive(true);
-            if (line) line->setActive(true);
-        }
-    }
-    // 10. Fire burns a tenth of the maximum every second spent in it, over any number of visits.
-    if (buildFireState) {
-        if (schBuildFire >= 1.0f) {
-            schBuildFire = 0.0f;
-            changeBlood(0, static_cast<int>(static_cast<float>(attr.bloodMax) * 0.1f));
-        }
-        schBuildFire += dt;
-    }
+    return eng::normalizedDegrees(std::atan2(d.y, d.x) * eng::kDegreesPerRadian);
 }
 
 void player::animateWalk(float dt) {
@@ -492,11 +340,7 @@ void player::animateWalk(float dt) {
 
 // ---- Shooting ----
 
-float player::shotPeriod() const {
-    float rate = attr.shotSpeed * (attr.hurtSRatio + 1.0f);
-    if (fc && fc->room == 5) rate *= attr.bossShotSpeed + 1.0f;
-    return 1.0f / rate;
-}
+float player::shotPeriod() const { return VolleyPlan::period(attr, fc && fc->inBossRoom()); }
 
 void player::volleyTimer(float dt) {
     const float period = shotPeriod();
@@ -520,24 +364,11 @@ void player::shotDanmu(int wordNumber, float angle, float t, float pos) {
     startRoutine(danmuRoutine(eng::Ref<player>(this), DanmuShot{wordNumber, angle, t, pos}));
 }
 
-void player::volleyPlan(float a, int j, std::vector<DanmuShot>& plan) const {
-    plan.clear();
-    // The main danmu, 30 units apart and centred on the aiming line.
-    float p = 15.0f - 15.0f * static_cast<float>(j);
-    for (int k = 0; k < j; ++k, p += 30.0f) plan.push_back({attr.wordNum - 1, a, 0.0f, p});
-    // The extra streams, a tenth of a second later.
-    if (attr.word0 != 0) plan.push_back({attr.word0 - 1, a + 180.0f, 0.1f, 0.0f});
-    const std::pair<int, float> sides[] = {{attr.word45, 45.0f}, {attr.word90, 90.0f}, {attr.word135, 135.0f}};
-    for (const auto& [length, spread] : sides) {
-        if (length == 0) continue;
-        plan.push_back({length - 1, a + spread, 0.1f, 0.0f});
-        plan.push_back({length - 1, a - spread, 0.1f, 0.0f});
-    }
-}
+void player::volleyPlan(float a, int j, std::vector<DanmuShot>& plan) const { VolleyPlan::plan(attr, a, j, plan); }
 
 void player::fireVolley(int j) {
     if (!fc) return;
-    if (fc->tools) fc->tools->playAudio(fc->node(), 1, "longDanmu", false, sfxVolume());
+    fc->services().playAudio(fc->soundNode(), 1, "longDanmu", false, sfxVolume());
     volleyPlan(weaponAngle(), j, plan_);
     // Danmu fired at once run to their first wait inside shotDanmu and plan no volley, so
     // the plan stays as it is while it is walked.
@@ -563,16 +394,18 @@ eng::Routine player::danmuRoutine(eng::Ref<player> self, DanmuShot shot) {
     // A slot that was not built or is empty, or a negative length, fires nothing.
     eng::Ref<combat::bullet> danmu;
     try {
-        const int m = std::min(shot.wordNum, fightControl::maxWordNum - 1);
-        if (m < 0 || static_cast<size_t>(m) >= p.fc->bulletPool.size()) co_return;
-        const auto& slot = p.fc->bulletPool[static_cast<size_t>(m)];
-        if (slot.empty() || !p.fc->bulletNode) co_return;
+        const auto& pools = p.fc->danmuPools();
+        eng::Node* parent = p.fc->projectileParent();
+        const int m = std::min(shot.wordNum, combat::bullet::kMaxPooledLength - 1);
+        if (m < 0 || static_cast<size_t>(m) >= pools.size()) co_return;
+        const auto& slot = pools[static_cast<size_t>(m)];
+        if (slot.empty() || !parent) co_return;
         const eng::Node* prepared = slot[static_cast<size_t>(p.scene()->random().below(static_cast<int>(slot.size())))].get();
         if (!prepared) co_return;
         const auto* source = prepared->getComponent<combat::bullet>();
         if (!source) co_return;
         // A danmu whose time is up becomes the copy when there is one of this length.
-        danmu = p.fc->danmuRecycler.copyOf(*source, *p.fc->bulletNode);
+        danmu = p.fc->spareDanmu().copyOf(*source, *parent);
         if (!danmu) co_return;
         danmu->useBullet(&p, shot.angle, shot.wordNum - m, shot.pos);
     } catch (const std::exception&) {

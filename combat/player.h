@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "combat/BloodChange.h"
+#include "combat/CombatRun.h"
+#include "combat/Damageable.h"
+#include "combat/VolleyPlan.h"
 #include "data/Attr.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -15,12 +19,10 @@
 
 namespace danmu {
 
-class fightControl;
-
 // A combatant of a run: the creator, and (through the enemy kind) every hater. It carries the
 // attributes and owns the one way self-esteem changes, with shields, floating tips, the damage
 // tint, sounds and the self-esteem display.
-class player : public eng::ComponentOf<player> {
+class player : public eng::ComponentOf<player>, public combat::Damageable {
 public:
     static constexpr std::string_view kTypeName = "player";
 
@@ -31,8 +33,8 @@ public:
     std::string des;
     // Every number of this combatant.
     Attr attr;
-    // The run controller.
-    eng::Ref<fightControl> fc;
+    // The run this combatant fights in.
+    eng::Ref<CombatRun> fc;
     // 0 for the creator, 1 for an enemy.
     int pe = 0;
     // The figure (child "player"): its picture is tinted on damage.
@@ -91,27 +93,23 @@ public:
     // The figure's walking animation flag.
     bool walk = false;
 
-    // One danmu of a volley: its length minus 1, direction in degrees, delay and sideways offset.
-    struct DanmuShot {
-        int wordNum = 0;
-        float angle = 0.0f;
-        float t = 0.0f;
-        float pos = 0.0f;
-    };
+    using DanmuShot = danmu::DanmuShot;
 
     // Set the creator up at the start of a run: attack 10 + baseNum[0], self-esteem
     // 100 + baseNum[1], the displays, the tag and the footstep sound.
-    void initPlayer(fightControl* f, const std::vector<int>& baseNum);
-    // Change self-esteem: type 0 damage, 1 heal, 2 raise the maximum, 3 lower the maximum.
-    void changeBlood(int changeType, int num);
+    void initPlayer(CombatRun* f, const std::vector<int>& baseNum);
+    // Change self-esteem by num: damage, heal, raise or lower the maximum.
+    void changeBlood(BloodChange changeType, int num) override;
+    // A boss (type 1) takes the boss bonus of every word.
+    bool isBoss() const override { return type == 1; }
     // Show the creator's self-esteem on the run's display: "now/max" and the bar's length.
     void showBlood();
     // Float the text n above the combatant (only while alive and in battle).
     void showBloodTip(std::string n);
-    // Type 0 removes num shields, any other type adds num.
-    void changeIgnore(int changeType, int num);
-    // Type 0 slows for time seconds, type 1 mutes; other types do nothing.
-    void getEffect(int effectType, float time);
+    // Remove or add num shields.
+    void changeIgnore(ShieldChange changeType, int num);
+    // Slow or mute this combatant for time more seconds.
+    void getEffect(HitEffect effectType, float time);
     // End the current knockback after time seconds of game time.
     void backTouch(float time);
 
@@ -131,6 +129,13 @@ public:
     void volleyPlan(float a, int j, std::vector<DanmuShot>& out) const;
     // The weapon's direction on screen, degrees 0 to 360.
     float weaponAngle() const;
+
+    // Stop walking: flag off, footsteps silent, no steering.
+    void standStill();
+    // Walking: flag on, footsteps audible.
+    void walkOn();
+    // Turn the figure left or right.
+    void face(bool left);
 
     // The record, the node handles and the steering state, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
@@ -152,22 +157,10 @@ private:
     static eng::Routine danmuRoutine(eng::Ref<player> self, DanmuShot shot);
     // The per-frame handling while the creator may move.
     void steer(float dt);
-    // Steering and aiming from the keys and the pointer.
-    void desktopInput();
-    // Steering and aiming from the two touch sticks.
-    void phoneInput();
-    // Stop walking: flag off, footsteps silent, no steering.
-    void standStill();
-    // Walking: flag on, footsteps audible.
-    void walkOn();
-    // Turn the figure left or right.
-    void face(bool left);
     // Put the aiming marker at shotPos, bounded by the arena, and turn the weapon and the line.
-    void aim();
+    void aim(const BattleControls& screen);
     // The volley timer and the reload bar.
     void volleyTimer(float dt);
-    // Slow, mute and fire countdowns.
-    void effects(float dt);
     // Seconds the figure has walked, for its frames.
     float walkClock_ = 0.0f;
     // The plan of the volley being fired, kept so that firing allocates nothing.

@@ -117,7 +117,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
         haveTouch = true;
         Damageable* target = other->getComponentInParent<Damageable>();
         if (!target || !bullet) return;
-        target->changeBlood(0, target->isBoss() ? bullet->withBossBonus() : bullet->damage);
+        target->changeBlood(BloodChange::Damage, target->isBoss() ? bullet->withBossBonus() : bullet->damage);
         remove();
         return;
     }

@@ -16,7 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/store/SaveStore.h"
-#include "title/startControl.h"
+#include "run/RunSave.h"
 
 namespace danmu {
 
@@ -125,22 +125,41 @@ void fightControl::fields(eng::FieldVisitor& v) {
 
 bool fightControl::onDesktop() const { return eng::Platform::isDesktopIn(scene()); }
 
-float fightControl::sfxVolume() const { return sc ? sc->sfxVolume : 1.0f; }
+float fightControl::effectVolume() const { return sc ? sc->effectVolume() : 1.0f; }
 
-void fightControl::init(startControl* s, int mode, int sn, std::vector<int> baseNum) {
+Tools& fightControl::services() {
+    if (!tools) throw std::runtime_error("the run has no Tools");
+    return *tools;
+}
+
+void fightControl::showDisplays() {
+    if (bloodBarNode) bloodBarNode->setActive(true);
+    if (likeNode) likeNode->setActive(true);
+}
+
+void fightControl::showSelfEsteem(int now, int max) {
+    if (bloodText) bloodText->setText(std::to_string(now) + "/" + std::to_string(max));
+    if (bloodBar) {
+        const float ratio = max != 0 ? static_cast<float>(now) / static_cast<float>(max) : 0.0f;
+        bloodBar->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
+    }
+}
+
+BattleControls fightControl::controls() {
+    return BattleControls{shotNode.get(), battleBackNode.get(), {rocker1.get(), rocker2.get()},
+                          {rockerContent1.get(), rockerContent2.get()}};
+}
+
+void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) {
     if (!s) throw std::invalid_argument("fightControl::init: no title controller");
     baseNum.resize(3, 0);
     // 1. The title's profile and services.
     sc = s;
     stepNum = sn;
-    tools = s->tools;
-    if (!tools) throw std::runtime_error("fightControl::init: the title has no Tools");
+    tools = &s->hostTools();
 
     // 2. The first run of a profile starts the tutorial.
-    if (s->guideStep == 0) {
-        s->guideStep = 1;
-        s->save("guideStep");
-    }
+    if (s->tutorialStep() == 0) s->advanceTutorial(1);
 
     // 3. The keycaps' starting likes.
     changeLike(1, baseNum[2]);
@@ -153,8 +172,8 @@ void fightControl::init(startControl* s, int mode, int sn, std::vector<int> base
     flyNode = tools->setAObject(flyTemplate, required(mask, "mask"), {10000.0f, 10000.0f});
 
     // 5. The battle music, silent until a station starts.
-    commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->bgmVolume);
-    bossBattleBgm = tools->playAudio(node(), 1, "bossBattle", true, s->bgmVolume);
+    commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->musicVolume());
+    bossBattleBgm = tools->playAudio(node(), 1, "bossBattle", true, s->musicVolume());
     commonBattleBgm->stop();
     bossBattleBgm->stop();
 
@@ -226,20 +245,8 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
     bossBattleBgm->stop();
 
     // 2. The saved run.
-    eng::SaveStore& store = *sc->settings;
-    Attr saved = AttrRecord::fromStore(store.getRecord("playerAttr"));
-    buffPack = store.getIntArrayList("buffPack");
-    enemyBuffPack = store.getIntArrayList("enemyBuffPack");
-    like = store.getInt("like");
-    station = store.getInt("station");
-    room = store.getInt("room");
-    isReborn = store.getBool("isReborn");
-    chooseBuffList = store.getIntArray("chooseBuffList");
-    eventId = store.getIntArray("eventId");
-    stationName = store.getStringArray("stationName");
-    stationNameArray = store.getIntArray("stationNameArray");
-    bossArray = store.getIntArray("bossArray");
-    gameMode = store.getInt("gameMode");
+    Attr saved;
+    RunSave::read(sc->saveStore(), *this, saved);
 
     // 3. The player, with the saved attributes.
     setPlayer(baseNum);
@@ -265,24 +272,9 @@ void fightControl::setPlayer(const std::vector<int>& baseNum) {
 }
 
 void fightControl::saveFightData() {
-    if (!sc || !sc->settings) throw std::runtime_error("saveFightData: no save store");
+    if (!sc) throw std::runtime_error("saveFightData: no save store");
     if (!playerNow) throw std::runtime_error("saveFightData: no player");
-    sc->settings->setMany({
-        {"haveSave", eng::SaveValue(true)},
-        {"playerAttr", eng::SaveValue(AttrRecord::toStore(playerNow->attr))},
-        {"buffPack", eng::SaveValue(buffPack)},
-        {"enemyBuffPack", eng::SaveValue(enemyBuffPack)},
-        {"like", eng::SaveValue(like)},
-        {"station", eng::SaveValue(station)},
-        {"room", eng::SaveValue(room)},
-        {"isReborn", eng::SaveValue(isReborn)},
-        {"chooseBuffList", eng::SaveValue(chooseBuffList)},
-        {"eventId", eng::SaveValue(eventId)},
-        {"stationName", eng::SaveValue(stationName)},
-        {"stationNameArray", eng::SaveValue(stationNameArray)},
-        {"bossArray", eng::SaveValue(bossArray)},
-        {"gameMode", eng::SaveValue(gameMode)},
-    });
+    RunSave::write(sc->saveStore(), *this, playerNow->attr);
 }
 
 bool fightControl::changeLike(int changeType, int num) {
@@ -376,10 +368,10 @@ void fightControl::setRoom() {
     enemyGroupNow.clear();
     npcGroupNow.clear();
     // 5. The boss room's music and heal, or an ordinary room's buildings.
-    if (room == 4) {
+    if (nextRoomIsBoss()) {
         if (commonBattleBgm) commonBattleBgm->stop();
         if (bossBattleBgm) bossBattleBgm->play();
-        if (playerNow && playerNow->attr.bossHeal > 0) playerNow->changeBlood(1, playerNow->attr.bossHeal);
+        if (playerNow && playerNow->attr.bossHeal > 0) playerNow->changeBlood(BloodChange::Heal, playerNow->attr.bossHeal);
     } else {
         auto [group, kind] = drawBuildGroup();
         // Laying the group out (setBuildGroup) arrives with the room layouts.

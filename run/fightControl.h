@@ -5,24 +5,25 @@
 #include <utility>
 #include <vector>
 
+#include "combat/CombatRun.h"
 #include "combat/DanmuRecycler.h"
+#include "combat/bullet.h"
 #include "combat/player.h"
-#include "data/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Text.h"
+#include "run/RunHost.h"
+#include "ui/Tools.h"
 
 namespace danmu {
-
-class startControl;
 
 // The run controller: one run from its start to its end. It holds the run state (station and
 // room, likes, both buff packs, the stage order), the battle screen's nodes, the player and the
 // live enemies and neutral characters, and writes and reads the run save.
-class fightControl final : public eng::ComponentOf<fightControl> {
+class fightControl final : public eng::ComponentOf<fightControl>, public CombatRun {
 public:
     static constexpr std::string_view kTypeName = "fightControl";
 
@@ -34,7 +35,10 @@ public:
     using adsBuffCall = std::function<void()>;
 
     // The number of danmu pools, the longest pooled danmu length.
-    static constexpr int maxWordNum = 7;
+    static constexpr int maxWordNum = combat::bullet::kMaxPooledLength;
+    // Rooms in a station; the last one holds the boss.
+    static constexpr int kRoomsPerStation = 5;
+    static constexpr int kBossRoom = kRoomsPerStation;
     // The danmu pools of the room: slot k holds inactive danmu of length k + 1.
     std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool = std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
     // Fired danmu whose time is up, waiting to be fired again as fresh copies.
@@ -108,8 +112,8 @@ public:
     int stepNum = 0;
     // The one revive of the run has been used.
     bool isReborn = false;
-    // The title controller, whose fields are the profile.
-    eng::Ref<startControl> sc;
+    // The title controller, which holds the profile.
+    eng::Ref<RunHost> sc;
     // From the start of a room until its buff choice opens.
     bool isInBattle = false;
     // The player's object.
@@ -147,7 +151,7 @@ public:
 
     // Start the run: mode -1 continues the saved run, 0 starts stage mode, 1 endless mode; sn is
     // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
-    void init(startControl* s, int mode, int sn, std::vector<int> baseNum);
+    void init(RunHost* s, int mode, int sn, std::vector<int> baseNum);
     // Make the player from the template "player" under playersNode, hidden.
     void setPlayer(const std::vector<int>& baseNum);
     // Write every run-save key in one write.
@@ -174,6 +178,27 @@ public:
     // group 8 or 9 of type 0.
     std::pair<int, int> drawBuildGroup();
 
+    // The room being fought is the boss room (room counts from 1 once a room has started).
+    bool isBossRoom() const { return room == kBossRoom; }
+    // The room about to be set up (room is still the last one's number) is the boss room.
+    bool nextRoomIsBoss() const { return room + 1 == kBossRoom; }
+
+    // What the combatants ask of their run.
+    Tools& services() override;
+    float effectVolume() const override;
+    eng::Node* soundNode() override { return node(); }
+    bool inBattle() const override { return isInBattle; }
+    bool inBossRoom() const override { return isBossRoom(); }
+    player* creator() override { return playerNow.get(); }
+    void showDisplays() override;
+    void showSelfEsteem(int now, int max) override;
+    BattleControls controls() override;
+    eng::Node* projectileParent() override { return bulletNode.get(); }
+    const std::vector<std::vector<eng::Ref<eng::Node>>>& danmuPools() const override { return bulletPool; }
+    combat::DanmuRecycler& spareDanmu() override { return danmuRecycler; }
+    const eng::Node* markTemplate() const override { return tanhao; }
+    const eng::Node* selfEsteemTipTemplate() const override { return bloodTip; }
+
     // The scene references, the run state and the save, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
 
@@ -188,7 +213,6 @@ private:
     static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
     static eng::Routine releasePlayer(eng::Ref<fightControl> self);
     bool onDesktop() const;
-    float sfxVolume() const;
 };
 
 }  // namespace danmu

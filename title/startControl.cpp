@@ -5,7 +5,7 @@
 
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/LocalClock.h"
@@ -447,5 +447,21 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
 }
 
 void startControl::changeFightState(bool state) { fightState = state; }
+
+Tools& startControl::hostTools() {
+    if (!tools) throw std::runtime_error("the title scene has no Tools");
+    return *tools;
+}
+
+eng::SaveStore& startControl::saveStore() {
+    if (!settings) throw eng::StoreError("no save store");
+    return *settings;
+}
+
+void startControl::advanceTutorial(int step) {
+    if (step <= guideStep) return;
+    guideStep = step;
+    save("guideStep");
+}
 
 }  // namespace danmu

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "data/Tools.h"
 #include "data/key.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -12,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "run/RunHost.h"
+#include "ui/Tools.h"
 
 namespace eng {
 class SaveStore;
@@ -26,7 +27,7 @@ class fightControl;
 // starts the title music and sizes the window. The profile lives in its fields, and every
 // change is written through to the save store at once. Afterwards it runs the title menu:
 // the quit dialog, the TV lines, the mode chooser, the settings and the start of a run.
-class startControl final : public eng::ComponentOf<startControl> {
+class startControl final : public eng::ComponentOf<startControl>, public RunHost {
 public:
     static constexpr std::string_view kTypeName = "startControl";
 
@@ -107,10 +108,18 @@ public:
     // stage with these keycap bonuses; nothing when the template is broken.
     fightControl* openFight(int type, int stage, const std::vector<int>& bonuses);
     // The run reports that it started (true) or ended (false).
-    void changeFightState(bool state);
+    void changeFightState(bool state) override;
 
     // Write one profile key from its field.
     void save(const std::string& storeKey);
+
+    // What a run asks of the title.
+    Tools& hostTools() override;
+    eng::SaveStore& saveStore() override;
+    float musicVolume() const override { return bgmVolume; }
+    float effectVolume() const override { return sfxVolume; }
+    int tutorialStep() const override { return guideStep; }
+    void advanceTutorial(int step) override;
 
 private:
     void startUp();

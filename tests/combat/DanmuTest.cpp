@@ -24,18 +24,6 @@ float normalized(float degrees) {
     return d > 359.99f ? 0.0f : d;
 }
 
-// An enemy stand-in: counts what it was hit with.
-class FakeEnemy final : public eng::ComponentOf<FakeEnemy>, public combat::Damageable {
-public:
-    static constexpr std::string_view kTypeName = "FakeEnemy";
-    bool boss = false;
-    std::vector<int> hits;
-    bool isBoss() const override { return boss; }
-    void changeBlood(int changeType, int num) override {
-        if (changeType == 0) hits.push_back(num);
-    }
-};
-
 // A bomb stand-in.
 class FakeBomb final : public eng::ComponentOf<FakeBomb>, public combat::BombTarget {
 public:
@@ -65,6 +53,19 @@ protected:
     void fire(combat::bullet* b, float w, float a, int tanhaoNum = 0, float pos = 0.0f) {
         p->weaponNode->setRotation(w);
         b->useBullet(p, a, tanhaoNum, pos);
+    }
+
+    // A combatant of the enemy side made from the shared template: a boss or an ordinary hater
+    // with 100 self-esteem.
+    player* combatant(bool boss) {
+        eng::Node* n = run->tools().setAObject(run->tools().loadTemplate("player"), fc->playersNode.get(), {0, 0});
+        auto* c = n->addComponent<player>();
+        c->initPlayer(fc, {0, 0, 0});
+        n->setTag("enemy");
+        c->pe = 1;
+        c->type = boss ? 1 : 0;
+        c->attr.bloodMax = c->attr.bloodNow = 100;
+        return c;
     }
 
     eng::Node* border(const char* name) { return fc->node()->find(std::string("arena/") + name); }
@@ -243,15 +244,10 @@ TEST_F(Danmu, ReboundTurnsAndFlipsByBorder) {
 TEST_F(Danmu, HitsTheFirstEnemyOnlyAndBombsWithTheBossBonus) {
     p->attr.damage = 12;
     p->attr.bossDamage = 0.5f;
-    eng::Node* boss = run->scene().createNode("boss", fc->node());
-    boss->setTag("enemy");
-    auto* bossHit = boss->addComponent<FakeEnemy>();
-    bossHit->boss = true;
-    eng::Node* part = run->scene().createNode("body", boss);  // a collider below the enemy
+    player* boss = combatant(true);
+    eng::Node* part = run->scene().createNode("body", boss->node());  // a collider below the enemy
     part->setTag("enemy");
-    eng::Node* hater = run->scene().createNode("hater", fc->node());
-    hater->setTag("enemy");
-    auto* haterHit = hater->addComponent<FakeEnemy>();
+    player* hater = combatant(false);
     eng::Node* bomb = run->scene().createNode("bomb", fc->node());
     bomb->setTag("bomb");
     auto* bombHit = bomb->addComponent<FakeBomb>();
@@ -260,13 +256,13 @@ TEST_F(Danmu, HitsTheFirstEnemyOnlyAndBombsWithTheBossBonus) {
     fire(b, 0, 0);
     combat::word* first = b->wordList[0].get();
     first->onTriggerEnter({part, nullptr});
-    first->onTriggerEnter({hater, nullptr});  // same frame: already spent
+    first->onTriggerEnter({hater->node(), nullptr});  // same frame: already spent
     EXPECT_TRUE(gone(first));
-    b->wordList[1]->onTriggerEnter({hater, nullptr});
+    b->wordList[1]->onTriggerEnter({hater->node(), nullptr});
     b->wordList[2]->onTriggerEnter({bomb, nullptr});
     EXPECT_TRUE(gone(b->wordList[2].get()));
-    EXPECT_EQ(bossHit->hits, std::vector<int>{18});
-    EXPECT_EQ(haterHit->hits, std::vector<int>{12});
+    EXPECT_EQ(boss->attr.bloodNow, 100 - 18);
+    EXPECT_EQ(hater->attr.bloodNow, 100 - 12);
     EXPECT_EQ(bombHit->hits, std::vector<int>{18});
 }
 

@@ -64,7 +64,7 @@ TEST_F(Movement, KeysOnATallScreen) {
         EXPECT_NEAR(velocity().y, c.vy, 0.1f);
         EXPECT_EQ(p->playerNode->facingLeft(), c.left);
         EXPECT_EQ(p->walk, c.walking);
-        EXPECT_EQ(p->walkAudio->volume(), c.walking ? fc->sc->sfxVolume : 0.0f);
+        EXPECT_EQ(p->walkAudio->volume(), c.walking ? fc->sc->effectVolume() : 0.0f);
         const std::string& frame = p->playerNode->getComponent<eng::Image>()->spriteName();
         EXPECT_EQ(frame.find(":walk") != std::string::npos, c.walking) << frame;
     }
@@ -198,7 +198,7 @@ TEST_F(Movement, SlowSnowMuteAndFire) {
     start(eng::PlatformProfile::Desktop);
     // Snow and a 3 s slow: a quarter of the speed, then half once the slow runs out.
     p->buildIceState = true;
-    p->getEffect(0, 3.0f);
+    p->getEffect(HitEffect::Slow, 3.0f);
     step();
     EXPECT_FLOAT_EQ(p->trueMoveSpeed, 75.0f);
     step(eng::Scene::stepsFor(3.0));
@@ -208,7 +208,7 @@ TEST_F(Movement, SlowSnowMuteAndFire) {
 
     // A 1.5 s mute hides the marker and the line at once and shows them when it ends.
     fc->shotNode->setActive(true);
-    p->getEffect(1, 1.5f);
+    p->getEffect(HitEffect::Mute, 1.5f);
     EXPECT_FALSE(fc->shotNode->activeSelf());
     EXPECT_FALSE(p->line->activeSelf());
     step(eng::Scene::stepsFor(1.4));
@@ -229,7 +229,7 @@ TEST_F(Movement, SlowSnowMuteAndFire) {
 
 TEST_F(Movement, FrozenTimeHoldsEverything) {
     start(eng::PlatformProfile::Desktop);
-    p->getEffect(0, 2.0f);
+    p->getEffect(HitEffect::Slow, 2.0f);
     hold({eng::Key::D});
     step(2);
     run->scene().clock().setTimeScale(0.0f);

@@ -93,8 +93,8 @@ TEST_F(PlayerHealth, ChangeBloodCases) {
         p->attr.bloodNow = c.now;
         p->attr.bloodMax = c.max;
         p->attr.shotSpeedHurt = c.hurt;
-        if (c.shields > 0) p->changeIgnore(1, c.shields);
-        p->changeBlood(c.type, c.num);
+        if (c.shields > 0) p->changeIgnore(ShieldChange::Add, c.shields);
+        p->changeBlood(static_cast<BloodChange>(c.type), c.num);
         EXPECT_EQ(p->attr.bloodNow, c.expectNow);
         EXPECT_EQ(p->attr.bloodMax, c.expectMax);
         EXPECT_EQ(p->attr.ignoreNum, c.expectShields);
@@ -120,20 +120,20 @@ TEST_F(PlayerHealth, ChangeBloodCases) {
 }
 
 TEST_F(PlayerHealth, TintFadesBackOnlyWhileAlive) {
-    p->changeBlood(0, 10);
+    p->changeBlood(BloodChange::Damage, 10);
     EXPECT_LT(figureColor().r, 0.99f);
     run->scene().advance(eng::Scene::stepsFor(0.1));
     EXPECT_EQ(figureColor().r, 1.0f);
     // Outside battle no routine starts: the grey stays.
     fc->isInBattle = false;
-    p->changeBlood(0, 10);
+    p->changeBlood(BloodChange::Damage, 10);
     run->scene().advance(eng::Scene::stepsFor(0.2));
     EXPECT_LT(figureColor().r, 0.99f);
     EXPECT_TRUE(tips().size() <= 1u);  // no tip for the hit outside battle
 }
 
 TEST_F(PlayerHealth, TipFloatsUpAndGoes) {
-    p->changeBlood(1, 5);
+    p->changeBlood(BloodChange::Heal, 5);
     eng::Node* tip = p->node()->child("bloodTip(Clone)");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->anchoredPosition().y, 90.0f);
@@ -144,35 +144,35 @@ TEST_F(PlayerHealth, TipFloatsUpAndGoes) {
 }
 
 TEST_F(PlayerHealth, ShieldsOnlyWhileShown) {
-    p->changeIgnore(1, 2);
+    p->changeIgnore(ShieldChange::Add, 2);
     EXPECT_TRUE(p->ignoreNode->activeSelf());
     std::vector<eng::Text*> texts;
     p->ignoreNode->getComponentsInChildren(texts);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0]->text(), "2");
-    p->changeBlood(0, 30);
+    p->changeBlood(BloodChange::Damage, 30);
     EXPECT_EQ(texts[0]->text(), "1");
     EXPECT_EQ(p->attr.bloodNow, 100);
     // Hidden between rooms, a hit goes to self-esteem.
     fc->playerNode->setActive(false);
-    p->changeBlood(0, 30);
+    p->changeBlood(BloodChange::Damage, 30);
     EXPECT_EQ(p->attr.bloodNow, 70);
     EXPECT_EQ(p->attr.ignoreNum, 1);
-    p->changeIgnore(0, 1);
+    p->changeIgnore(ShieldChange::Remove, 1);
     EXPECT_FALSE(p->ignoreNode->activeSelf());
 }
 
 TEST_F(PlayerHealth, EffectsAddUpAndKnockbackEnds) {
-    p->getEffect(0, 3.0f);
-    p->getEffect(0, 3.0f);
+    p->getEffect(HitEffect::Slow, 3.0f);
+    p->getEffect(HitEffect::Slow, 3.0f);
     EXPECT_FLOAT_EQ(p->schJiansu, 6.0f);
     EXPECT_EQ(tips(), (std::vector<std::string>{"被减速", "被减速"}));
     fc->shotNode->setActive(true);
-    p->getEffect(1, 2.0f);
+    p->getEffect(HitEffect::Mute, 2.0f);
     EXPECT_FLOAT_EQ(p->schJiaoxie, 2.0f);
     EXPECT_FALSE(fc->shotNode->activeSelf());
     EXPECT_FALSE(p->line->activeSelf());
-    p->getEffect(5, 1.0f);
+    p->getEffect(static_cast<HitEffect>(5), 1.0f);
     EXPECT_FLOAT_EQ(p->schJiansu, 6.0f);
 
     p->touchVx = 40.0f;

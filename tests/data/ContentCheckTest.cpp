@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Scene.h"
 #include "engine/render/FontLibrary.h"

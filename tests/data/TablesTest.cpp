@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/ContentError.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

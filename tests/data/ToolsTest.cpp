@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"

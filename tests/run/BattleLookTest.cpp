@@ -18,8 +18,8 @@ TEST(BattleLook, RoomOnTheFloor) {
     fc->isInBattle = true;
     fc->playerNode->setActive(true);
     fc->playerNode->setAnchoredPosition({0, -100});
-    fc->playerNow->changeIgnore(1, 2);
-    fc->playerNow->changeBlood(0, 36);
+    fc->playerNow->changeIgnore(ShieldChange::Add, 2);
+    fc->playerNow->changeBlood(BloodChange::Damage, 36);
     fc->smallTitleText->node()->setActive(true);
     fc->smallTitleText->setText(fightControl::cornerTitle(1, {"评论区", "楼"}, 1));
     fc->bigTitleText->setText("第1站 评论区");

@@ -5,6 +5,7 @@
 
 #include "combat/AttrRecord.h"
 #include "engine/store/SaveStore.h"
+#include "run/RunSave.h"
 #include "engine/ui/Text.h"
 #include "tests/run/RunSession.h"
 
@@ -185,6 +186,10 @@ TEST(FightControl, SaveFightDataWritesEveryKeyWithItsType) {
         {"bossArray", eng::SaveValue(fc->bossArray)},
         {"gameMode", eng::SaveValue(0)},
     };
+    // The run save's one table holds exactly these keys, in this order.
+    std::vector<std::string_view> names;
+    for (const Key& k : keys) names.emplace_back(k.name);
+    EXPECT_EQ(RunSave::keys(), names);
     for (const Key& k : keys) {
         ASSERT_TRUE(store.exists(k.name)) << k.name;
         EXPECT_EQ(store.get(k.name).type(), k.value.type()) << k.name;

@@ -9,7 +9,7 @@
 
 #include "app/GameSession.h"
 #include "combat/player.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "run/fightControl.h"

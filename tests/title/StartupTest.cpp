@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/GameSession.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/automation/Automation.h"
 #include "engine/audio/AudioSource.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Tools.h"
+#include "ui/Tools.h"
 #include "engine/core/Scene.h"
 #include "engine/resource/ComponentRegistry.h"
 #include "engine/resource/EngineComponents.h"

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,36 +14,26 @@
 #include "data/guide.h"
 #include "data/key.h"
 #include "data/tvPlayer.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
-#include "engine/routine/Routine.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 
 namespace eng {
 class AudioSource;
 class Node;
 class ResourceStore;
+class Scene;
 class SoundClip;
 class SpriteAtlas;
 }  // namespace eng
 
 namespace danmu {
 
-// The shared service object of the game: it owns the eight configuration tables, the three
-// sprite atlases and the sounds, and offers the small operations every screen uses (sounds
-// on a node, templates, placeholder text, distinct random draws) and the interface services
-// (dialogs, floating tips, the loading curtain). It loads through the scene's ResourceStore
-// service and draws from the scene's seeded Random.
-class Tools final : public eng::ComponentOf<Tools> {
+// The game's content and the small operations every screen uses: the eight configuration
+// tables, the three sprite atlases and the sounds, sounds on a node, templates, placeholder
+// text and distinct random draws. It loads through its scene's ResourceStore service and draws
+// from the scene's seeded Random; the shared service object (Tools) is one.
+class GameData {
 public:
-    static constexpr std::string_view kTypeName = "Tools";
-
-    // What a dialog answer calls back.
-    using dialogCallback = std::function<void()>;
-    // What the loading curtain calls once the screen is black.
-    using DelegateDone = std::function<void()>;
+    virtual ~GameData() = default;
 
     // The danmu table ("config/bullet").
     std::map<int, bullet> bulletConfig;
@@ -70,19 +59,6 @@ public:
     std::shared_ptr<const eng::SpriteAtlas> qitaImage;
     // The buff icon atlas ("image/buff/buff").
     std::shared_ptr<const eng::SpriteAtlas> buffImage;
-
-    // The full-screen loading curtain (a node with a CanvasGroup), hidden while idle.
-    eng::Ref<eng::Node> black;
-    // The tip area on the curtain.
-    eng::Ref<eng::Node> blackTipsNode;
-    // The tip's rich text.
-    eng::Ref<eng::Text> blackTipsText;
-    // The frame of the player picture.
-    eng::Ref<eng::Node> blackPlayerImage;
-    // The player picture inside the frame.
-    eng::Ref<eng::Image> blackPlayerFace;
-    // The building picture.
-    eng::Ref<eng::Image> blackBuildImage;
     // The loading-screen tips (the constant row's blackTipsPool once the tables are loaded).
     std::vector<std::string> blackTipsPool;
 
@@ -118,35 +94,16 @@ public:
     // nothing (and a logged error) when count exceeds the length of nums.
     std::optional<std::vector<int>> MyRandom(const std::vector<int>& nums, int count);
 
-    // Open the dialog template under t with the text des and one, two or three answers; a press
-    // on answer i calls callback[i] and then destroys the dialog. Returns the dialog at once.
-    eng::Node* setADialog(eng::Node* t, std::string des, std::vector<std::string> answer,
-                          std::vector<dialogCallback> callback);
-    // Float the text s in a tip 200 units above father's centre: 1 s shown, 1 s fading, 1 s
-    // invisible, then gone. Returns the tip at once.
-    eng::Node* showTips(std::string s, eng::Node* father);
-    // Fade the curtain in over 0.5 s, call callback once it is black, let go of unused
-    // resources and fade out again (at 1.0 s, or at 2.0 s after a random tip); returns at once.
-    void loadBlack(DelegateDone callback, bool randomTips);
-    // Put tip a of blackTipsPool on the curtain with its picture.
-    void setBlackTip(int a);
-    // Show the picture of tip a: faces for 0 to 8, buildings for 9 to 14, no change after.
-    void setTipPicture(int a);
-
-    // The curtain's handles and the tip pool, for templates and inspection.
-    void fields(eng::FieldVisitor& visitor) override;
-
-private:
-    eng::Scene& ownScene() const;
+protected:
+    // The scene whose services and random source the content uses.
+    virtual eng::Scene& ownScene() const = 0;
     eng::ResourceStore& store() const;
     // The file a resource is read from, or where a missing JSON resource would be.
     std::string fileFor(std::string_view path) const;
+
+private:
     template <typename Record>
     void loadTable(std::map<int, Record>& table, std::string_view name);
-    // The curtain node, or an error naming what is missing.
-    eng::Node& curtain() const;
-    static eng::Routine tipLife(eng::Ref<Tools> self, eng::Ref<eng::Node> tip);
-    static eng::Routine curtainLife(eng::Ref<Tools> self, DelegateDone callback, bool randomTips);
 };
 
 }  // namespace danmu

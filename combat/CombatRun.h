@@ -1,0 +1,67 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Node;
+}
+
+namespace danmu {
+
+class Tools;
+class player;
+
+namespace combat {
+class DanmuRecycler;
+}
+
+// The battle screen's pieces a combatant steers and shows; any of them may be missing.
+struct BattleControls {
+    // The aiming marker, anchored in the arena.
+    eng::Node* aimMarker = nullptr;
+    // The arena's floor: its size bounds the aiming point.
+    eng::Node* arena = nullptr;
+    // The two touch sticks (left walks, right aims) and their knobs.
+    eng::Node* stick[2] = {nullptr, nullptr};
+    eng::Node* knob[2] = {nullptr, nullptr};
+};
+
+// What a combatant needs of the run it fights in: the run controller implements it, and the
+// creator, enemies and projectiles reach their run through it and nothing else.
+class CombatRun {
+public:
+    virtual ~CombatRun() = default;
+
+    // The shared services: sounds, templates, tips, the content tables.
+    virtual Tools& services() = 0;
+    // The profile's effect volume, 0 to 1.
+    virtual float effectVolume() const = 0;
+    // The node the run's own sounds play on (hits, heals, volleys).
+    virtual eng::Node* soundNode() = 0;
+    // From a room's start until its buff choice opens.
+    virtual bool inBattle() const = 0;
+    // The room being fought is its station's boss room.
+    virtual bool inBossRoom() const = 0;
+    // The run's creator, or nothing before it is made.
+    virtual player* creator() = 0;
+
+    // Bring up the creator's self-esteem and likes displays.
+    virtual void showDisplays() = 0;
+    // Show the creator's self-esteem: now of max.
+    virtual void showSelfEsteem(int now, int max) = 0;
+    // The pieces of the battle screen that steer and aim.
+    virtual BattleControls controls() = 0;
+
+    // The parent of every projectile.
+    virtual eng::Node* projectileParent() = 0;
+    // The room's prepared danmu: slot k holds danmu of length k + 1.
+    virtual const std::vector<std::vector<eng::Ref<eng::Node>>>& danmuPools() const = 0;
+    // Where fired danmu wait to be fired again.
+    virtual combat::DanmuRecycler& spareDanmu() = 0;
+    // The exclamation-mark word and the floating self-esteem tip, loaded when the run starts.
+    virtual const eng::Node* markTemplate() const = 0;
+    virtual const eng::Node* selfEsteemTipTemplate() const = 0;
+};
+
+}  // namespace danmu

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace eng {
+class Input;
+struct Vec2;
+}  // namespace eng
+
+namespace danmu {
+
+class player;
+struct BattleControls;
+
+// The creator's steering and aiming from what the player holds: W, A, S, D and the pointer on
+// the desktop, the two touch sticks on a phone. It writes the creator's steering velocity,
+// facing, walking flag and aiming point; the creator moves and aims from them.
+class PlayerInput {
+public:
+    // Steering and aiming from the keys and the pointer.
+    static void desktop(player& p, const eng::Input& in, const BattleControls& screen);
+    // Steering and aiming from the two touch sticks; screenWidth in pixels.
+    static void phone(player& p, const eng::Input& in, const BattleControls& screen, float screenWidth);
+    // Let go of both sticks and stand still (a frozen game, a finger that left its half).
+    static void releaseSticks(player& p, const BattleControls& screen);
+};
+
+}  // namespace danmu

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace eng {
+class SaveStore;
+}
+
+namespace danmu {
+
+class Tools;
+
+// What a run needs of the screen that opened it (the title controller implements it): the
+// profile's settings and tutorial progress, the save store, and word of the run's state.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // The shared services of the game.
+    virtual Tools& hostTools() = 0;
+    // The store the run save and the profile are written to.
+    virtual eng::SaveStore& saveStore() = 0;
+    // The profile's music and effect volumes, 0 to 1.
+    virtual float musicVolume() const = 0;
+    virtual float effectVolume() const = 0;
+    // The profile's tutorial progress, and moving it on (saved at once; it never goes back).
+    virtual int tutorialStep() const = 0;
+    virtual void advanceTutorial(int step) = 0;
+    // The run reports that it started (true) or ended (false).
+    virtual void changeFightState(bool state) = 0;
+};
+
+}  // namespace danmu

@@ -1,0 +1,29 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "data/Attr.h"
+
+namespace eng {
+class SaveStore;
+}
+
+namespace danmu {
+
+class fightControl;
+
+// The run save: one table of the keys a run writes when its buff choice opens and reads when it
+// is continued ("haveSave" and thirteen keys of the run's state), so that saving, continuing and
+// their tests cannot disagree on a key.
+class RunSave {
+public:
+    // Every key, in the order it is written.
+    static std::vector<std::string_view> keys();
+    // Write the whole run in one write of the store, with "haveSave" true.
+    static void write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr);
+    // Read the saved run into the run's fields and the creator's attributes into playerAttr;
+    // throws the store's StoreError when a key is missing or of another type.
+    static void read(const eng::SaveStore& store, fightControl& fc, Attr& playerAttr);
+};
+
+}  // namespace danmu
