@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
+#include "combat/ProjectileMover.h"
 
 namespace danmu::combat {
 
@@ -38,7 +39,7 @@ public:
     void resetFrom(const word& source);
     // The turn in degrees a rebound off the border named border gives a word whose world up
     // axis is up; 0 for any other name.
-    static float reboundTurn(std::string_view border, eng::Vec2 up);
+    static float reboundTurn(std::string_view border, eng::Vec2 up) { return ProjectileMover::reboundTurn(border, up); }
 
     // Fly one frame.
     void update(float dt) override;
@@ -48,10 +49,8 @@ public:
     void fields(eng::FieldVisitor& v) override;
 
 private:
-    // Taken from the danmu when started: the direction's cosine and sine and the speed.
-    float cosA_ = 1.0f;
-    float sinA_ = 0.0f;
-    float speed_ = 0.0f;
+    // The danmu's direction and speed, taken when the word starts.
+    ProjectileMover mover_;
 };
 
 }  // namespace danmu::combat

@@ -307,9 +307,7 @@ void fightControl::setMission() {
     }
     required(bigTitleText, "bigTitleText")
         ->setText(stationTitle(station, stationName));
-    startRoutine(fadeBigTitle([self = eng::Ref<fightControl>(this)] {
-        if (self) self->afterBanner();
-    }));
+    startRoutine(stationStart(eng::Ref<fightControl>(this)));
     if (commonBattleBgm) commonBattleBgm->play();
     if (bossBattleBgm) bossBattleBgm->stop();
 }
@@ -327,11 +325,15 @@ eng::Routine fightControl::bannerHold(eng::Ref<fightControl> self, DelegateDone 
     if (callback) callback();
 }
 
-void fightControl::afterBanner() {
+eng::Routine fightControl::stationStart(eng::Ref<fightControl> self) {
+    // The banner holds for 1.5 s and starts to fade.
+    co_await self->fadeBigTitle({});
+    if (!self) co_return;
     // From the second station on, the station's enemy buffs (and in endless mode a second
     // announcement every four stations) arrive with the enemy buffs, before the first room.
-    room = 0;
-    setRoom();
+    // The station's first room.
+    self->room = 0;
+    self->setRoom();
 }
 
 std::pair<int, int> fightControl::drawBuildGroup() {

@@ -208,8 +208,8 @@ private:
     void continueSavedRun(std::vector<int> baseNum);
     // Draw a bad buff from the constant pool that is neither 102 nor 103.
     int drawBadBuff();
-    // What follows a station's banner: its enemy buffs, then the first room.
-    void afterBanner();
+    // A station's start as it plays out: the banner, its enemy buffs, then the first room.
+    static eng::Routine stationStart(eng::Ref<fightControl> self);
     static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
     static eng::Routine releasePlayer(eng::Ref<fightControl> self);
     bool onDesktop() const;

@@ -227,20 +227,35 @@ TEST_F(Movement, SlowSnowMuteAndFire) {
     EXPECT_EQ(p->attr.bloodNow, 96);
 }
 
+// A freeze (here the pause's) holds the creator: no walking, no aiming, no countdown; the
+// freeze's owner starts the clock again only once no reason holds it.
 TEST_F(Movement, FrozenTimeHoldsEverything) {
     start(eng::PlatformProfile::Desktop);
     p->getEffect(HitEffect::Slow, 2.0f);
     hold({eng::Key::D});
+    input().pointerMove({1000, 500});
     step(2);
-    run->scene().clock().setTimeScale(0.0f);
+    Tools& tools = run->tools();
+    tools.takeFreeze(FreezeReason::Pause);
+    tools.takeFreeze(FreezeReason::Advert);
+    EXPECT_EQ(run->scene().clock().timeScale(), 0.0f);
     step();
     const eng::Vec2 where = p->node()->worldPosition();
+    const eng::Vec2 marker = fc->shotNode->worldPosition();
     const float slow = p->schJiansu, since = p->sch;
+    input().pointerMove({200, 150});
     step(30);
     EXPECT_EQ(p->node()->worldPosition(), where);
+    EXPECT_EQ(fc->shotNode->worldPosition(), marker);
+    EXPECT_FALSE(p->walk);
     EXPECT_EQ(p->schJiansu, slow);
     EXPECT_EQ(p->sch, since);
-    run->scene().clock().setTimeScale(1.0f);
+    tools.releaseFreeze(FreezeReason::Pause);
+    EXPECT_EQ(run->scene().clock().timeScale(), 0.0f);  // the advert still holds it
+    tools.releaseFreeze(FreezeReason::Advert);
+    EXPECT_EQ(run->scene().clock().timeScale(), 1.0f);
+    input().pointerMove({1000, 500});
     step(10);
     EXPECT_GT(p->node()->worldPosition().x, where.x);
+    EXPECT_TRUE(p->walk);
 }
