@@ -16,6 +16,16 @@ namespace combat {
 class DanmuRecycler;
 }
 
+// How the likes balance changes (the numbers are those callers pass in the tables' terms).
+enum class LikeChange : int {
+    // Pay num; refused with the tip "赞数不足" when the balance is short.
+    Spend = 0,
+    // Gain num.
+    Gain = 1,
+    // Lose num, down to 0 at the least.
+    Lose = 2,
+};
+
 // The battle screen's pieces a combatant steers and shows; any of them may be missing.
 struct BattleControls {
     // The aiming marker, anchored in the arena.
@@ -45,6 +55,8 @@ public:
     virtual bool inBossRoom() const = 0;
     // The run's creator, or nothing before it is made.
     virtual player* creator() = 0;
+    // Change the likes balance; false (and nothing paid) when a payment is short.
+    virtual bool changeLike(LikeChange changeType, int num) = 0;
 
     // Bring up the creator's self-esteem and likes displays.
     virtual void showDisplays() = 0;

@@ -162,7 +162,7 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     if (s->tutorialStep() == 0) s->advanceTutorial(1);
 
     // 3. The keycaps' starting likes.
-    changeLike(1, baseNum[2]);
+    changeLike(LikeChange::Gain, baseNum[2]);
 
     // 4. Templates and the parked fly-in icon.
     tanhao = tools->loadTemplate("tanhao");
@@ -183,7 +183,7 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     required(escTextNode, "escTextNode")->setActive(desktop);
 
     // 7. Continue the saved run or start a new one.
-    if (mode == -1) continueSavedRun(std::move(baseNum));
+    if (mode == static_cast<int>(RunMode::Continue)) continueSavedRun(std::move(baseNum));
     else newRun(mode, std::move(baseNum));
 }
 
@@ -204,7 +204,7 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
 void fightControl::newRunContinuation(int mode) {
     try {
         gameMode = mode;
-        if (gameMode == 1 || stepNum < 1) {
+        if (isEndless() || stepNum < 1) {
             setMission();
             return;
         }
@@ -277,14 +277,14 @@ void fightControl::saveFightData() {
     RunSave::write(sc->saveStore(), *this, playerNow->attr);
 }
 
-bool fightControl::changeLike(int changeType, int num) {
-    if (changeType == 0) {
+bool fightControl::changeLike(LikeChange changeType, int num) {
+    if (changeType == LikeChange::Spend) {
         if (like < num) {
             if (tools) tools->showTips("赞数不足", node());
             return false;
         }
         like -= num;
-    } else if (changeType == 1) {
+    } else if (changeType == LikeChange::Gain) {
         like += num;
     } else {
         like = num > like ? 0 : like - num;
@@ -299,7 +299,7 @@ void fightControl::setMission() {
     if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
     banner->setAlpha(1.0f);
     const auto& names = tools->constRow().stationName;
-    if (gameMode == 1) {
+    if (isEndless()) {
         if (names.empty()) throw std::runtime_error("setMission: no station names");
         stationName = names[static_cast<size_t>(scene()->random().below(static_cast<int>(names.size())))];
     } else {

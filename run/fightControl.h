@@ -16,6 +16,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Text.h"
 #include "run/RunHost.h"
+#include "run/RunMode.h"
 #include "ui/Tools.h"
 
 namespace danmu {
@@ -149,16 +150,15 @@ public:
     // The events hidden under those cards, -1 for none.
     std::vector<int> eventId = std::vector<int>(3, 0);
 
-    // Start the run: mode -1 continues the saved run, 0 starts stage mode, 1 endless mode; sn is
+    // Start the run: mode is a RunMode (-1 continues the saved run, 0 stage mode, 1 endless); sn is
     // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
     void init(RunHost* s, int mode, int sn, std::vector<int> baseNum);
     // Make the player from the template "player" under playersNode, hidden.
     void setPlayer(const std::vector<int>& baseNum);
     // Write every run-save key in one write.
     void saveFightData();
-    // Change the likes balance: type 0 spends (false and a tip when short), 1 gains, any other
-    // type loses down to 0.
-    bool changeLike(int changeType, int num);
+    // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0.
+    bool changeLike(LikeChange changeType, int num) override;
     // The enemy buffs a stage-mode run starts with at stage s: 102s, 103s, then drawn bad buffs.
     std::vector<int> stageBuffList(int s);
     // The banner's text: "第s站 " and the station's name.
@@ -178,6 +178,8 @@ public:
     // group 8 or 9 of type 0.
     std::pair<int, int> drawBuildGroup();
 
+    // The run is in endless mode.
+    bool isEndless() const { return gameMode == static_cast<int>(RunMode::Endless); }
     // The room being fought is the boss room (room counts from 1 once a room has started).
     bool isBossRoom() const { return room == kBossRoom; }
     // The room about to be set up (room is still the last one's number) is the boss room.

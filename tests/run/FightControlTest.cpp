@@ -141,7 +141,7 @@ TEST(FightControl, ChangeLike) {
         {2, 10, true, 20},   {2, 25, true, 0},  // a loss stops at 0
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fc->changeLike(c.type, c.num), c.result) << c.type << " " << c.num;
+        EXPECT_EQ(fc->changeLike(static_cast<LikeChange>(c.type), c.num), c.result) << c.type << " " << c.num;
         EXPECT_EQ(fc->like, c.after);
         EXPECT_EQ(textOf(fc->likeText), std::to_string(c.after));
     }
