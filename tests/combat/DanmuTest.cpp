@@ -55,19 +55,6 @@ protected:
         b->useBullet(p, a, tanhaoNum, pos);
     }
 
-    // A combatant of the enemy side made from the shared template: a boss or an ordinary hater
-    // with 100 self-esteem.
-    player* combatant(bool boss) {
-        eng::Node* n = run->tools().setAObject(run->tools().loadTemplate("player"), fc->playersNode.get(), {0, 0});
-        auto* c = n->addComponent<player>();
-        c->initPlayer(fc, {0, 0, 0});
-        n->setTag("enemy");
-        c->pe = 1;
-        c->type = boss ? 1 : 0;
-        c->attr.bloodMax = c->attr.bloodNow = 100;
-        return c;
-    }
-
     eng::Node* border(const char* name) { return fc->node()->find(std::string("arena/") + name); }
 
     // A spent word is out of play: hidden and still (it goes when its danmu goes).
@@ -244,10 +231,10 @@ TEST_F(Danmu, ReboundTurnsAndFlipsByBorder) {
 TEST_F(Danmu, HitsTheFirstEnemyOnlyAndBombsWithTheBossBonus) {
     p->attr.damage = 12;
     p->attr.bossDamage = 0.5f;
-    player* boss = combatant(true);
+    player* boss = enemyCombatant(true);
     eng::Node* part = run->scene().createNode("body", boss->node());  // a collider below the enemy
     part->setTag("enemy");
-    player* hater = combatant(false);
+    player* hater = enemyCombatant(false);
     eng::Node* bomb = run->scene().createNode("bomb", fc->node());
     bomb->setTag("bomb");
     auto* bombHit = bomb->addComponent<FakeBomb>();

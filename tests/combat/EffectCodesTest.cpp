@@ -17,12 +17,7 @@ protected:
 
     // A fresh combatant of the enemy side from the shared template, with the bases of the cases.
     player* enemy(bool boss) {
-        eng::Node* n = run->tools().setAObject(run->tools().loadTemplate("player"), fc->playersNode.get(), {0, 0});
-        auto* c = n->addComponent<player>();
-        c->initPlayer(fc, {0, 0, 0});
-        n->setTag("enemy");
-        c->pe = 1;
-        c->type = boss ? 1 : 0;
+        player* c = enemyCombatant(boss);
         c->attr.damage = c->attr.damageBase = 25;
         c->attr.bloodMax = c->attr.bloodNow = c->attr.bloodMaxBase = 25;
         c->attr.shotSpeed = c->attr.shotSpeedBase = 0.5f;

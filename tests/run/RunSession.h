@@ -113,6 +113,18 @@ protected:
         ASSERT_TRUE(p->moveState);
     }
     void step(int n = 1) { run->scene().advance(n); }
+    // A combatant of the enemy side made from the shared template: a boss or an ordinary hater
+    // with 100 self-esteem.
+    player* enemyCombatant(bool boss) {
+        eng::Node* n = run->tools().setAObject(run->tools().loadTemplate("player"), fc->playersNode.get(), {0, 0});
+        auto* c = n->addComponent<player>();
+        c->initPlayer(fc, {0, 0, 0});
+        n->setTag("enemy");
+        c->pe = 1;
+        c->type = boss ? 1 : 0;
+        c->attr.bloodMax = c->attr.bloodNow = 100;
+        return c;
+    }
 };
 
 }  // namespace danmu::test
