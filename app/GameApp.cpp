@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/GameSession.h"
+#include "app/SessionAutomation.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -24,10 +25,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
-#include "engine/ui/EventSystem.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -129,73 +128,6 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
-bool useDataFolder(const std::filesystem::path& folder, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot make " + folder.string() + ": " + ec.message();
-        return false;
-    }
-    if (!eng::Log::setFile((folder / "danmu.log").string())) {
-        error = "cannot write the log in " + folder.string();
-        return false;
-    }
-    return true;
-}
-
-// A save store value as JSON, with its type, for the automation's "store" verb.
-nlohmann::json storeValue(const eng::SaveValue& v);
-
-nlohmann::json recordJson(const eng::Record& r) {
-    nlohmann::json j = nlohmann::json::object();
-    for (size_t i = 0; i < r.size(); ++i) j[r.nameAt(i)] = storeValue(r.valueAt(i));
-    return j;
-}
-
-nlohmann::json storeValue(const eng::SaveValue& v) {
-    using T = eng::SaveValue::Type;
-    nlohmann::json value;
-    switch (v.type()) {
-        case T::Int: value = v.asInt(); break;
-        case T::Float: value = v.asFloat(); break;
-        case T::Bool: value = v.asBool(); break;
-        case T::String: value = v.asString(); break;
-        case T::DateTime: value = v.asDateTime().toString(); break;
-        case T::IntArray: value = v.asIntArray(); break;
-        case T::StringArray: value = v.asStringArray(); break;
-        case T::IntArrayList: value = v.asIntArrayList(); break;
-        case T::Record: value = recordJson(v.asRecord()); break;
-        case T::RecordList: {
-            value = nlohmann::json::array();
-            for (const eng::Record& r : v.asRecordList()) value.push_back(recordJson(r));
-            break;
-        }
-    }
-    return {{"type", v.typeName()}, {"value", value}};
-}
-
-// The topmost interface node under a screen point, as the pointer would find it.
-eng::Node* hitAt(eng::Scene& scene, eng::Vec2 at) {
-    std::vector<eng::EventSystem*> systems;
-    scene.root().getComponentsInChildren(systems);
-    for (eng::EventSystem* e : systems)
-        if (e->isActiveAndEnabled())
-            if (eng::Node* n = e->hit(at)) return n;
-    return nullptr;
-}
-
-bool renderTo(eng::Scene& scene, const std::filesystem::path& file, std::string& error) {
-    eng::Vec2 size = scene.screenSize();
-    eng::SoftwareRenderer offscreen(static_cast<int>(size.x), static_cast<int>(size.y));
-    eng::SceneDrawer drawer(offscreen);
-    drawer.render(scene);
-    if (!offscreen.savePng(file.string())) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int GameApp::main(int argc, char** argv) {
@@ -206,7 +138,7 @@ int GameApp::main(int argc, char** argv) {
 
     std::string error;
     std::filesystem::path dataFolder = o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder();
-    if (!useDataFolder(dataFolder, error)) {
+    if (!SessionAutomation::useLogFolder(dataFolder, error)) {
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return 1;
     }
@@ -250,32 +182,16 @@ int GameApp::main(int argc, char** argv) {
     }
     eng::Scene& scene = session->scene();
     eng::Platform& platform = session->platform();
-    eng::SaveStore* save = &session->save();
-    startControl* title = session->title();
 
     bool quit = false;
-    eng::Automation::Hooks hooks;
-    hooks.setPlatform = [&platform](const std::string& profile, std::string&) {
-        platform.setProfile(profile == "phone" ? eng::PlatformProfile::Phone : eng::PlatformProfile::Desktop);
-        return true;
-    };
-    hooks.setDataFolder = [](const std::filesystem::path& folder, std::string& err) { return useDataFolder(folder, err); };
-    hooks.screenshot = [&scene](const std::filesystem::path& file, std::string& err) { return renderTo(scene, file, err); };
-    hooks.hit = [&scene](float x, float y) { return hitAt(scene, {x, y}); };
-    hooks.store = [save](const std::string& key) {
-        nlohmann::json out = nlohmann::json::object();
-        if (!key.empty()) {
-            if (const eng::SaveValue* v = save->find(key)) out[key] = storeValue(*v);
-            return out;
-        }
-        for (const std::string& k : save->keys()) out[k] = storeValue(save->get(k));
-        return out;
-    };
+    eng::Automation::Hooks hooks = SessionAutomation::hooks(*session);
     hooks.quit = [&quit] { quit = true; };
     eng::Automation automation(scene, session->clock(), hooks);
 
     // A start-up that stopped has said why on stderr and on screen; headless runs end there.
-    auto stopped = [&] { return title && !title->startError().empty(); };
+    // The title is made again when a script moves the data folder: always ask the session.
+    auto stopped = [&] { return session->title() && !session->title()->startError().empty(); };
+    auto titleQuit = [&] { return session->title() && session->title()->quitRequested; };
 
     if (o.script) {
         int failures = 0;
@@ -295,12 +211,12 @@ int GameApp::main(int argc, char** argv) {
 
     if (o.headless) {
         const int steps = eng::Scene::stepsFor(o.seconds.value_or(10.0));
-        for (int i = 1; i <= steps && !stopped() && !(title && title->quitRequested); ++i) {
+        for (int i = 1; i <= steps && !stopped() && !titleQuit(); ++i) {
             scene.step();
             if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
         }
         if (o.demo) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
-        if (o.screenshot && !renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
+        if (o.screenshot && !SessionAutomation::renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return stopped() ? 1 : 0;
     }
 
@@ -311,7 +227,7 @@ int GameApp::main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double pending = 0.0, limit = o.seconds.value_or(0.0), ran = 0.0;
-    while (!quit && !(title && title->quitRequested)) {
+    while (!quit && !titleQuit()) {
         pump.pump();
         while (auto e = pump.nextEvent())
             if (e->type == eng::AppEventType::Quit) quit = true;
@@ -337,7 +253,7 @@ int GameApp::main(int argc, char** argv) {
         if (!window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (limit > 0 && ran >= limit) break;
     }
-    if (o.screenshot && !renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
+    if (o.screenshot && !SessionAutomation::renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
     return 0;
 }
 

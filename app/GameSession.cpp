@@ -57,6 +57,24 @@ startControl* GameSession::buildTitle() {
 
 void GameSession::buildDemo() { eng::DemoScene::build(*scene_); }
 
+void GameSession::moveDataFolder(const std::filesystem::path& folder) {
+    Settings settings = Settings::load(*store_, folder);
+    auto save = std::make_unique<eng::SaveStore>(folder, settings.savePassword());
+    // Nothing can fail from here on. The old title leaves at the end of the next step: until
+    // then it is out of sight (unnamed, so no path reaches it) and asleep (inactive).
+    if (title_) {
+        eng::Node* old = title_->node();
+        old->setName("");
+        old->setActive(false);
+        old->destroy();
+    }
+    retiredSaves_.push_back(std::move(save_));
+    save_ = std::move(save);
+    *settings_ = std::move(settings);
+    scene_->setService<eng::SaveStore>(save_.get());
+    if (title_) buildTitle();
+}
+
 std::filesystem::path GameSession::findAssets(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/Settings.h"
 #include "engine/core/LocalClock.h"
@@ -42,6 +43,11 @@ public:
     // Put the title scene in (the game) or the engine demo; throws for a bad template.
     startControl* buildTitle();
     void buildDemo();
+    // Move to another data folder as a fresh start there would find it: the settings and the
+    // save store are read from it anew, and the title, when there is one, is made again and
+    // loads its profile from the new save on its first step (the old one is gone at the end of
+    // that step). Throws what the settings or the store throw; nothing has changed then.
+    void moveDataFolder(const std::filesystem::path& folder);
 
     eng::Scene& scene() { return *scene_; }
     eng::Platform& platform() { return platform_; }
@@ -60,6 +66,8 @@ private:
     std::unique_ptr<eng::ResourceStore> store_;
     std::optional<Settings> settings_;
     std::unique_ptr<eng::SaveStore> save_;
+    // Stores left behind by moveDataFolder, kept while the title that used them winds down.
+    std::vector<std::unique_ptr<eng::SaveStore>> retiredSaves_;
     eng::LocalClock clock_;
     eng::FontLibrary fonts_;
     std::unique_ptr<eng::Scene> scene_;

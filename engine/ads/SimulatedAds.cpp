@@ -27,15 +27,38 @@ SimulatedAds::~SimulatedAds() {
     }
 }
 
+void SimulatedAds::note(std::string call, std::string answer) const {
+    if (calls_.size() >= kCallsKept) calls_.pop_front();
+    calls_.push_back({std::move(call), std::move(answer), scene_.clock().realTime()});
+}
+
+void SimulatedAds::setAgeRestricted(bool restricted) {
+    ageRestricted_ = restricted;
+    note(restricted ? "setAgeRestricted true" : "setAgeRestricted false", "done");
+}
+
+void SimulatedAds::setClosedListener(ClosedListener listener) {
+    listener_ = std::move(listener);
+    note("setClosedListener", listener_ ? "set" : "cleared");
+}
+
 void SimulatedAds::initialise(const std::string& appId, const std::string& appKey) {
     if (appId.empty() || appKey.empty()) {
         Log::error("adverts: initialise needs an application id and key");
+        note("initialise", "refused: no application id or key");
         return;
     }
     initialised_ = true;
+    note("initialise", "initialised");
 }
 
 bool SimulatedAds::isReady(const std::string& placement) const {
+    const bool ready = readyNow(placement);
+    note("isReady", ready ? "true" : "false");
+    return ready;
+}
+
+bool SimulatedAds::readyNow(const std::string& placement) const {
     if (alwaysEmpty_ || playing()) return false;
     auto it = readyAt_.find(placement);
     return it != readyAt_.end() && scene_.clock().realTime() + kEpsilon >= it->second;
@@ -44,30 +67,39 @@ bool SimulatedAds::isReady(const std::string& placement) const {
 void SimulatedAds::load(const std::string& placement) {
     if (!initialised_) {
         Log::warn("adverts: load before initialise; nothing loads");
+        note("load", "nothing: not initialised");
         return;
     }
-    if (alwaysEmpty_) return;
+    if (alwaysEmpty_) {
+        note("load", "nothing: no adverts to be had");
+        return;
+    }
     // A load already under way (or done) keeps its time.
-    readyAt_.try_emplace(placement, scene_.clock().realTime() + loadDelay_);
+    const bool fresh = readyAt_.try_emplace(placement, scene_.clock().realTime() + loadDelay_).second;
+    note("load", fresh ? "loading" : "already loading or loaded");
 }
 
 void SimulatedAds::play(const std::string& placement) {
     if (playing()) {
         Log::warn("adverts: play while an advert is playing; nothing happens");
+        note("play", "nothing: an advert is playing");
         return;
     }
-    if (!isReady(placement)) {
+    if (!readyNow(placement)) {
         Log::warn("adverts: play with no advert ready; nothing happens");
+        note("play", "nothing: no advert ready");
         return;
     }
     readyAt_.erase(placement);
     showing_ = AdOverlay::show(scene_, advertLength_, [this, placement] { closed(placement); });
+    note("play", "playing");
 }
 
 void SimulatedAds::closed(const std::string& placement) {
     showing_ = nullptr;
     // A copy, so that the listener may replace itself.
     ClosedListener listener = listener_;
+    note("closed", listener ? "listener told, reward " + std::string(kReward) : "no listener");
     if (listener) listener(placement, std::string(kReward));
 }
 

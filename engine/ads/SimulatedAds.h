@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ public:
     static constexpr double kDefaultAdvertLength = 5.0;
     // The reward information handed to the closed listener.
     static constexpr std::string_view kReward = "simulated";
+    // How many of the latest calls calls() keeps.
+    static constexpr size_t kCallsKept = 64;
+
+    // One call to the provider, or its own call of the closed listener ("closed"), and what it
+    // answered. Ids, keys and placements are deployment secrets: they are not kept.
+    struct Call {
+        std::string call;
+        std::string answer;
+        // The scene's real time of the call.
+        double realTime = 0.0;
+    };
 
     // Adverts shown in this scene, which must outlive the provider's use.
     explicit SimulatedAds(Scene& scene);
@@ -33,11 +45,11 @@ public:
     SimulatedAds(const SimulatedAds&) = delete;
     SimulatedAds& operator=(const SimulatedAds&) = delete;
 
-    void setAgeRestricted(bool restricted) override { ageRestricted_ = restricted; }
+    void setAgeRestricted(bool restricted) override;
     void initialise(const std::string& appId, const std::string& appKey) override;
     bool isReady(const std::string& placement) const override;
     void play(const std::string& placement) override;
-    void setClosedListener(ClosedListener listener) override { listener_ = std::move(listener); }
+    void setClosedListener(ClosedListener listener) override;
     void load(const std::string& placement) override;
 
     // Real seconds from a load until the advert is ready (negative counts as 0).
@@ -58,9 +70,14 @@ public:
     bool playing() const;
     // The overlay node of the advert on screen, or nothing.
     Node* overlay() const;
+    // The latest calls, oldest first (at most kCallsKept).
+    const std::deque<Call>& calls() const { return calls_; }
 
 private:
     void closed(const std::string& placement);
+    // isReady without noting the call.
+    bool readyNow(const std::string& placement) const;
+    void note(std::string call, std::string answer) const;
 
     Scene& scene_;
     double loadDelay_ = kDefaultLoadDelay;
@@ -72,6 +89,8 @@ private:
     std::map<std::string, double, std::less<>> readyAt_;
     ClosedListener listener_;
     Ref<AdOverlay> showing_;
+    // Kept by const calls too (isReady): the log is no part of the provider's state.
+    mutable std::deque<Call> calls_;
 };
 
 }  // namespace eng

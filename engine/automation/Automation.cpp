@@ -7,11 +7,15 @@
 #include <ostream>
 
 #include "engine/automation/CommandTokens.h"
+#include "engine/automation/FieldSetter.h"
+#include "engine/automation/NodePath.h"
+#include "engine/automation/PlatformReport.h"
 #include "engine/core/Component.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/resource/JsonFieldWriter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -77,7 +81,7 @@ constexpr const char* kVerbs =
     "step [N] | seconds S | until PATH exists|gone|active|inactive [TIMEOUT] | key down|up|press NAME | "
     "pointer X Y | mouse down|up [BUTTON] | click X Y [BUTTON] | click-node PATH | "
     "touch begin|move|end|cancel ID [X Y] | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
-    "seed N | platform desktop|phone | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
+    "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
     "timescale X | time | store [KEY] | screenshot FILE | help | quit";
 
 }  // namespace
@@ -85,29 +89,52 @@ constexpr const char* kVerbs =
 Automation::Automation(Scene& scene, LocalClock& clock, Hooks hooks)
     : scene_(scene), clock_(clock), hooks_(std::move(hooks)) {}
 
+Node* Automation::find(const std::string& path) const { return NodePath::find(scene_.root(), path); }
+
 Node* Automation::node(const std::string& path) const {
-    Node* n = scene_.find(path);
+    Node* n = find(path);
     if (!n) throw BadCommand{"no node at '" + path + "'"};
     return n;
 }
 
+bool Automation::ended() const { return quit_ || (hooks_.gameQuit && hooks_.gameQuit()); }
+
 void Automation::advanceSteps(int steps) {
-    for (int i = 0; i < steps && !quit_; ++i) scene_.step();
+    for (int i = 0; i < steps && !ended(); ++i) scene_.step();
 }
 
 void Automation::click(float x, float y, int button) {
     Input& in = scene_.input();
     auto b = static_cast<MouseButton>(button);
-    in.pointerMove({x, y});
-    in.buttonDown(b);
+    const Vec2 at{x, y};
+    in.pointerMove(at);
+    if (Platform::isDesktopIn(&scene_)) {
+        in.buttonDown(b);
+        scene_.step();
+        in.buttonUp(b);
+        scene_.step();
+        return;
+    }
+    // A finger's tap: it begins there for one step and ends there the next.
+    fingers_.press(b, false, at, in);
     scene_.step();
-    in.buttonUp(b);
+    fingers_.release(b, at, in);
     scene_.step();
+}
+
+void Automation::clickAnswer(Vec2 at, int button, json& out) {
+    // The click may destroy what it hits (a dialog's answer closes the dialog): its path is
+    // taken before.
+    json hit = nullptr;
+    if (hooks_.hit)
+        if (const Node* n = hooks_.hit(at.x, at.y)) hit = NodePath::of(*n);
+    click(at.x, at.y, button);
+    if (hooks_.hit) out["hit"] = std::move(hit);
 }
 
 json Automation::nodeState(const Node& n) {
     json j;
-    j["path"] = n.path();
+    j["path"] = NodePath::of(n);
     j["name"] = n.name();
     j["tag"] = n.tag();
     j["activeSelf"] = n.activeSelf();
@@ -173,14 +200,14 @@ json Automation::run(const std::vector<std::string>& w) {
         double timeout = w.size() > 3 ? number(w, 3, "TIMEOUT") : 10.0;
         int limit = Scene::stepsFor(timeout);
         auto met = [&] {
-            Node* n = scene_.find(path);
+            Node* n = find(path);
             if (cond == "exists") return n != nullptr;
             if (cond == "gone") return n == nullptr;
             if (cond == "active") return n && n->activeInHierarchy();
             return !n || !n->activeInHierarchy();
         };
         int steps = 0;
-        while (!met() && steps < limit && !quit_) {
+        while (!met() && steps < limit && !ended()) {
             scene_.step();
             ++steps;
         }
@@ -212,18 +239,14 @@ json Automation::run(const std::vector<std::string>& w) {
         expectCount(w, 3, 4, "click X Y [BUTTON]");
         float x = static_cast<float>(number(w, 1, "X")), y = static_cast<float>(number(w, 2, "Y"));
         MouseButton b = buttonOf(w.size() > 3 ? w[3] : "left");
-        Node* hit = hooks_.hit ? hooks_.hit(x, y) : nullptr;
-        click(x, y, static_cast<int>(b));
-        if (hooks_.hit) out["hit"] = hit ? json(hit->path()) : json(nullptr);
+        clickAnswer({x, y}, static_cast<int>(b), out);
     } else if (verb == "click-node") {
         expectCount(w, 2, 2, "click-node PATH");
         Node* n = node(w[1]);
         if (!n->activeInHierarchy()) throw BadCommand{"'" + w[1] + "' is not active"};
         const Vec2 c = n->worldCenter();
-        Node* hit = hooks_.hit ? hooks_.hit(c.x, c.y) : nullptr;
-        click(c.x, c.y, 0);
         out["at"] = vec(c);
-        if (hooks_.hit) out["hit"] = hit ? json(hit->path()) : json(nullptr);
+        clickAnswer(c, static_cast<int>(MouseButton::Left), out);
     } else if (verb == "touch") {
         expectCount(w, 3, 5, "touch begin|move|end|cancel ID [X Y]");
         int id = integer(w, 2, "ID", 0, 9);
@@ -249,13 +272,23 @@ json Automation::run(const std::vector<std::string>& w) {
         out["components"] = list;
     } else if (verb == "exists") {
         expectCount(w, 2, 2, "exists PATH");
-        out["exists"] = scene_.find(w[1]) != nullptr;
+        out["exists"] = find(w[1]) != nullptr;
     } else if (verb == "children") {
         expectCount(w, 2, 2, "children PATH");
         Node* n = node(w[1]);
         json names = json::array();
         for (size_t i = 0; i < n->childCount(); ++i) names.push_back(n->child(i)->name());
         out["children"] = names;
+    } else if (verb == "set") {
+        expectCount(w, 5, 5, "set PATH TYPE FIELD VALUE");
+        Node* n = node(w[1]);
+        Component* c = n->getComponentByType(w[2]);
+        if (!c) throw BadCommand{"'" + w[1] + "' has no component " + w[2]};
+        try {
+            out["value"] = FieldSetter::set(*c, w[3], w[4]);
+        } catch (const FieldSetter::Refused& refused) {
+            throw BadCommand{refused.what()};
+        }
     } else if (verb == "seed") {
         expectCount(w, 2, 2, "seed N");
         const std::string& s = w[1];
@@ -264,7 +297,13 @@ json Automation::run(const std::vector<std::string>& w) {
         if (ec != std::errc() || p != s.data() + s.size()) throw BadCommand{"seed: expected a whole number"};
         scene_.random().seed(v);
     } else if (verb == "platform") {
-        expectCount(w, 2, 2, "platform desktop|phone");
+        expectCount(w, 1, 2, "platform [desktop|phone]");
+        if (w.size() == 1) {
+            json state = PlatformReport::of(scene_);
+            if (state.is_null()) throw BadCommand{"platform: no platform here"};
+            out.update(state);
+            return out;
+        }
         if (w[1] != "desktop" && w[1] != "phone") throw BadCommand{"platform: expected desktop or phone"};
         if (!hooks_.setPlatform) throw BadCommand{"platform: not available here"};
         std::string error;
@@ -339,6 +378,11 @@ std::string Automation::execute(std::string_view line) {
             answer = {{"ok", false}, {"error", named ? bad.message : verb + ": " + bad.message}};
         } catch (const std::exception& e) {
             answer = {{"ok", false}, {"error", (*words)[0] + ": " + e.what()}};
+        }
+        // The game quit during the command (its own quit dialog): nothing after it runs.
+        if (!quit_ && ended()) {
+            quit_ = true;
+            answer["quit"] = true;
         }
     }
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);

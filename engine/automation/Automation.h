@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/MouseFingers.h"
+
 namespace eng {
 
 class Scene;
@@ -26,6 +28,8 @@ public:
         std::function<bool(const std::filesystem::path& file, std::string& error)> screenshot;
         std::function<nlohmann::json(const std::string& key)> store;
         std::function<void()> quit;
+        // The game's own quit: once it answers true the run ends as after "quit".
+        std::function<bool()> gameQuit;
         // Called after the screen size changed (windows and renderers follow it).
         std::function<void(int width, int height)> screenChanged;
         // Hit testing for clicks on nodes: the topmost node the pointer would reach there.
@@ -48,14 +52,24 @@ public:
 
 private:
     nlohmann::json run(const std::vector<std::string>& words);
+    // The node at a path (NodePath: "a/b[2]/c"), or nothing.
+    Node* find(const std::string& path) const;
+    // The same, refusing the command when there is none.
     Node* node(const std::string& path) const;
+    // The run is over: the script's quit or the game's own.
+    bool ended() const;
     void advanceSteps(int steps);
+    // Press and release at a point: the mouse on the desktop profile, a finger on the phone's.
     void click(float x, float y, int button);
+    // A click at a point, answered with the topmost node hit, read before the click can end it.
+    void clickAnswer(Vec2 at, int button, nlohmann::json& out);
 
     Scene& scene_;
     LocalClock& clock_;
     Hooks hooks_;
     bool quit_ = false;
+    // The mouse as a finger on the phone profile, the way the input pump plays it.
+    MouseFingers fingers_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ads/SimulatedAds.h"
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandTokens.h"
 #include "engine/core/LocalClock.h"
@@ -11,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ProjectileLayer.h"
+#include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
 
 using namespace eng;
@@ -48,12 +50,62 @@ public:
     }
 };
 
+// A dialog's answer: the press closes the dialog the button sits in.
+class ClosesItsDialog final : public ComponentOf<ClosesItsDialog> {
+public:
+    static constexpr std::string_view kTypeName = "ClosesItsDialog";
+    void update(float) override {
+        Input& in = scene()->input();
+        const Touch* finger = in.touch(0);
+        if (in.buttonPressed(MouseButton::Left) || (finger && finger->phase == TouchPhase::Began))
+            node()->parent()->destroy();
+    }
+};
+
+// Fields of every kind the protocol's "set" meets.
+class Tunable final : public ComponentOf<Tunable> {
+public:
+    static constexpr std::string_view kTypeName = "Tunable";
+    int count = 1;
+    float speed = 2.5f;
+    std::string label = "a";
+    Vec2 offset{1, 2};
+    Color tint{1, 1, 1, 1};
+    int limit = 10;
+    Ref<Node> target;
+    void fields(FieldVisitor& v) override {
+        v.field("count", count);
+        v.field("speed", speed);
+        v.field("label", label);
+        v.field("offset", offset);
+        v.field("tint", tint);
+        if (v.beginGroup("limits")) {
+            v.field("max", limit);
+            v.endGroup();
+        }
+        v.field("target", target);
+    }
+};
+
 struct Driver {
     Scene scene;
     LocalClock clock;
-    Automation automation{scene, clock};
+    Automation::Hooks hooks;
+    Automation automation{scene, clock, hooks};
+    Driver() = default;
+    explicit Driver(Automation::Hooks h) : hooks(std::move(h)) {}
     json operator()(const std::string& line) { return json::parse(automation.execute(line)); }
 };
+
+// The topmost node under a point, as an event system would answer: the last child of the
+// root whose rect holds the point, searched depth first.
+Node* topmostAt(Node& n, Vec2 at) {
+    for (size_t i = n.childCount(); i-- > 0;)
+        if (Node* hit = topmostAt(*n.child(i), at)) return hit;
+    if (!n.parent()) return nullptr;
+    const Vec2 c = n.worldCenter(), half = n.size() * 0.5f;
+    return std::abs(at.x - c.x) <= half.x && std::abs(at.y - c.y) <= half.y && n.size().x > 0 ? &n : nullptr;
+}
 
 }  // namespace
 
@@ -173,6 +225,194 @@ TEST(Automation, ScriptsRunLineByLineAndCountFailures) {
         ++count;
     }
     EXPECT_EQ(count, 4);
+}
+
+TEST(Automation, ClicksAnswerWhatTheyHitEvenWhenTheClickDestroysIt) {
+    for (const char* line : {"click 640 360", "click-node dialog/answer"}) {
+        Scene* scene = nullptr;
+        Automation::Hooks hooks;
+        hooks.hit = [&scene](float x, float y) { return topmostAt(scene->root(), {x, y}); };
+        Driver d(hooks);
+        scene = &d.scene;
+        Node* dialog = d.scene.createNode("dialog");
+        Node* answer = dialog->createChild("answer");
+        answer->setSizeDelta({100, 40});
+        answer->addComponent<ClosesItsDialog>();
+        json a = d(line);
+        ASSERT_TRUE(a["ok"].get<bool>()) << line;
+        EXPECT_EQ(a["hit"], "dialog/answer") << line;
+        EXPECT_FALSE(d("exists dialog")["exists"].get<bool>()) << line;
+    }
+}
+
+TEST(Automation, OnThePhoneAClickIsAFingersTap) {
+    struct Case { PlatformProfile profile; int mouseClicks; std::vector<TouchPhase> phases; };
+    const Case cases[] = {
+        {PlatformProfile::Desktop, 1, {}},
+        {PlatformProfile::Phone, 0, {TouchPhase::Began, TouchPhase::Ended}},
+    };
+    for (const Case& c : cases) {
+        Driver d;
+        Platform platform(c.profile);
+        d.scene.setService<Platform>(&platform);
+        auto* probe = d.scene.createNode("probe")->addComponent<InputProbe>();
+        Node* button = d.scene.createNode("button");
+        button->setSizeDelta({80, 40});
+        d("click-node button");
+        EXPECT_EQ(probe->clicks, c.mouseClicks);
+        EXPECT_EQ(probe->phases, c.phases);
+        // The finger is lifted where it went down: nothing stays held.
+        EXPECT_TRUE(d.scene.input().touches().empty() || d.scene.input().touch(0)->phase == TouchPhase::Ended);
+        d("step");
+        EXPECT_EQ(d.scene.input().touch(0), nullptr);
+    }
+}
+
+TEST(Automation, IndexedNamesPickAmongSameNamedSiblings) {
+    Driver d;
+    Node* hand = d.scene.createNode("hand");
+    for (int i = 0; i < 3; ++i) hand->createChild("card")->setAnchoredPosition({static_cast<float>(i * 100), 0});
+    hand->child(2)->createChild("face");
+    struct Case { const char* path; const Node* node; };
+    const Case cases[] = {
+        {"hand/card", hand->child(0)},        {"hand/card[0]", hand->child(0)},
+        {"hand/card[2]", hand->child(2)},     {"hand/card[2]/face", hand->child(2)->child(0)},
+        {"hand/card[3]", nullptr},            {"hand/card[x]", nullptr},
+        {"hand/card[]", nullptr},             {"hand/card[1]/face", nullptr},
+    };
+    for (const Case& c : cases) {
+        json a = d(std::string("get ") + c.path);
+        if (!c.node) {
+            EXPECT_EQ(a["error"], std::string("get: no node at '") + c.path + "'");
+            continue;
+        }
+        // What get answers as the path finds the node again.
+        EXPECT_EQ(d.automation.execute("get " + a["path"].get<std::string>()), d.automation.execute(std::string("get ") + c.path));
+        EXPECT_EQ(a["world"][0], c.node->worldPosition().x) << c.path;
+    }
+    EXPECT_EQ(d("get hand/card[1]")["path"], "hand/card[1]");
+    EXPECT_TRUE(d("exists hand/card[2]/face")["exists"].get<bool>());
+    EXPECT_EQ(d("children hand/card[2]")["children"], json::array({"face"}));
+}
+
+TEST(Automation, SetWritesAFieldThroughTheFieldDescription) {
+    Driver d;
+    auto* t = d.scene.createNode("panel")->addComponent<Tunable>();
+    d.scene.createNode("panel")->addComponent<Tunable>();
+    t->target = d.scene.createNode("elsewhere");
+    struct Case { const char* line; json value; };
+    const Case cases[] = {
+        {"set panel Tunable count 7", 7},
+        {"set panel Tunable speed -0.5", -0.5},
+        {"set panel Tunable label 42", "42"},
+        {"set panel Tunable label \"two words\"", "two words"},
+        {"set panel Tunable offset [3,4]", json::array({3.0, 4.0})},
+        {"set panel Tunable tint \"#ff000080\"", "#ff000080"},
+        {"set panel Tunable limits.max 99", 99},
+        {"set panel Tunable target null", nullptr},
+    };
+    for (const Case& c : cases) {
+        json a = d(c.line);
+        ASSERT_TRUE(a["ok"].get<bool>()) << c.line << ": " << a.dump();
+        EXPECT_EQ(a["value"], c.value) << c.line;
+    }
+    EXPECT_EQ(t->count, 7);
+    EXPECT_EQ(t->label, "two words");
+    EXPECT_EQ(t->offset, (Vec2{3, 4}));
+    EXPECT_EQ(t->limit, 99);
+    EXPECT_FALSE(t->target);
+    d("set panel[1] Tunable count 3");
+    EXPECT_EQ(t->count, 7);
+    EXPECT_EQ(d("inspect panel[1] Tunable")["components"][0]["fields"]["count"], 3);
+}
+
+TEST(Automation, SetRefusesAndChangesNothing) {
+    Driver d;
+    auto* t = d.scene.createNode("panel")->addComponent<Tunable>();
+    Node* elsewhere = d.scene.createNode("elsewhere");
+    t->target = elsewhere;
+    struct Case { const char* line; const char* error; };
+    const Case cases[] = {
+        {"set nowhere Tunable count 1", "set: no node at 'nowhere'"},
+        {"set panel Text text hi", "set: 'panel' has no component Text"},
+        {"set panel Tunable size 1", "set: Tunable has no field 'size'"},
+        {"set panel Tunable limits.min 1", "set: Tunable has no field 'limits.min'"},
+        {"set panel Tunable limits 1", "set: 'limits' is a group: name one of its fields (limits.NAME)"},
+        {"set panel Tunable count many", "set: count: expected integer, got string"},
+        {"set panel Tunable count 1.5", "set: count: expected integer, got number with a fraction"},
+        {"set panel Tunable offset [1,\"y\"]", "set: offset.1: expected number, got string"},
+        {"set panel Tunable tint red", "set: tint: expected colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1), got string \"red\""},
+        {"set panel Tunable target {\"ref\":\"elsewhere\"}", "set: 'target' is a handle: it can only be cleared (null)"},
+        {"set panel Tunable count", "set: usage: set PATH TYPE FIELD VALUE"},
+    };
+    for (const Case& c : cases) {
+        json a = d(c.line);
+        EXPECT_FALSE(a["ok"].get<bool>()) << c.line;
+        EXPECT_EQ(a["error"], c.error) << c.line;
+    }
+    EXPECT_EQ(t->count, 1);
+    EXPECT_EQ(t->offset, (Vec2{1, 2}));
+    EXPECT_EQ(t->target.get(), elsewhere);
+}
+
+TEST(Automation, PlatformAnswersItsStateAndTheAdvertCalls) {
+    Driver d;
+    EXPECT_EQ(d("platform")["error"], "platform: no platform here");
+    Platform platform(PlatformProfile::Phone);
+    platform.setHeadlessScreenSize({960, 540});
+    d.scene.setService<Platform>(&platform);
+    auto ads = std::make_unique<SimulatedAds>(d.scene);
+    SimulatedAds& provider = *ads;
+    d.scene.addService<RewardedAds>(std::move(ads));
+
+    provider.isReady("p");
+    provider.initialise("1234", "key");
+    provider.load("p");
+    d("seconds 1.5");
+    provider.isReady("p");
+    provider.play("p");
+    platform.setFullScreen(true);
+    platform.setPointerCaptured(true);
+
+    json a = d("platform");
+    ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
+    EXPECT_EQ(a["profile"], "phone");
+    EXPECT_TRUE(a["fullScreen"].get<bool>());
+    EXPECT_EQ(a["screen"], json::array({960.0, 540.0}));
+    EXPECT_TRUE(a["pointerCaptured"].get<bool>());
+    EXPECT_FALSE(a["pointerShown"].get<bool>());
+    const json& report = a["ads"];
+    EXPECT_EQ(report["provider"], "simulated");
+    EXPECT_TRUE(report["playing"].get<bool>());
+    std::vector<std::pair<std::string, std::string>> calls;
+    for (const json& c : report["calls"]) calls.emplace_back(c["call"], c["answer"]);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::string>>{{"isReady", "false"},
+                                                                        {"initialise", "initialised"},
+                                                                        {"load", "loading"},
+                                                                        {"isReady", "true"},
+                                                                        {"play", "playing"}}));
+    // Nothing secret is kept: no id, key or placement appears.
+    EXPECT_EQ(report.dump().find("1234"), std::string::npos);
+}
+
+TEST(Automation, TheGamesOwnQuitEndsTheScript) {
+    Scene* scene = nullptr;
+    Automation::Hooks hooks;
+    hooks.gameQuit = [&scene] { return scene->clock().frame() >= 30; };
+    Driver d(hooks);
+    scene = &d.scene;
+    std::istringstream in("step 10\nstep 100\nbogus\n");
+    std::ostringstream out;
+    EXPECT_EQ(d.automation.runStream(in, out), 0);
+    EXPECT_TRUE(d.automation.quitRequested());
+    EXPECT_EQ(d.scene.clock().frame(), 30u);  // the step stopped where the game quit
+    std::istringstream lines(out.str());
+    std::string first, second, third;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_FALSE(json::parse(first).contains("quit"));
+    EXPECT_EQ(json::parse(second), (json{{"ok", true}, {"frame", 30}, {"quit", true}}));
+    EXPECT_FALSE(std::getline(lines, third));
 }
 
 TEST(CommandTokens, QuotesEscapesAndComments) {
