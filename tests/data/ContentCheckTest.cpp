@@ -250,7 +250,7 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
         {"config/const.json", edited([](json& j) { j["0"]["bulletPool"][3] = json::array(); }),
          c + "bulletPool/3: expected at least one danmu of 4 pieces, got none"},
         {"config/const.json", edited([](json& j) { j["0"]["bulletPool"][0].push_back(999); }),
-         c + "bulletPool/0/*"},
+         c + "bulletPool/0/10: expected a danmu id of {a}/config/bullet.json, got 999"},
         {"config/const.json", edited([](json& j) { j["0"]["bulletPool"][2].push_back(11); }),
          R"({a}/config/bullet.json: /11/word: expected 3 pieces (the danmu is in bulletPool 2), got "前,排" of 2 pieces)"},
         {"config/bullet.json", edited([](json& j) { j["11"]["word"] = "前,"; }),
