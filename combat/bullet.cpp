@@ -48,20 +48,14 @@ int bullet::initBullet(const danmu::bullet& b, CombatRun* f) {
     const eng::Node* templ = tools->loadTemplate("word");
     if (!templ) throw std::runtime_error("initBullet: there is no template \"word\"");
     wordList.clear();
-    // Every comma ends a piece, so two commas in a row make an empty piece.
     int i = 0;
-    size_t from = 0;
-    for (;;) {
-        size_t comma = b.word.find(',', from);
-        std::string piece = b.word.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    for (std::string& piece : b.pieces()) {
         eng::Node* made = tools->setAObject(templ, node(), {kWordSpacing * static_cast<float>(i), 0.0f});
         if (auto* label = made->getComponent<eng::Text>()) label->setText(std::move(piece));
         auto* w = made->getComponent<combat::word>();
         if (!w) throw std::runtime_error("initBullet: the template \"word\" has no word");
         wordList.emplace_back(w);
         ++i;
-        if (comma == std::string::npos) break;
-        from = comma + 1;
     }
     wordNum = i;
     return wordNum;

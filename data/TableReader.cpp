@@ -3,12 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
-#include <set>
-#include <vector>
 
 #include "data/ContentError.h"
-#include "engine/resource/ResourceError.h"
 #include "engine/resource/ResourcePath.h"
 
 namespace danmu {
@@ -20,86 +16,7 @@ namespace {
     throw ContentError(file, pointer, expected, eng::JsonText::typeName(value));
 }
 
-// Walks a document that parses and stops at the first member name given twice in one object,
-// which the parsed document would silently keep only once.
-class DuplicateScan {
-public:
-    using json = nlohmann::json;
-
-    bool null() { return element(); }
-    bool boolean(bool) { return element(); }
-    bool number_integer(json::number_integer_t) { return element(); }
-    bool number_unsigned(json::number_unsigned_t) { return element(); }
-    bool number_float(json::number_float_t, const json::string_t&) { return element(); }
-    bool string(json::string_t&) { return element(); }
-    bool binary(json::binary_t&) { return element(); }
-    bool start_object(std::size_t) {
-        element();
-        frames_.push_back({true, {}, {}, 0});
-        return true;
-    }
-    bool key(json::string_t& name) {
-        Frame& top = frames_.back();
-        top.segment = name;
-        if (top.names.insert(name).second) return true;
-        duplicate_ = pointer();
-        duplicateName_ = name;
-        return false;
-    }
-    bool end_object() {
-        frames_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) {
-        element();
-        frames_.push_back({false, {}, {}, 0});
-        return true;
-    }
-    bool end_array() {
-        frames_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-    // The JSON path of the first member name given twice, or nothing.
-    const std::optional<std::string>& duplicate() const { return duplicate_; }
-    // That member name.
-    const std::string& duplicateName() const { return duplicateName_; }
-
-private:
-    struct Frame {
-        bool object;
-        std::set<std::string> names;
-        std::string segment;  // the member name or element index being read
-        size_t index;
-    };
-
-    bool element() {
-        if (!frames_.empty() && !frames_.back().object) frames_.back().segment = std::to_string(frames_.back().index++);
-        return true;
-    }
-    std::string pointer() const {
-        std::string out;
-        for (const Frame& frame : frames_) out = eng::JsonText::child(out, frame.segment);
-        return out;
-    }
-
-    std::vector<Frame> frames_;
-    std::optional<std::string> duplicate_;
-    std::string duplicateName_;
-};
-
 }  // namespace
-
-nlohmann::json TableReader::parse(std::string_view text, const std::string& file) {
-    nlohmann::json document = eng::JsonText::parse(text, file);
-    DuplicateScan scan;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &scan);
-    if (const std::optional<std::string>& at = scan.duplicate())
-        throw ContentError(file, *at, "each member name once",
-                           eng::ResourcePath::quoted(scan.duplicateName()) + " a second time");
-    return document;
-}
 
 int TableReader::keyOf(const std::string& name, const std::string& file) {
     // Plain decimal only: no sign but '-', no leading zeros, so that two names never give one key.

@@ -12,7 +12,8 @@ namespace danmu {
 // Reads the configuration tables: a JSON object whose member names are decimal integer keys
 // and whose values are records. A record is any type with visit(visitor) naming its fields.
 // Absent fields keep the record's starting values, fields the record does not name are
-// allowed, arrays nest to any depth and records nest as objects. Everything else is a
+// allowed, arrays nest to any depth and records nest as objects. The text is parsed by the one
+// JSON reader (a member name given twice is refused there). Everything else is a
 // ContentError naming the file, the JSON path, what was expected and what was found.
 class TableReader {
     // Reads the fields a record names from one JSON object.
@@ -32,7 +33,7 @@ public:
     // Parse a whole table.
     template <typename Record>
     static std::map<int, Record> read(std::string_view text, const std::string& file) {
-        nlohmann::json document = parse(text, file);
+        nlohmann::json document = eng::JsonText::parse(text, file);
         expectObject(document, file, "");
         std::map<int, Record> table;
         for (const auto& [name, value] : document.items()) {
@@ -44,8 +45,6 @@ public:
         return table;
     }
 
-    // Parse JSON text; a syntax error becomes a ContentError with its line and column.
-    static nlohmann::json parse(std::string_view text, const std::string& file);
     // The key a member name stands for: a decimal integer written plainly ("0", "105", "-1").
     static int keyOf(const std::string& name, const std::string& file);
 

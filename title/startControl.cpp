@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "data/ContentCheck.h"
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
 #include "ui/Tools.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/resource/ResourceStore.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "engine/tween/SequenceHandle.h"
@@ -138,6 +140,7 @@ void startControl::startUp() {
     tools->loadAllJson();
     tools->loadAllSprite();
     tools->loadAllAudio();
+    ContentCheck(*tools, *s.service<eng::ResourceStore>()).require();
 
     // 4. The title image pulses for ever.
     if (yan) {

@@ -6,10 +6,13 @@
 namespace eng {
 
 // Helpers for reading content JSON: parsing with positioned errors, naming value types
-// and building JSON pointers for messages.
+// and building JSON pointers for messages. Every JSON the game reads (tables, templates,
+// atlases, settings) is parsed here, under one rule.
 class JsonText {
 public:
-    // Parse a whole document; a syntax error throws a ResourceError with file, line and column.
+    // Parse a whole document. A syntax error or a number too large for a double throws a
+    // ResourceError with file, line and column (an overflowing number at its first character);
+    // a member name given twice in one object throws one with the JSON path of the second.
     static nlohmann::json parse(std::string_view text, const std::string& source);
     // The value's type as messages name it: "string", "integer", "number", "boolean", "array",
     // "object" or "null".

@@ -201,6 +201,22 @@ const Node* ResourceStore::templateNode(std::string_view name) {
     return raw;
 }
 
+std::vector<std::string> ResourceStore::templateNames() const {
+    std::vector<std::string> names;
+    const fs::path folder = root_ / std::string(kTemplateFolder);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return names;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& file = it->path();
+        if (file.extension() != ".json" || !it->is_regular_file(ec)) continue;
+        names.push_back(file.lexically_relative(folder).replace_extension().generic_string());
+    }
+    if (ec) throw ResourceError(folder.generic_string(), "", "a readable folder", ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::unique_ptr<Node> ResourceStore::parseTemplate(std::string_view text, const std::string& sourceName,
                                                    const std::string& rootName) {
     TemplateParser::Lookup lookup = [this](const std::string& n) { return templateNode(n); };

@@ -66,6 +66,10 @@ public:
     // The node tree of the template "templates/NAME" ("player", "building/wall"), built once
     // and kept; it is in no scene; copy it with Scene::instantiate. Valid until released.
     const Node* templateNode(std::string_view name);
+    // The name of every template file under the template folder, at any depth, sorted
+    // ("building/wall" for templates/building/wall.json); names that break ResourcePath's
+    // rule are listed too, so that a check can refuse them.
+    std::vector<std::string> templateNames() const;
     // Build a template from text with this store's registry and templates (for tests and fuzzing).
     std::unique_ptr<Node> parseTemplate(std::string_view text, const std::string& sourceName,
                                         const std::string& rootName = "");

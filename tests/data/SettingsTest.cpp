@@ -128,6 +128,8 @@ TEST_F(SettingsTest, EveryMalformedValueIsRefusedWhereItEntersAndChangesNothing)
          f + ": /adPlacment: expected one of the settings savePassword, adAppId, adAppKey, adPlacement, "
              R"(got the unknown key "adPlacment")"},
         {Where::File, "[1]", "", f + ": expected object, got array"},
+        {Where::File, R"({"adAppId": "1111", "adAppId": "2222"})", "",
+         f + R"(: /adAppId: expected each member name once, got "adAppId" a second time)"},
         {Where::File, R"({"savePassword": )", "", f + ":1:*"},
         {Where::Environment, "", "DANMU_SAVE_PASSWORD",
          R"(environment: DANMU_SAVE_PASSWORD: expected six lowercase letters, got 0 characters (not shown))"},

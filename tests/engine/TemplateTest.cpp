@@ -281,7 +281,8 @@ TEST_F(TemplateTest, MalformedTemplatesNameFileJsonPathExpectedAndFound) {
          "a template name of [A-Za-z0-9_-] segments joined by '/'", "\"../config/table\""},
         {R"({"children": [{"template": 3}]})", "/children/0/template", "a template name", "integer"},
         {deep, deepPointer.c_str(), "at most 64 levels of children", "deeper nesting"},
-        {R"({"scale": 1e400})", "", "JSON", "number overflow parsing '1e400'"},
+        {R"({"children": [{"name": "a", "components": [], "name": "b"}]})", "/children/0/name",
+         "each member name once", "\"name\" a second time"},
     };
     for (const Case& c : cases) {
         ResourceError e = errorOf([&] { store.parseTemplate(c.text, "templates/t.json"); });
@@ -293,10 +294,13 @@ TEST_F(TemplateTest, MalformedTemplatesNameFileJsonPathExpectedAndFound) {
         EXPECT_EQ(std::string(e.what()), "templates/t.json: " + where + "expected " + c.expected + ", got " + c.found)
             << c.text;
     }
-    // Syntax errors give a line and column instead.
+    // Syntax errors and numbers too large for a double give a line and column instead, the
+    // number's its first character.
     ResourceError syntax = errorOf([&] { store.parseTemplate("{\n  \"name\": }", "templates/t.json"); });
     EXPECT_EQ(syntax.line(), 2);
     EXPECT_EQ(syntax.column(), 11);
+    ResourceError overflow = errorOf([&] { store.parseTemplate("{\"name\": \"a\",\n \"scale\": -1e400}", "templates/t.json"); });
+    EXPECT_EQ(std::string(overflow.what()), "templates/t.json:2:11: number overflow parsing '-1e400'");
 }
 
 TEST_F(TemplateTest, TemplatesThatContainThemselvesAreErrors) {
