@@ -30,6 +30,7 @@ using namespace std::string_literals;
 
 namespace {
 
+constexpr const char* kGame = "storetest";
 constexpr const char* kPassword = "mqzrtv";
 // Cheap key derivation for new saves: the tests open stores by the dozen, under the sanitizers too.
 constexpr std::uint32_t kFastIterations = 1000;
@@ -47,7 +48,7 @@ protected:
 
     SaveStore openStore(std::string_view password = kPassword) const
     {
-        return SaveStore(dir, password, SaveStore::kDefaultFileName, kFastIterations);
+        return SaveStore(dir, kGame, password, SaveStore::kDefaultFileName, kFastIterations);
     }
 
     fs::path main() const { return dir / "profile.sav"; }
@@ -142,12 +143,12 @@ TEST_F(StoreTest, EveryTypeReadsBackExactlyAfterReopening)
 {
     const auto table = everyType();
     {
-        SaveStore store(dir, kPassword);
+        SaveStore store(dir, kGame, kPassword);
         EXPECT_EQ(store.openResult().status, Status::New);
         for (const auto& [key, value] : table)
             store.set(key, value);
     }
-    SaveStore store(dir, kPassword);
+    SaveStore store(dir, kGame, kPassword);
     EXPECT_EQ(store.openResult().status, Status::Loaded);
     EXPECT_FALSE(store.openResult().needsAttention());
     std::vector<std::string> keys;
@@ -429,12 +430,12 @@ TEST(StorePlatformTest, SaveFolderFollowsTheXdgDataHome)
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
-    const fs::path folder = SaveStore::platformFolder();
+    const fs::path folder = SaveStore::platformFolder(kGame);
     if (saved)
         setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(folder.string().rfind(pattern, 0), 0u) << folder;
-    EXPECT_NE(folder.string().find("danmu"), std::string::npos) << folder;
+    EXPECT_NE(folder.string().find(kGame), std::string::npos) << folder;
     fs::remove_all(pattern);
 }
