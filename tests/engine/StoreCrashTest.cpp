@@ -189,7 +189,9 @@ protected:
 
 } // namespace
 
-TEST_F(StoreCrashTest, DeathAtEachStepOfAWriteKeepsTheOldOrTheNewValue)
+// The writer's every write is one setMany of the counter and its payload: after a kill at any step
+// both keys are old or both are new.
+TEST_F(StoreCrashTest, DeathAtEachStepOfASetManyKeepsAllOldOrAllNewKeys)
 {
     using Step = SaveStore::WriteStep;
     struct Case {

@@ -1,5 +1,5 @@
-// Helper for the store's crash tests: writes the key "counter" (and a payload that repeats it)
-// again and again, printing each value once its write has returned. The test kills it at
+// Helper for the store's crash tests: writes the key "counter" and a payload that repeats it, in
+// one setMany, again and again, printing each value once its write has returned. The test kills it at
 // random moments, or it kills itself at a given step of its first write.
 //
 //   store_writer <folder> <game> <password> [--die-at <step>]
