@@ -23,7 +23,7 @@
 #include "engine/input/SdlInputPump.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
@@ -137,7 +137,8 @@ int GameApp::main(int argc, char** argv) {
     if (o.script) o.headless = true;  // scripts drive the game headless, at full speed
 
     std::string error;
-    std::filesystem::path dataFolder = o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder();
+    std::filesystem::path dataFolder =
+        o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
     if (!SessionAutomation::useLogFolder(dataFolder, error)) {
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return 1;

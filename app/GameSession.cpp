@@ -10,7 +10,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
-#include "engine/ui/SpriteSource.h"
+#include "engine/resource/SpriteSource.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
 
@@ -27,7 +27,7 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     registry_.add<combat::word>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
-    save_ = std::make_unique<eng::SaveStore>(config.dataFolder, settings_->savePassword());
+    save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());
     if (config.clock) clock_.hold(config.clock);
 
     scene_ = std::make_unique<eng::Scene>(config.screen, config.seed);
@@ -59,7 +59,7 @@ void GameSession::buildDemo() { eng::DemoScene::build(*scene_); }
 
 void GameSession::moveDataFolder(const std::filesystem::path& folder) {
     Settings settings = Settings::load(*store_, folder);
-    auto save = std::make_unique<eng::SaveStore>(folder, settings.savePassword());
+    auto save = std::make_unique<eng::SaveStore>(folder, kGameName, settings.savePassword());
     // Nothing can fail from here on. The old title leaves at the end of the next step: until
     // then it is out of sight (unnamed, so no path reaches it) and asleep (inactive).
     if (title_) {

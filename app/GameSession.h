@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Settings.h"
@@ -23,6 +24,10 @@ class startControl;
 // services. The program and the end-to-end tests build the game the same way through it.
 class GameSession {
 public:
+    // The game's name, which names its save folder and goes into the save's keys: saves written
+    // under one name open only under the same one, so it never changes.
+    static constexpr std::string_view kGameName = "danmu";
+
     struct Config {
         std::filesystem::path assets;
         std::filesystem::path dataFolder;

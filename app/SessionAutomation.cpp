@@ -5,7 +5,7 @@
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/EventSystem.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "combat/bullet.h"
 #include "combat/player.h"

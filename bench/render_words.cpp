@@ -13,7 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

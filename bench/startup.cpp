@@ -17,7 +17,7 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 
 #include "bench/BenchSupport.h"

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kGame = "bench";
 constexpr const char* kPassword = "mqzrtv";
 
 eng::Record keycap(int id)
@@ -86,7 +87,7 @@ void storeWriteOneKey(benchmark::State& state)
     const fs::path folder = bench::benchFolder("store");
     std::vector<double> ms;
     {
-        eng::SaveStore store(folder, kPassword);
+        eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
         int diamond = 0;
         for (auto _ : state) {
@@ -105,7 +106,7 @@ void plainFsyncedWrite(benchmark::State& state)
     const fs::path folder = bench::benchFolder("store");
     std::size_t size = 0;
     {
-        eng::SaveStore store(folder, kPassword);
+        eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
         size = static_cast<std::size_t>(fs::file_size(store.file()));
     }
@@ -133,12 +134,12 @@ void encodeAndEncrypt(benchmark::State& state)
     const fs::path folder = bench::benchFolder("store");
     eng::SaveCodec::Values values;
     {
-        eng::SaveStore store(folder, kPassword);
+        eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
         for (const std::string& key : store.keys())
             values.emplace(key, store.get(key));
     }
-    const eng::SaveCipher cipher(kPassword, std::array<std::uint8_t, 16>{}, 1000);
+    const eng::SaveCipher cipher(kGame, kPassword, std::array<std::uint8_t, 16>{}, 1000);
     eng::SaveHeader header;
     std::vector<double> ms;
     for (auto _ : state) {
@@ -159,12 +160,12 @@ void storeOpen(benchmark::State& state)
 {
     const fs::path folder = bench::benchFolder("store");
     {
-        eng::SaveStore store(folder, kPassword);
+        eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
     }
     std::vector<double> ms;
     for (auto _ : state) {
-        const double t = bench::timed([&] { benchmark::DoNotOptimize(eng::SaveStore(folder, kPassword).generation()); });
+        const double t = bench::timed([&] { benchmark::DoNotOptimize(eng::SaveStore(folder, kGame, kPassword).generation()); });
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/store/DateTime.h"
+#include "engine/core/DateTime.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/store/DateTime.h"
+#include "engine/core/DateTime.h"
 
 namespace eng {
 

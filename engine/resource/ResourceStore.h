@@ -12,7 +12,7 @@
 #include "engine/resource/ComponentRegistry.h"
 #include "engine/resource/ResourceKind.h"
 #include "engine/resource/SpriteAtlas.h"
-#include "engine/ui/SpriteSource.h"
+#include "engine/resource/SpriteSource.h"
 
 namespace eng {
 

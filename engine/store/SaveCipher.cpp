@@ -60,9 +60,12 @@ Context newContext()
 
 } // namespace
 
-SaveCipher::SaveCipher(std::string_view password, const std::array<std::uint8_t, 16>& salt, std::uint32_t iterations)
+SaveCipher::SaveCipher(std::string_view game, std::string_view password, const std::array<std::uint8_t, 16>& salt,
+                       std::uint32_t iterations)
     : salt_(salt), iterations_(iterations)
 {
+    if (game.empty())
+        throw StoreError("save encryption: the game's name is empty");
     if (password.empty())
         throw StoreError("save encryption: the save password is empty");
     if (iterations > static_cast<std::uint32_t>(INT_MAX))
@@ -72,8 +75,9 @@ SaveCipher::SaveCipher(std::string_view password, const std::array<std::uint8_t,
                           static_cast<int>(iterations), EVP_sha256(), checkedLength(master.size()), master.data()) != 1)
         fail("PBKDF2-SHA256");
     try {
-        key_ = subKey(master, "danmu save: aes-256-gcm key");
-        const std::array<std::uint8_t, 32> check = subKey(master, "danmu save: key check");
+        const std::string prefix = std::string(game) + " save: ";
+        key_ = subKey(master, prefix + "aes-256-gcm key");
+        const std::array<std::uint8_t, 32> check = subKey(master, prefix + "key check");
         std::copy_n(check.begin(), keyCheck_.size(), keyCheck_.begin());
     } catch (...) {
         OPENSSL_cleanse(master.data(), master.size());

@@ -10,8 +10,9 @@
 namespace eng {
 
 // The keys of one save file and the AES-256-GCM sealing of its body. The keys are derived from
-// the password with PBKDF2-SHA256 under the file's salt and iteration count; the password itself
-// is not kept, and the keys are wiped when the cipher goes away. Every OpenSSL failure throws
+// the password with PBKDF2-SHA256 under the file's salt and iteration count, and told apart by
+// labels that carry the game's name (so one game's keys never open another's saves, and a game
+// must keep its name to keep its saves); the password itself is not kept, and the keys are wiped when the cipher goes away. Every OpenSSL failure throws
 // StoreError; a tag that does not verify is a result, not an error.
 class SaveCipher {
 public:
@@ -19,8 +20,9 @@ public:
     static constexpr std::size_t kNonceSize = 12;
     static constexpr std::size_t kTagSize = 16;
 
-    // Derive the keys; this is the slow step of opening a store.
-    SaveCipher(std::string_view password, const std::array<std::uint8_t, 16>& salt, std::uint32_t iterations);
+    // Derive the keys of `game`'s saves; this is the slow step of opening a store.
+    SaveCipher(std::string_view game, std::string_view password, const std::array<std::uint8_t, 16>& salt,
+               std::uint32_t iterations);
     ~SaveCipher();
     SaveCipher(const SaveCipher&) = delete;
     SaveCipher& operator=(const SaveCipher&) = delete;

@@ -1,11 +1,10 @@
 #include "engine/store/SaveStore.h"
 
-#include "engine/store/DateTime.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -58,9 +57,57 @@ bool fileExists(const fs::path& path)
     return fs::exists(status);
 }
 
+// The cipher for a copy's header: its salt and iteration count; null when there is none for it.
+using CipherFor = std::function<const SaveCipher*(const SaveHeader&)>;
+
+// Read and judge one copy: missing, failed (with the problem), a key mismatch, or loaded.
+void readCopy(Copy& copy, const CipherFor& cipherFor)
+{
+    copy.present = fileExists(copy.path);
+    if (!copy.present)
+        return;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(copy.path, error);
+    if (error)
+        throw StoreError(copy.path.string() + ": cannot read its size: " + error.message());
+    if (size > kMaxFileSize) {
+        copy.problem = Problem::Malformed;
+        copy.detail = "file of " + std::to_string(size) + " bytes is larger than a save can be";
+        return;
+    }
+    copy.bytes = DurableFile::read(copy.path, kMaxFileSize);
+    const SaveHeader::Parsed parsed = copy.header.parse(copy.bytes);
+    if (parsed.problem != SaveHeader::Problem::None) {
+        copy.problem = parsed.problem == SaveHeader::Problem::Truncated ? Problem::Truncated : Problem::Malformed;
+        copy.detail = parsed.detail;
+        return;
+    }
+    const SaveCipher* cipher = cipherFor(copy.header);
+    if (cipher == nullptr || cipher->keyCheck() != copy.header.keyCheck) {
+        copy.keyMismatch = true;
+        copy.detail = cipher == nullptr ? "written under another salt than the save" : "the key check does not match this password";
+        return;
+    }
+    const std::span<const std::uint8_t> all(copy.bytes);
+    const auto plain = cipher->open(all.first(SaveHeader::kSize), copy.header.nonce, all.subspan(SaveHeader::kSize));
+    if (!plain) {
+        copy.problem = Problem::Tampered;
+        copy.detail = "the contents fail authentication";
+        return;
+    }
+    try {
+        copy.values = SaveCodec::decode(*plain);
+        copy.cipher = cipher;
+    } catch (const StoreError& decodeError) {
+        copy.problem = Problem::Undecodable;
+        copy.detail = decodeError.what();
+    }
+}
+
 } // namespace
 
-SaveStore::SaveStore(fs::path folder, std::string_view password, std::string_view fileName, std::uint32_t iterations)
+SaveStore::SaveStore(fs::path folder, std::string_view game, std::string_view password, std::string_view fileName,
+                     std::uint32_t iterations)
     : folder_(std::move(folder)),
       file_(folder_ / fileName),
       backup_(folder_ / (std::string(fileName) + ".bak")),
@@ -74,82 +121,46 @@ SaveStore::SaveStore(fs::path folder, std::string_view password, std::string_vie
     fs::create_directories(folder_, error);
     if (error)
         throw StoreError(folder_.string() + ": cannot create the save folder: " + error.message());
-    open(password, iterations);
+    open(game, password, iterations);
 }
 
 SaveStore::~SaveStore() = default;
 
-fs::path SaveStore::platformFolder()
+fs::path SaveStore::platformFolder(std::string_view game)
 {
-    if (char* pref = SDL_GetPrefPath("danmu", "danmu")) {
+    if (game.empty() || fs::path(game).has_parent_path())
+        throw StoreError("save store: \"" + std::string(game) + "\" is not a plain folder name");
+    const std::string name(game);
+    if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
         fs::path folder(pref);
         SDL_free(pref);
         return folder;
     }
     const std::string sdlError = SDL_GetError();
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "danmu";
+        return fs::path(xdg) / name;
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return fs::path(home) / ".local" / "share" / "danmu";
+        return fs::path(home) / ".local" / "share" / name;
     throw StoreError("save store: no save folder: SDL_GetPrefPath failed (" + sdlError + ") and HOME is not set");
 }
 
-void SaveStore::open(std::string_view password, std::uint32_t iterations)
+void SaveStore::open(std::string_view game, std::string_view password, std::uint32_t iterations)
 {
     Copy copies[2];
     copies[0].path = file_;
     copies[1].path = backup_;
     // Keys derived so far, one per salt and iteration count met: the two copies normally share one.
     std::vector<std::unique_ptr<SaveCipher>> ciphers;
-    const auto cipherFor = [&](const SaveHeader& header) -> const SaveCipher& {
+    const auto cipherFor = [&](const SaveHeader& header) -> const SaveCipher* {
         for (const auto& cipher : ciphers)
             if (cipher->salt() == header.salt && cipher->iterations() == header.iterations)
-                return *cipher;
-        ciphers.push_back(std::make_unique<SaveCipher>(password, header.salt, header.iterations));
-        return *ciphers.back();
+                return cipher.get();
+        ciphers.push_back(std::make_unique<SaveCipher>(game, password, header.salt, header.iterations));
+        return ciphers.back().get();
     };
 
-    for (Copy& copy : copies) {
-        copy.present = fileExists(copy.path);
-        if (!copy.present)
-            continue;
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(copy.path, error);
-        if (error)
-            throw StoreError(copy.path.string() + ": cannot read its size: " + error.message());
-        if (size > kMaxFileSize) {
-            copy.problem = Problem::Malformed;
-            copy.detail = "file of " + std::to_string(size) + " bytes is larger than a save can be";
-            continue;
-        }
-        copy.bytes = DurableFile::read(copy.path, kMaxFileSize);
-        const SaveHeader::Parsed parsed = copy.header.parse(copy.bytes);
-        if (parsed.problem != SaveHeader::Problem::None) {
-            copy.problem = parsed.problem == SaveHeader::Problem::Truncated ? Problem::Truncated : Problem::Malformed;
-            copy.detail = parsed.detail;
-            continue;
-        }
-        const SaveCipher& cipher = cipherFor(copy.header);
-        if (cipher.keyCheck() != copy.header.keyCheck) {
-            copy.keyMismatch = true;
-            copy.detail = "the key check does not match this password";
-            continue;
-        }
-        const std::span<const std::uint8_t> all(copy.bytes);
-        const auto plain = cipher.open(all.first(SaveHeader::kSize), copy.header.nonce, all.subspan(SaveHeader::kSize));
-        if (!plain) {
-            copy.problem = Problem::Tampered;
-            copy.detail = "the contents fail authentication";
-            continue;
-        }
-        try {
-            copy.values = SaveCodec::decode(*plain);
-            copy.cipher = &cipher;
-        } catch (const StoreError& decodeError) {
-            copy.problem = Problem::Undecodable;
-            copy.detail = decodeError.what();
-        }
-    }
+    for (Copy& copy : copies)
+        readCopy(copy, cipherFor);
 
     Copy* winner = nullptr;
     for (Copy& copy : copies)
@@ -174,15 +185,13 @@ void SaveStore::open(std::string_view password, std::uint32_t iterations)
         result_.status = anyPresent ? Status::Damaged : Status::New;
         std::array<std::uint8_t, 16> salt{};
         SaveCipher::randomBytes(salt);
-        cipher_ = std::make_unique<SaveCipher>(password, salt, iterations);
+        cipher_ = std::make_unique<SaveCipher>(game, password, salt, iterations);
     } else {
         for (const Copy& copy : copies)
             if (copy.present && !copy.values)
                 moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
         if (winner->path == backup_) {
-            // The backup becomes the save again, by the same temp-and-rename as a write.
-            DurableFile::writeSynced(temp_, winner->bytes);
-            DurableFile::rename(temp_, file_);
+            reinstate(winner->bytes);
             result_.status = Status::RestoredFromBackup;
         } else {
             result_.status = Status::Loaded;
@@ -328,11 +337,10 @@ void SaveStore::setMany(std::vector<std::pair<std::string, SaveValue>> entries)
     SaveCodec::Values next = values_;
     for (auto& [key, value] : entries) {
         if (key.empty())
-            throw StoreError(file_.string() + ": cannot save under an empty key");
+            refuse(file_.string() + ": cannot save under an empty key");
         next.insert_or_assign(std::move(key), std::move(value));
     }
-    writeThrough(next);
-    values_ = std::move(next);
+    commit(std::move(next));
 }
 
 bool SaveStore::remove(std::string_view key)
@@ -342,8 +350,7 @@ bool SaveStore::remove(std::string_view key)
         return false;
     SaveCodec::Values next = values_;
     next.erase(std::string(key));
-    writeThrough(next);
-    values_ = std::move(next);
+    commit(std::move(next));
     return true;
 }
 
@@ -352,20 +359,36 @@ void SaveStore::setWriteHook(std::function<void(WriteStep)> hook)
     hook_ = std::move(hook);
 }
 
-void SaveStore::writeThrough(const SaveCodec::Values& values)
+void SaveStore::setFaultHook(std::function<void(WriteStep)> fault)
+{
+    fault_ = std::move(fault);
+}
+
+const std::optional<SaveStore::WriteFailure>& SaveStore::lastWriteFailure() const
+{
+    return failure_;
+}
+
+void SaveStore::refuse(std::string message)
+{
+    failure_ = WriteFailure{std::nullopt, message, false};
+    throw StoreError(message);
+}
+
+std::vector<std::uint8_t> SaveStore::seal(const SaveCodec::Values& values)
 {
     if (!writable_)
-        throw StoreError(file_.string() + ": write refused: the save files do not open with this password, "
-                                          "so they are kept untouched");
+        refuse(file_.string() + ": write refused: the save files do not open with this password, "
+                                "so they are kept untouched");
     std::vector<std::uint8_t> body;
     try {
         body = SaveCodec::encode(values);
     } catch (const StoreError& error) {
-        throw StoreError(file_.string() + ": " + error.what());
+        refuse(file_.string() + ": " + error.what());
     }
     if (body.size() > SaveHeader::kMaxBodySize)
-        throw StoreError(file_.string() + ": the store has grown to " + std::to_string(body.size()) +
-                         " bytes, more than a save can hold");
+        refuse(file_.string() + ": the store has grown to " + std::to_string(body.size()) +
+               " bytes, more than a save can hold");
 
     SaveHeader header;
     header.iterations = cipher_->iterations();
@@ -377,33 +400,139 @@ void SaveStore::writeThrough(const SaveCodec::Values& values)
     const auto headerBytes = header.encode();
     const std::vector<std::uint8_t> sealed = cipher_->seal(headerBytes, header.nonce, body);
 
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(headerBytes.size() + sealed.size());
-    bytes.insert(bytes.end(), headerBytes.begin(), headerBytes.end());
-    bytes.insert(bytes.end(), sealed.begin(), sealed.end());
-
+    std::vector<std::uint8_t> bytes(headerBytes.size() + sealed.size());
+    std::copy(headerBytes.begin(), headerBytes.end(), bytes.begin());
+    std::copy(sealed.begin(), sealed.end(), bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes.size()));
     // Generations only ever rise, even past a write that failed halfway.
     generation_ = header.generation;
-    try {
-        DurableFile::writeSynced(temp_, bytes);
-    } catch (const StoreError&) {
-        std::error_code ignored;
-        fs::remove(temp_, ignored);
-        throw;
-    }
-    if (hook_)
-        hook_(WriteStep::TempWritten);
-    if (fileExists(file_)) {
-        DurableFile::rename(file_, backup_);
+    return bytes;
+}
+
+void SaveStore::commit(SaveCodec::Values next)
+{
+    const std::vector<std::uint8_t> bytes = seal(next);
+    std::optional<WriteStep> done;
+    bool hadSave = false;
+    const auto step = [&](WriteStep which, const auto& operation) {
+        if (fault_)
+            fault_(which);
+        operation();
+        done = which;
         if (hook_)
-            hook_(WriteStep::OldSaveMovedToBackup);
+            hook_(which);
+    };
+    try {
+        step(WriteStep::TempWritten, [&] { DurableFile::writeSynced(temp_, bytes); });
+        hadSave = fileExists(file_);
+        if (hadSave)
+            step(WriteStep::OldSaveMovedToBackup, [&] { DurableFile::rename(file_, backup_); });
+        step(WriteStep::NewSaveInPlace, [&] { DurableFile::rename(temp_, file_); });
+        step(WriteStep::FolderSynced, [&] { DurableFile::syncFolder(folder_); });
+    } catch (const StoreError& error) {
+        const bool kept = takeBack(done, hadSave);
+        std::string message = error.what();
+        message += kept ? "; the new save could not be taken back, so it stands (the folder may not be flushed)"
+                        : "; the store keeps its previous values";
+        failure_ = WriteFailure{done, message, kept};
+        if (kept)
+            values_ = std::move(next);
+        throw StoreError(message);
     }
+    failure_.reset();
+    values_ = std::move(next);
+}
+
+bool SaveStore::takeBack(std::optional<WriteStep> lastStepDone, bool hadSave)
+{
+    std::error_code ignored;
+    if (lastStepDone == WriteStep::FolderSynced)
+        return true;
+    if (lastStepDone == WriteStep::NewSaveInPlace) {
+        // The new save has its name, but the folder did not reach the disk: put the previous save
+        // back (or take away a first one), so that the store's old values are what an open reads.
+        try {
+            if (hadSave)
+                DurableFile::rename(backup_, file_);
+            else if (fs::remove(file_, ignored); ignored)
+                return true;
+        } catch (const StoreError&) {
+            return true;
+        }
+        try {
+            DurableFile::syncFolder(folder_);
+        } catch (const StoreError&) {
+            // Unflushed either way: a power cut may bring back the new save, as a kill between the
+            // two renames would.
+        }
+        return false;
+    }
+    if (lastStepDone == WriteStep::OldSaveMovedToBackup) {
+        // The save is the backup now; put it back under its name. Should that fail, the next open
+        // takes it up from the backup all the same.
+        try {
+            DurableFile::rename(backup_, file_);
+        } catch (const StoreError&) {
+        }
+    }
+    fs::remove(temp_, ignored);
+    return false;
+}
+
+void SaveStore::reinstate(const std::vector<std::uint8_t>& bytes)
+{
+    // The backup becomes the save again, by the same temp-and-rename as a write.
+    DurableFile::writeSynced(temp_, bytes);
     DurableFile::rename(temp_, file_);
-    if (hook_)
-        hook_(WriteStep::NewSaveInPlace);
+}
+
+const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason)
+{
+    if (!writable_)
+        throw StoreError(file_.string() + ": cannot fall back to the backup: the save files do not open with this "
+                                          "password, so they are kept untouched");
+    // Every copy this store wrote or loaded shares its salt; a copy under another cannot be read
+    // without the password, which is not kept.
+    const CipherFor cipherFor = [this](const SaveHeader& header) -> const SaveCipher* {
+        return header.salt == cipher_->salt() && header.iterations == cipher_->iterations() ? cipher_.get() : nullptr;
+    };
+    Copy save;
+    save.path = file_;
+    readCopy(save, cipherFor);
+    if (!save.present)
+        throw StoreError(file_.string() + ": no save to fall back from");
+    Copy backup;
+    backup.path = backup_;
+    readCopy(backup, cipherFor);
+    // A backup no older than the save is the same copy (the save was restored from it).
+    const bool saveHeaderRead = save.problem != Problem::Truncated && save.problem != Problem::Malformed;
+    const bool backupUsable = backup.values && (!saveHeaderRead || backup.header.generation < save.header.generation);
+    // A copy that fails by itself goes aside for its own fault, one that loads as unusable.
+    const auto setAside = [this](const Copy& copy, const std::string& unusable) {
+        if (copy.problem || copy.keyMismatch)
+            moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
+        else
+            moveAside(copy.path, Problem::Unusable, unusable);
+    };
+
+    setAside(save, std::string(reason));
+    // From here on the store holds what an open would now read, before the files are tidied.
+    if (backupUsable) {
+        values_ = std::move(*backup.values);
+        generation_ = backup.header.generation;
+        result_.status = Status::RestoredFromBackup;
+        result_.loadedFrom = backup_;
+        result_.generation = backup.header.generation;
+        reinstate(backup.bytes);
+    } else {
+        values_.clear();
+        result_.status = Status::Damaged;
+        result_.loadedFrom.clear();
+        result_.generation = 0;
+        if (backup.present)
+            setAside(backup, "the same copy as the save: " + std::string(reason));
+    }
     DurableFile::syncFolder(folder_);
-    if (hook_)
-        hook_(WriteStep::FolderSynced);
+    return result_;
 }
 
 } // namespace eng

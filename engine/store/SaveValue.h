@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/store/DateTime.h"
+#include "engine/core/DateTime.h"
 #include "engine/store/Record.h"
 
 namespace eng {

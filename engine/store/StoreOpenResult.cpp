@@ -38,6 +38,7 @@ const char* StoreOpenResult::name(Problem problem)
     case Problem::Tampered: return "failed authentication";
     case Problem::KeyMismatch: return "key check mismatch";
     case Problem::Undecodable: return "undecodable";
+    case Problem::Unusable: return "unusable";
     }
     return "unknown";
 }

@@ -27,6 +27,7 @@ public:
         Tampered,          // right password, but the contents fail authentication (changed bytes)
         KeyMismatch,       // its key check disagrees with a copy that opened: its header is damaged
         Undecodable,       // authenticated, but the contents do not decode
+        Unusable,          // decoded, but the game could not use what it holds (SaveStore::fallBackToBackup)
     };
 
     // One copy that failed to load and was renamed, never deleted.

@@ -8,7 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawContext.h"
-#include "engine/ui/SpriteSource.h"
+#include "engine/resource/SpriteSource.h"
 
 namespace eng {
 

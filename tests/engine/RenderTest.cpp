@@ -13,7 +13,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -24,6 +24,7 @@ using Status = eng::StoreOpenResult::Status;
 
 namespace {
 
+constexpr const char* kGame = "storetest";
 constexpr const char* kPassword = "mqzrtv";
 // The store is created here with a cheap key derivation; the writer opens it with the same.
 constexpr std::uint32_t kFastIterations = 1000;
@@ -150,7 +151,7 @@ std::string describeStatus(int status)
 // any repair beyond taking up its backup.
 int openAndCheck(const fs::path& dir)
 {
-    SaveStore store(dir, kPassword, SaveStore::kDefaultFileName, kFastIterations);
+    SaveStore store(dir, kGame, kPassword, SaveStore::kDefaultFileName, kFastIterations);
     const auto& result = store.openResult();
     EXPECT_TRUE(result.movedAside.empty()) << result.describe();
     EXPECT_NE(result.status, Status::Damaged) << result.describe();
@@ -180,7 +181,7 @@ protected:
     void create() const
     {
         fs::remove_all(dir);
-        SaveStore(dir, kPassword, SaveStore::kDefaultFileName, kFastIterations).set("created", true);
+        SaveStore(dir, kGame, kPassword, SaveStore::kDefaultFileName, kFastIterations).set("created", true);
     }
 
     fs::path dir;
@@ -188,7 +189,9 @@ protected:
 
 } // namespace
 
-TEST_F(StoreCrashTest, DeathAtEachStepOfAWriteKeepsTheOldOrTheNewValue)
+// The writer's every write is one setMany of the counter and its payload: after a kill at any step
+// both keys are old or both are new.
+TEST_F(StoreCrashTest, DeathAtEachStepOfASetManyKeepsAllOldOrAllNewKeys)
 {
     using Step = SaveStore::WriteStep;
     struct Case {
@@ -206,19 +209,20 @@ TEST_F(StoreCrashTest, DeathAtEachStepOfAWriteKeepsTheOldOrTheNewValue)
         create();
         // Two writes first, so that the save and its backup both exist.
         for (int round = 0; round < 2; ++round) {
-            Child writer({writerTool().string(), dir.string(), kPassword, "--die-at",
+            Child writer({writerTool().string(), dir.string(), kGame, kPassword, "--die-at",
                           std::to_string(static_cast<int>(Step::NewSaveInPlace))});
             ASSERT_TRUE(killedBySigkill(writer.wait())) << describeStatus(writer.wait());
         }
         ASSERT_EQ(openAndCheck(dir), 2);
 
-        Child writer({writerTool().string(), dir.string(), kPassword, "--die-at", std::to_string(static_cast<int>(c.step))});
+        Child writer({writerTool().string(), dir.string(), kGame, kPassword, "--die-at",
+                      std::to_string(static_cast<int>(c.step))});
         ASSERT_TRUE(killedBySigkill(writer.wait())) << describeStatus(writer.wait());
         EXPECT_EQ(openAndCheck(dir), c.counter);
 
         // And the store goes on from there.
-        SaveStore(dir, kPassword).set("counter", 10);
-        EXPECT_EQ(SaveStore(dir, kPassword).getInt("counter"), 10);
+        SaveStore(dir, kGame, kPassword).set("counter", 10);
+        EXPECT_EQ(SaveStore(dir, kGame, kPassword).getInt("counter"), 10);
     }
 }
 
@@ -230,7 +234,7 @@ TEST_F(StoreCrashTest, RandomKillsNeverLoseOrTearAnAcknowledgedWrite)
     int acknowledged = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        Child writer({writerTool().string(), dir.string(), kPassword});
+        Child writer({writerTool().string(), dir.string(), kGame, kPassword});
         int lastAck = known;
         if (round % 5 == 0) {
             // Now and then while it is still opening (and perhaps restoring the backup).

@@ -30,6 +30,7 @@ using namespace std::string_literals;
 
 namespace {
 
+constexpr const char* kGame = "storetest";
 constexpr const char* kPassword = "mqzrtv";
 // Cheap key derivation for new saves: the tests open stores by the dozen, under the sanitizers too.
 constexpr std::uint32_t kFastIterations = 1000;
@@ -47,7 +48,7 @@ protected:
 
     SaveStore openStore(std::string_view password = kPassword) const
     {
-        return SaveStore(dir, password, SaveStore::kDefaultFileName, kFastIterations);
+        return SaveStore(dir, kGame, password, SaveStore::kDefaultFileName, kFastIterations);
     }
 
     fs::path main() const { return dir / "profile.sav"; }
@@ -142,12 +143,12 @@ TEST_F(StoreTest, EveryTypeReadsBackExactlyAfterReopening)
 {
     const auto table = everyType();
     {
-        SaveStore store(dir, kPassword);
+        SaveStore store(dir, kGame, kPassword);
         EXPECT_EQ(store.openResult().status, Status::New);
         for (const auto& [key, value] : table)
             store.set(key, value);
     }
-    SaveStore store(dir, kPassword);
+    SaveStore store(dir, kGame, kPassword);
     EXPECT_EQ(store.openResult().status, Status::Loaded);
     EXPECT_FALSE(store.openResult().needsAttention());
     std::vector<std::string> keys;
@@ -220,26 +221,229 @@ TEST_F(StoreTest, RemoveAndKeysPersist)
     EXPECT_EQ(store.getInt("like"), 31);
 }
 
-TEST_F(StoreTest, AFailedWriteThrowsAndKeepsTheOldValue)
+// Real failures: a folder stands where the temporary file or the backup has to go.
+TEST_F(StoreTest, AFailedWriteThrowsKeepsTheOldValueAndTheNextWriteTriesAgain)
+{
+    struct Case {
+        const char* obstacle;
+        std::optional<SaveStore::WriteStep> lastStepDone;
+    };
+    const Case cases[] = {
+        {"profile.sav.tmp", std::nullopt},
+        {"profile.sav.bak", SaveStore::WriteStep::TempWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.obstacle);
+        fs::remove_all(dir);
+        SaveStore store = openStore();
+        store.set("diamond", 1);
+        fs::remove(backup());
+        const auto before = snapshot();
+        fs::create_directories(dir / c.obstacle / "in-the-way");
+        try {
+            store.set("diamond", 2);
+            ADD_FAILURE() << "the write reported success";
+        } catch (const StoreError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.obstacle), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(store.getInt("diamond"), 1);
+        ASSERT_TRUE(store.lastWriteFailure());
+        EXPECT_EQ(store.lastWriteFailure()->lastStepDone, c.lastStepDone);
+        EXPECT_FALSE(store.lastWriteFailure()->newValuesKept);
+        fs::remove_all(dir / c.obstacle);
+        EXPECT_EQ(snapshot(), before);
+
+        store.set("diamond", 3);
+        EXPECT_FALSE(store.lastWriteFailure());
+        EXPECT_EQ(openStore().getInt("diamond"), 3);
+    }
+}
+
+// Each step of a setMany failing in turn (the folder flush after the rename among them): the store
+// and a reopen agree on the old values of every key, new keys included, with or without a save
+// before the write.
+TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValues)
+{
+    using Step = SaveStore::WriteStep;
+    struct Case {
+        Step failing;
+        bool hadSave;
+        std::optional<Step> lastStepDone;
+    };
+    const Case cases[] = {
+        {Step::TempWritten, true, std::nullopt},
+        {Step::OldSaveMovedToBackup, true, Step::TempWritten},
+        {Step::NewSaveInPlace, true, Step::OldSaveMovedToBackup},
+        {Step::FolderSynced, true, Step::NewSaveInPlace},
+        {Step::TempWritten, false, std::nullopt},
+        {Step::NewSaveInPlace, false, Step::TempWritten},
+        {Step::FolderSynced, false, Step::NewSaveInPlace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("failing at step " + std::to_string(static_cast<int>(c.failing)) +
+                     (c.hadSave ? " over a save" : " of a first write"));
+        fs::remove_all(dir);
+        SaveStore store = openStore();
+        if (c.hadSave) {
+            store.set("diamond", 1);
+            store.set("gold", 1);
+        }
+        store.setFaultHook([&c](Step step) {
+            if (step == c.failing)
+                throw StoreError("injected failure");
+        });
+        EXPECT_THROW(store.setMany({{"diamond", 2}, {"gold", 2}, {"fresh", 2}}), StoreError);
+        ASSERT_TRUE(store.lastWriteFailure());
+        EXPECT_EQ(store.lastWriteFailure()->lastStepDone, c.lastStepDone);
+        EXPECT_FALSE(store.lastWriteFailure()->newValuesKept);
+        EXPECT_NE(store.lastWriteFailure()->message.find("injected failure"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / "profile.sav.tmp"));
+
+        const std::vector<std::string> keys = c.hadSave ? std::vector<std::string>{"diamond", "gold"}
+                                                        : std::vector<std::string>{};
+        EXPECT_EQ(store.keys(), keys);
+        {
+            SaveStore reopened = openStore();
+            EXPECT_EQ(reopened.keys(), keys);
+            EXPECT_TRUE(reopened.openResult().movedAside.empty()) << reopened.openResult().describe();
+            if (c.hadSave) {
+                EXPECT_EQ(reopened.getInt("diamond"), 1);
+                EXPECT_EQ(reopened.getInt("gold"), 1);
+            }
+        }
+
+        store.setFaultHook({});
+        store.setMany({{"diamond", 3}, {"fresh", 3}});
+        EXPECT_FALSE(store.lastWriteFailure());
+        SaveStore reopened = openStore();
+        EXPECT_EQ(reopened.getInt("diamond"), 3);
+        EXPECT_EQ(reopened.getInt("fresh"), 3);
+    }
+}
+
+// When the folder flush fails and the previous save cannot be put back either, the new save
+// stands: the store takes its values too, and says so.
+TEST_F(StoreTest, ANewSaveThatCannotBeTakenBackIsWhatTheStoreHolds)
 {
     SaveStore store = openStore();
     store.set("diamond", 1);
-    const auto before = snapshot();
-    // A folder where the temporary file has to go: the write cannot happen.
-    const fs::path temp = dir / "profile.sav.tmp";
-    fs::create_directories(temp / "in-the-way");
-    try {
-        store.set("diamond", 2);
-        ADD_FAILURE() << "the write reported success";
-    } catch (const StoreError& error) {
-        EXPECT_NE(std::string(error.what()).find("profile.sav.tmp"), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(store.getInt("diamond"), 1);
-    fs::remove_all(temp);
-    EXPECT_EQ(snapshot(), before);
-
-    store.set("diamond", 3);
+    store.set("diamond", 2);
+    store.setFaultHook([this](SaveStore::WriteStep step) {
+        if (step == SaveStore::WriteStep::FolderSynced) {
+            fs::remove(backup());  // nothing to put back
+            throw StoreError("injected failure");
+        }
+    });
+    EXPECT_THROW(store.set("diamond", 3), StoreError);
+    ASSERT_TRUE(store.lastWriteFailure());
+    EXPECT_TRUE(store.lastWriteFailure()->newValuesKept);
+    EXPECT_EQ(store.getInt("diamond"), 3);
     EXPECT_EQ(openStore().getInt("diamond"), 3);
+}
+
+// A refused write leaves the files untouched and is told like a failed one.
+TEST_F(StoreTest, ARefusedWriteIsAFailureBeforeAnyStep)
+{
+    openStore().set("diamond", 1);
+    SaveStore store = openStore("wrongpw");
+    EXPECT_THROW(store.set("diamond", 2), StoreError);
+    ASSERT_TRUE(store.lastWriteFailure());
+    EXPECT_EQ(store.lastWriteFailure()->lastStepDone, std::nullopt);
+    EXPECT_NE(store.lastWriteFailure()->message.find("refused"), std::string::npos);
+    EXPECT_EQ(openStore().getInt("diamond"), 1);
+}
+
+// A save that authenticates but that the game cannot use goes aside like a damaged one, and the
+// backup is tried: an older backup loads, the same copy or none leaves the store empty.
+TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside)
+{
+    struct Case {
+        const char* name;
+        int writes;          // of "diamond", 1, 2, ... before the save is given up
+        bool restoredFirst;  // the save was lost and restored from the backup before
+        Status status;
+        std::optional<int> diamond;  // what the store holds after falling back
+        std::size_t movedAside;
+    };
+    const Case cases[] = {
+        {"save and an older backup", 2, false, Status::RestoredFromBackup, 1, 1},
+        {"a save restored from its backup", 2, true, Status::Damaged, std::nullopt, 2},
+        {"a save without a backup", 1, false, Status::Damaged, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        {
+            SaveStore store = openStore();
+            for (int i = 1; i <= c.writes; ++i)
+                store.set("diamond", i);
+        }
+        if (c.restoredFirst) {
+            fs::remove(main());
+            ASSERT_EQ(openStore().openResult().status, Status::RestoredFromBackup);
+        }
+        SaveStore store = openStore();
+        const auto& result = store.fallBackToBackup("keycaps is not a list of records");
+        EXPECT_EQ(result.status, c.status) << result.describe();
+        EXPECT_TRUE(result.needsAttention());
+        ASSERT_EQ(result.movedAside.size(), c.movedAside) << result.describe();
+        EXPECT_EQ(result.movedAside[0].file, main());
+        EXPECT_EQ(result.movedAside[0].problem, Problem::Unusable);
+        EXPECT_NE(result.movedAside[0].detail.find("keycaps"), std::string::npos);
+        for (const auto& moved : result.movedAside)
+            EXPECT_TRUE(fs::exists(moved.movedTo)) << moved.movedTo;
+        EXPECT_EQ(store.exists("diamond"), c.diamond.has_value());
+        if (c.diamond) {
+            EXPECT_EQ(store.getInt("diamond"), *c.diamond);
+        }
+
+        // A later open reads the same, and the store writes on from there.
+        {
+            SaveStore reopened = openStore();
+            EXPECT_EQ(reopened.exists("diamond"), c.diamond.has_value()) << reopened.openResult().describe();
+            if (c.diamond) {
+                EXPECT_EQ(reopened.getInt("diamond"), *c.diamond);
+            }
+            EXPECT_FALSE(reopened.openResult().needsAttention()) << reopened.openResult().describe();
+        }
+        store.set("gold", 5);
+        EXPECT_EQ(openStore().getInt("gold"), 5);
+    }
+
+    // Nothing to fall back from: a new store, and one that refuses writes.
+    fs::remove_all(dir);
+    EXPECT_THROW(openStore().fallBackToBackup("no save"), StoreError);
+    openStore().set("diamond", 1);
+    const auto before = snapshot();
+    EXPECT_THROW(openStore("wrongpw").fallBackToBackup("wrong password"), StoreError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A profile written before the game passed its name in still opens under the name it passes.
+TEST(StoreCompatibilityTest, AnOlderSaveOpensUnderTheGamesName)
+{
+    const fs::path fixture = fs::path(DANMU_SOURCE_DIR) / "tests/engine/fixtures/store/profile.sav";
+    std::string pattern = (fs::temp_directory_path() / "danmu-older-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    struct Case {
+        const char* game;
+        Status status;
+    };
+    const Case cases[] = {{"danmu", Status::Loaded}, {"another", Status::WrongPassword}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        fs::copy_file(fixture, dir / "profile.sav", fs::copy_options::overwrite_existing);
+        SaveStore store(dir, c.game, kPassword, SaveStore::kDefaultFileName, kFastIterations);
+        EXPECT_EQ(store.openResult().status, c.status) << store.openResult().describe();
+        if (c.status == Status::Loaded) {
+            EXPECT_EQ(store.getInt("diamond"), 120);
+            EXPECT_EQ(store.getFloat("bgmVolume"), 0.5f);
+            EXPECT_EQ(store.getString("name"), "player");
+            EXPECT_EQ(store.getRecordList("keycaps").at(0).getInt("quality"), 3);
+        }
+    }
+    fs::remove_all(dir);
 }
 
 // A wrong password leaves the files alone and refuses writes; a damaged file is moved aside
@@ -429,12 +633,12 @@ TEST(StorePlatformTest, SaveFolderFollowsTheXdgDataHome)
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
-    const fs::path folder = SaveStore::platformFolder();
+    const fs::path folder = SaveStore::platformFolder(kGame);
     if (saved)
         setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(folder.string().rfind(pattern, 0), 0u) << folder;
-    EXPECT_NE(folder.string().find("danmu"), std::string::npos) << folder;
+    EXPECT_NE(folder.string().find(kGame), std::string::npos) << folder;
     fs::remove_all(pattern);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/render/SceneDrawer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/run/RunSession.h"

@@ -1,8 +1,8 @@
-// Helper for the store's crash tests: writes the key "counter" (and a payload that repeats it)
-// again and again, printing each value once its write has returned. The test kills it at
+// Helper for the store's crash tests: writes the key "counter" and a payload that repeats it, in
+// one setMany, again and again, printing each value once its write has returned. The test kills it at
 // random moments, or it kills itself at a given step of its first write.
 //
-//   store_writer <folder> <password> [--die-at <step>]
+//   store_writer <folder> <game> <password> [--die-at <step>]
 //
 // Prints "ready" once the store is open, then one line per acknowledged value.
 #include <csignal>
@@ -47,19 +47,19 @@ eng::SaveValue payload(int counter)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--die-at") == 0)) {
-        std::fprintf(stderr, "usage: store_writer <folder> <password> [--die-at <step>]\n");
+    if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--die-at") == 0)) {
+        std::fprintf(stderr, "usage: store_writer <folder> <game> <password> [--die-at <step>]\n");
         return 2;
     }
     try {
-        eng::SaveStore store(argv[1], argv[2]);
+        eng::SaveStore store(argv[1], argv[2], argv[3]);
         if (store.openResult().needsAttention()) {
             std::fprintf(stderr, "store_writer: %s\n", store.openResult().describe().c_str());
             return 1;
         }
         int counter = store.exists("counter") ? store.getInt("counter") : 0;
-        if (argc == 5) {
-            const auto dieAt = static_cast<eng::SaveStore::WriteStep>(std::atoi(argv[4]));
+        if (argc == 6) {
+            const auto dieAt = static_cast<eng::SaveStore::WriteStep>(std::atoi(argv[5]));
             store.setWriteHook([dieAt](eng::SaveStore::WriteStep step) {
                 if (step == dieAt)
                     ::kill(::getpid(), SIGKILL);

@@ -9,7 +9,7 @@
 #include "engine/resource/ComponentRegistry.h"
 #include "engine/resource/EngineComponents.h"
 #include "engine/resource/ResourceStore.h"
-#include "engine/ui/SpriteSource.h"
+#include "engine/resource/SpriteSource.h"
 
 namespace danmu::test {
 

@@ -1,4 +1,4 @@
-#include "engine/store/DateTime.h"
+#include "engine/core/DateTime.h"
 
 #include <cstdio>
 #include <ctime>
