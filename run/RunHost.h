@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace eng {
 class SaveStore;
@@ -24,6 +25,8 @@ public:
     // The profile's tutorial progress, and moving it on (saved at once; it never goes back).
     virtual int tutorialStep() const = 0;
     virtual void advanceTutorial(int step) = 0;
+    // A write of the run save failed with this reason: the run goes on, the player is told.
+    virtual void saveFailed(const std::string& why) = 0;
     // The run reports that it started (true) or ended (false).
     virtual void changeFightState(bool state) = 0;
 };

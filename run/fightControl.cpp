@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
 #include "run/RunSave.h"
 
 namespace danmu {
@@ -274,7 +275,11 @@ void fightControl::setPlayer(const std::vector<int>& baseNum) {
 void fightControl::saveFightData() {
     if (!sc) throw std::runtime_error("saveFightData: no save store");
     if (!playerNow) throw std::runtime_error("saveFightData: no player");
-    RunSave::write(sc->saveStore(), *this, playerNow->attr);
+    try {
+        RunSave::write(sc->saveStore(), *this, playerNow->attr);
+    } catch (const eng::StoreError& e) {
+        sc->saveFailed(e.what());
+    }
 }
 
 bool fightControl::changeLike(LikeChange changeType, int num) {

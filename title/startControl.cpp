@@ -6,6 +6,7 @@
 #include "data/ContentCheck.h"
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
+#include "title/ProfileSave.h"
 #include "ui/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioSource.h"
@@ -99,18 +100,21 @@ void startControl::stop(const std::string& message) {
 
 void startControl::save(const std::string& k) {
     if (!settings) throw eng::StoreError("no save store");
-    if (k == "startState") settings->set(k, eng::SaveValue(startState));
-    else if (k == "diamond") settings->set(k, eng::SaveValue(diamondNum));
-    else if (k == "keyList") settings->set(k, eng::SaveValue(KeyRecords::toStore(keyList)));
-    else if (k == "stepNum") settings->set(k, eng::SaveValue(stepNum));
-    else if (k == "endLessHigh") settings->set(k, eng::SaveValue(endLessHigh));
-    else if (k == "bgmVolume") settings->set(k, eng::SaveValue(bgmVolume));
-    else if (k == "sfxVolume") settings->set(k, eng::SaveValue(sfxVolume));
-    else if (k == "isFullScreen") settings->set(k, eng::SaveValue(isFullScreen));
-    else if (k == "lastDate") settings->set(k, eng::SaveValue(lastDate));
-    else if (k == "adsDiamondTimes") settings->set(k, eng::SaveValue(adsDiamondTimes));
-    else if (k == "guideStep") settings->set(k, eng::SaveValue(guideStep));
-    else throw std::invalid_argument("not a profile key: " + k);
+    try {
+        ProfileSave::write(*settings, *this, k);
+        saveFailureTold_ = false;
+    } catch (const eng::StoreError& e) {
+        // The change stays in memory and the next change tries again; the player hears of it once.
+        saveFailed(e.what());
+    }
+}
+
+void startControl::saveFailed(const std::string& why) {
+    eng::Log::error("save: " + why);
+    if (saveFailureTold_ || !tools) return;
+    saveFailureTold_ = true;
+    tools->setADialog(node(), "存档写入失败，这次的改动暂时没有保存（可能是磁盘已满或文件夹不可写）。下次改动时会再试一次。",
+                      {"好的"}, {[] {}});
 }
 
 void startControl::startUp() {
@@ -152,8 +156,7 @@ void startControl::startUp() {
     }
 
     // 5. The profile, or the first-start defaults.
-    if (settings->exists("startState")) loadProfile();
-    else writeFirstStart();
+    loadProfile();
 
     // 6. The tutorial's entry steps arrive with the tutorial.
 
@@ -182,37 +185,56 @@ void startControl::startUp() {
 }
 
 void startControl::loadProfile() {
-    startState = settings->getInt("startState");
-    diamondNum = settings->getInt("diamond");
-    keyList = KeyRecords::fromStore(settings->getRecordList("keyList"));
-    stepNum = settings->getInt("stepNum");
-    endLessHigh = settings->getInt("endLessHigh");
-    bgmVolume = settings->getFloat("bgmVolume");
-    sfxVolume = settings->getFloat("sfxVolume");
-    isFullScreen = settings->getBool("isFullScreen");
-    lastDate = settings->getDateTime("lastDate");
-    adsDiamondTimes = settings->getInt("adsDiamondTimes");
-    guideStep = settings->getInt("guideStep");
+    for (;;) {
+        bool any = false;
+        for (std::string_view k : ProfileSave::keys()) any = any || settings->exists(k);
+        if (!any) {
+            writeFirstStart();
+            return;
+        }
+        // A profile lacking keys (from before they existed, or written by an older version) keeps
+        // the first start's values for them and stores them at once.
+        firstStartValues();
+        try {
+            if (!ProfileSave::read(*settings, *this).empty()) writeProfile();
+            return;
+        } catch (const eng::StoreError& e) {
+            // It opened but does not hold a profile: give it up for the backup, as a damaged one.
+            settings->fallBackToBackup(e.what());
+        }
+    }
+}
+
+void startControl::firstStartValues() {
+    startControl defaults;
+    startState = defaults.startState;
+    diamondNum = defaults.diamondNum;
+    stepNum = defaults.stepNum;
+    endLessHigh = defaults.endLessHigh;
+    bgmVolume = defaults.bgmVolume;
+    sfxVolume = defaults.sfxVolume;
+    isFullScreen = defaults.isFullScreen;
+    adsDiamondTimes = defaults.adsDiamondTimes;
+    guideStep = defaults.guideStep;
+    keyList.clear();
+    for (int id : tools->constRow().keyPool) keyList.push_back(tools->keyConfig.at(id));
+    std::stable_sort(keyList.begin(), keyList.end(), [](const key& a, const key& b) { return a.id < b.id; });
+    eng::LocalClock* clock = scene()->service<eng::LocalClock>();
+    lastDate = clock ? clock->now() : eng::DateTime::now();
 }
 
 void startControl::writeFirstStart() {
-    save("startState");
-    save("diamond");
-    const constData& row = tools->constRow();
-    for (int id : row.keyPool) keyList.push_back(tools->keyConfig.at(id));
-    std::stable_sort(keyList.begin(), keyList.end(), [](const key& a, const key& b) { return a.id < b.id; });
-    save("keyList");
-    save("stepNum");
-    save("endLessHigh");
-    save("bgmVolume");
-    save("sfxVolume");
-    save("isFullScreen");
-    eng::LocalClock* clock = scene()->service<eng::LocalClock>();
-    lastDate = clock ? clock->now() : eng::DateTime::now();
-    save("lastDate");
-    save("adsDiamondTimes");
-    save("guideStep");
-    settings->set("haveSave", eng::SaveValue(false));
+    firstStartValues();
+    writeProfile();
+}
+
+void startControl::writeProfile() {
+    try {
+        ProfileSave::writeAll(*settings, *this);
+        saveFailureTold_ = false;
+    } catch (const eng::StoreError& e) {
+        saveFailed(e.what());
+    }
 }
 
 void startControl::dailyReset() {
@@ -220,9 +242,12 @@ void startControl::dailyReset() {
     eng::DateTime now = clock ? clock->now() : eng::DateTime::now();
     if (dayBefore(lastDate, now)) {
         adsDiamondTimes = 0;
-        save("adsDiamondTimes");
         lastDate = now;
-        save("lastDate");
+        try {
+            ProfileSave::write(*settings, *this, {"adsDiamondTimes", "lastDate"});
+        } catch (const eng::StoreError& e) {
+            saveFailed(e.what());
+        }
     } else if (!sameDay(lastDate, now)) {
         clockMovedBack = true;
     }
@@ -232,9 +257,19 @@ void startControl::reportStoreProblems() {
     const eng::StoreOpenResult& r = settings->openResult();
     if (!r.needsAttention()) return;
     eng::Log::warn("save: " + r.describe());
-    std::string text = r.status == eng::StoreOpenResult::Status::RestoredFromBackup
-                           ? "存档文件损坏，已从备份恢复。损坏的文件已保留在存档文件夹中。"
-                           : "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。";
+    std::string text;
+    switch (r.status) {
+        case eng::StoreOpenResult::Status::RestoredFromBackup:
+            text = "存档文件损坏，已从备份恢复。损坏的文件已保留在存档文件夹中。";
+            break;
+        case eng::StoreOpenResult::Status::Loaded:
+            // Only the backup was bad: the save itself loaded whole.
+            text = "存档的备份文件损坏，已移到存档文件夹中保留。你的存档完好，没有丢失任何内容。";
+            break;
+        default:
+            text = "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。";
+            break;
+    }
     tools->setADialog(node(), text, {"好的"}, {[] {}});
 }
 
@@ -333,7 +368,11 @@ void startControl::startButton() {
                                click();
                            },
                            [this] {
-                               settings->set("haveSave", eng::SaveValue(false));
+                               try {
+                                   settings->set("haveSave", eng::SaveValue(false));
+                               } catch (const eng::StoreError& e) {
+                                   saveFailed(e.what());
+                               }
                                showChooser();
                                click();
                            }});

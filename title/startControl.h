@@ -120,11 +120,20 @@ public:
     float effectVolume() const override { return sfxVolume; }
     int tutorialStep() const override { return guideStep; }
     void advanceTutorial(int step) override;
+    // A write failed: log it and tell the player once until a write succeeds again.
+    void saveFailed(const std::string& why) override;
 
 private:
     void startUp();
+    // Load the profile, giving up a copy that does not hold one for its backup, or write the
+    // first start's profile when there is none.
     void loadProfile();
+    // The first start's values in every profile field (the keycaps of keyPool, today's date).
+    void firstStartValues();
     void writeFirstStart();
+    // Write the whole profile in one write.
+    void writeProfile();
+
     void dailyReset();
     void stop(const std::string& message);
     void reportStoreProblems();
@@ -136,6 +145,7 @@ private:
 
     std::string startError_;
     bool started_ = false;
+    bool saveFailureTold_ = false;
 };
 
 }  // namespace danmu

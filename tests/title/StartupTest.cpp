@@ -10,6 +10,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/store/Record.h"
+#include "engine/ui/Text.h"
+#include "engine/store/StoreError.h"
+#include "title/ProfileSave.h"
 #include "title/startControl.h"
 
 using namespace danmu;
@@ -48,6 +51,35 @@ protected:
         return s;
     }
     static eng::DateTime at(int y, int m, int d, int hh = 12) { return {y, m, d, hh, 0, 0}; }
+    static void flipByte(const fs::path& file, std::streamoff at) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(at);
+        const char c = static_cast<char>(f.get());
+        f.seekp(at);
+        f.put(static_cast<char>(c ^ 0x5a));
+    }
+    // A session whose save store fails its first write at this step, once.
+    std::unique_ptr<GameSession> startFailingAt(eng::SaveStore::WriteStep failing) {
+        GameSession::Config c;
+        c.assets = assets;
+        c.dataFolder = data;
+        auto s = std::make_unique<GameSession>(c);
+        auto armed = std::make_shared<bool>(true);
+        s->save().setFaultHook([armed, failing](eng::SaveStore::WriteStep step) {
+            if (step != failing || !*armed) return;
+            *armed = false;
+            throw eng::StoreError("no space left on device (injected)");
+        });
+        s->buildTitle();
+        s->scene().step();
+        return s;
+    }
+    // Every profile key the store holds, by the profile's own table.
+    static bool wholeProfile(const eng::SaveStore& store) {
+        for (std::string_view k : ProfileSave::keys())
+            if (!store.exists(k)) return false;
+        return store.exists("haveSave");
+    }
 };
 
 }  // namespace
@@ -156,12 +188,8 @@ TEST_F(Startup, ADamagedSaveIsMovedAsideAndThePlayerIsTold) {
         s->title()->diamondNum = 77;
         s->title()->save("diamond");
     }
-    // Break both copies.
-    for (const char* name : {"profile.sav", "profile.sav.bak"}) {
-        std::fstream f(data / name, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(100);
-        f.put('\x5a');
-    }
+    // Break both copies (flip a byte: writing a fixed one may leave it as it was).
+    for (const char* name : {"profile.sav", "profile.sav.bak"}) flipByte(data / name, 100);
     auto s = start();
     startControl* t = s->title();
     EXPECT_TRUE(t->startError().empty()) << t->startError();
@@ -213,4 +241,111 @@ TEST_F(Startup, TheAutomationSetsTheClockBeforeStartUp) {
     a.execute("step");
     EXPECT_EQ(s.save().getDateTime("lastDate").toString(), "2030-05-06 07:08:09");
     EXPECT_EQ(s.title()->lastDate.year, 2030);
+}
+
+// A first start is one write: failing it at any step leaves either nothing or the whole profile,
+// the game goes on and says why once, and the next start comes up whole.
+TEST_F(Startup, AFirstStartThatFailsLeavesNoHalfProfile) {
+    using W = eng::SaveStore::WriteStep;
+    for (W step : {W::TempWritten, W::OldSaveMovedToBackup, W::NewSaveInPlace, W::FolderSynced}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        fs::remove_all(data);
+        fs::create_directories(data);
+        {
+            auto s = startFailingAt(step);
+            startControl* t = s->title();
+            EXPECT_TRUE(t->startError().empty()) << t->startError();
+            EXPECT_TRUE(t->started());
+            const eng::SaveStore& store = s->save();
+            const bool any = store.exists("startState") || store.exists("diamond");
+            EXPECT_EQ(any, wholeProfile(store));
+        }
+        auto again = start();
+        EXPECT_TRUE(again->title()->startError().empty()) << again->title()->startError();
+        EXPECT_TRUE(wholeProfile(again->save()));
+    }
+}
+
+// A change whose write fails stays in memory, the player hears of it once, and the next change
+// writes it.
+TEST_F(Startup, AFailedSettingsWriteKeepsTheGameGoing) {
+    auto s = start();
+    startControl* t = s->title();
+    auto failing = std::make_shared<bool>(true);
+    s->save().setFaultHook([failing](eng::SaveStore::WriteStep) {
+        if (*failing) throw eng::StoreError("read-only folder (injected)");
+    });
+    t->sfxVolume = 0.25f;
+    t->save("sfxVolume");
+    t->bgmVolume = 0.5f;
+    t->save("bgmVolume");
+    s->scene().step();
+    int dialogs = 0;
+    for (size_t i = 0; i < t->node()->childCount(); ++i) dialogs += t->node()->child(i)->name() == "dialog(Clone)";
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(t->sfxVolume, 0.25f);
+    EXPECT_EQ(s->save().getFloat("sfxVolume"), 1.0f);
+    *failing = false;
+    t->sfxVolume = 0.3f;
+    t->save("sfxVolume");
+    EXPECT_EQ(s->save().getFloat("sfxVolume"), 0.3f);
+}
+
+// An older profile without some keys keeps what it has and takes the first start's values for
+// the rest; a newest copy that opens but holds no profile falls back to the backup.
+TEST_F(Startup, OlderAndUnusableProfiles) {
+    {
+        auto s = start();
+        s->title()->diamondNum = 40;
+        s->title()->save("diamond");
+    }
+    {
+        // A newer copy whose "diamond" is of another type: it opens, but is no profile.
+        GameSession::Config c;
+        c.assets = assets;
+        c.dataFolder = data;
+        GameSession raw(c);
+        raw.save().set("diamond", eng::SaveValue("lots"));
+    }
+    auto s = start();
+    startControl* t = s->title();
+    EXPECT_TRUE(t->startError().empty()) << t->startError();
+    EXPECT_EQ(t->diamondNum, 40);
+    EXPECT_EQ(s->save().openResult().status, eng::StoreOpenResult::Status::RestoredFromBackup);
+    EXPECT_TRUE(wholeProfile(s->save()));
+}
+
+// A profile cut short by an older version's key-by-key first start keeps what it has.
+TEST_F(Startup, AProfileMissingKeysTakesDefaultsForThem) {
+    {
+        GameSession::Config c;
+        c.assets = assets;
+        c.dataFolder = data;
+        GameSession raw(c);
+        raw.save().setMany({{"startState", eng::SaveValue(0)}, {"diamond", eng::SaveValue(12)}});
+    }
+    auto s = start();
+    startControl* t = s->title();
+    EXPECT_TRUE(t->startError().empty()) << t->startError();
+    EXPECT_EQ(t->diamondNum, 12);
+    EXPECT_EQ(t->sfxVolume, 1.0f);
+    EXPECT_FALSE(t->keyList.empty());
+    EXPECT_TRUE(wholeProfile(s->save()));
+}
+
+// Only the backup is damaged: the save loads whole and the player is told just that.
+TEST_F(Startup, ADamagedBackupBesideAGoodSaveSaysNothingWasLost) {
+    {
+        auto s = start();
+        s->title()->diamondNum = 9;
+        s->title()->save("diamond");
+    }
+    flipByte(data / "profile.sav.bak", 100);
+    auto s = start();
+    EXPECT_EQ(s->title()->diamondNum, 9);
+    eng::Node* des = s->scene().find("title(Clone)/dialog(Clone)/des");
+    ASSERT_NE(des, nullptr);
+    const std::string text = des->getComponent<eng::Text>()->text();
+    EXPECT_NE(text.find("完好"), std::string::npos) << text;
+    EXPECT_EQ(text.find("重新开始"), std::string::npos) << text;
 }

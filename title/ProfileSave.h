@@ -1,0 +1,36 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class SaveStore;
+}
+
+namespace danmu {
+
+class startControl;
+
+// The profile as the save store keeps it: one table of its eleven keys, each with the title
+// controller's field it holds, read by loading and written by every change and by a first start.
+class ProfileSave {
+public:
+    // Every key, in the order a first start writes it.
+    static std::vector<std::string_view> keys();
+    // Whether this is one of the profile's keys.
+    static bool isKey(std::string_view key);
+    // Write one key from its field; throws the store's StoreError when the write fails and
+    // std::invalid_argument for a name that is not a profile key.
+    static void write(eng::SaveStore& store, const startControl& sc, std::string_view key);
+    // Write these keys from their fields in one write.
+    static void write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys);
+    // Write every key, and "haveSave" false, in one write: the profile of a first start.
+    static void writeAll(eng::SaveStore& store, const startControl& sc);
+    // Read every key the store holds into its field; a key it lacks (a profile from before the key
+    // existed) keeps the field's default. Returns the keys that were missing. Throws the store's
+    // StoreError when a key holds a value of another type.
+    static std::vector<std::string> read(const eng::SaveStore& store, startControl& sc);
+};
+
+}  // namespace danmu
