@@ -73,7 +73,9 @@ public:
     void advance(int steps) {
         for (int i = 0; i < steps; ++i) step();
     }
-    // Steps needed for this many seconds of unscaled time.
+    // Whole steps that cover this many seconds of unscaled time (a count within a millionth
+    // of a whole number is that number; negative or NaN seconds are none). A count an int
+    // cannot hold (about a year) throws std::out_of_range: bound what comes from outside first.
     static int stepsFor(double seconds);
 
     // Count of live components that get updates (for tests and benchmarks).

@@ -73,8 +73,9 @@ void RoutineScheduler::sleep(uint64_t task, std::coroutine_handle<> resumeAt, Wa
     t->kind = kind;
     t->resumeAt = resumeAt;
     t->condition = nullptr;
-    if (kind == WaitKind::ScaledTime) t->wakeAt = clock_.time() + seconds;
-    if (kind == WaitKind::RealTime) t->wakeAt = clock_.realTime() + seconds;
+    // Waits are kept in steps, so a whole number of them is reached exactly.
+    if (kind == WaitKind::ScaledTime) t->wakeAt = clock_.scaledSteps() + Clock::stepsIn(seconds);
+    if (kind == WaitKind::RealTime) t->wakeAt = static_cast<double>(clock_.frame()) + Clock::stepsIn(seconds);
     t->wakeFrame = clock_.frame() + 1;
 }
 
@@ -116,8 +117,8 @@ void RoutineScheduler::resume(Task& task) {
 void RoutineScheduler::resumeDue() {
     // Routines started while this pass runs wait for the next one.
     const size_t n = tasks_.size();
-    const double now = clock_.time() + 1e-9;
-    const double realNow = clock_.realTime() + 1e-9;
+    const double now = clock_.scaledSteps();
+    const double realNow = static_cast<double>(clock_.frame());
     for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
         Task& t = *tasks_[i];
         if (t.stopped) continue;

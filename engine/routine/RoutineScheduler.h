@@ -48,6 +48,7 @@ private:
         // The owner's lifeline (its object gone or dying ends the routine); none for no owner.
         std::shared_ptr<Lifeline> owner;
         WaitKind kind = WaitKind::None;
+        // The scaled step count (or, for real time, the step) at which a timed wait ends.
         double wakeAt = 0.0;
         uint64_t wakeFrame = 0;
         std::coroutine_handle<> resumeAt;
