@@ -83,7 +83,7 @@ void Scene::startPending() {
         if (c->isActiveAndEnabled()) {
             pendingStart_[i] = nullptr;
             c->started_ = true;
-            c->start();
+            DispatchErrors::guard(*c, "start", [c] { c->start(); });
         }
     }
     std::erase(pendingStart_, nullptr);
@@ -102,7 +102,8 @@ void Scene::step() {
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && !c->retired_ && c->isActiveAndEnabled()) c->update(dt);
+        if (c->started_ && !c->retired_ && c->isActiveAndEnabled())
+            DispatchErrors::guard(*c, "update", [c, dt] { c->update(dt); });
     }
     routines_.resumeDue();
     tweens_->advance(clock_.exactDeltaTime(), Clock::kStep);
@@ -119,7 +120,7 @@ void Scene::retireComponent(Component* component) {
     if (component->retired_) return;
     component->retired_ = true;
     if (component->startedRoutines_) routines_.stopOwnedBy(component);
-    component->onDestroy();
+    DispatchErrors::guard(*component, "onDestroy", [component] { component->onDestroy(); });
     updatersDirty_ = true;
 }
 

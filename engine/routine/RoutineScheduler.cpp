@@ -1,10 +1,10 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
-#include <string>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/DispatchErrors.h"
 
 namespace eng {
 
@@ -101,16 +101,25 @@ void RoutineScheduler::resume(Task& task) {
     running_ = outer;
     --resumeDepth_;
     if (task.root.done()) {
-        if (task.root.handle().promise().error) {
-            try {
-                std::rethrow_exception(task.root.handle().promise().error);
-            } catch (const std::exception& e) {
-                Log::error(std::string("a routine ended with an error: ") + e.what());
-            } catch (...) {
-                Log::error("a routine ended with an unknown error");
-            }
-        }
+        if (const std::exception_ptr& error = task.root.handle().promise().error)
+            DispatchErrors::escaped(ownerOf(task), "routine", error);
         task.stopped = true;
+    }
+}
+
+const Component* RoutineScheduler::ownerOf(const Task& task) {
+    return task.owner ? dynamic_cast<const Component*>(task.owner->object) : nullptr;
+}
+
+bool RoutineScheduler::conditionMet(Task& task) {
+    if (!task.condition) return false;
+    try {
+        return task.condition();
+    } catch (...) {
+        // A condition that throws ends its routine, as an error inside the routine would.
+        DispatchErrors::escaped(ownerOf(task), "routine", std::current_exception());
+        task.stopped = true;
+        return false;
     }
 }
 
@@ -127,7 +136,7 @@ void RoutineScheduler::resumeDue() {
             case WaitKind::ScaledTime: due = now >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
             case WaitKind::RealTime: due = realNow >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
             case WaitKind::Frame: due = clock_.frame() >= t.wakeFrame; break;
-            case WaitKind::Condition: due = t.condition && t.condition(); break;
+            case WaitKind::Condition: due = conditionMet(t); break;
             default: break;
         }
         if (due) resume(t);
