@@ -70,9 +70,10 @@ double AudioSource::time() const {
     return playingLoop_ ? std::fmod(elapsed_, playingLength_) : std::min(elapsed_, playingLength_);
 }
 
-void AudioSource::update(float dt) {
+void AudioSource::update(float) {
     if (!playing_) return;
-    elapsed_ += static_cast<double>(dt);
+    // The exact step, not the game's dt: the sound's own length is the mark.
+    elapsed_ += scene()->clock().exactDeltaTime();
     if (playingLoop_ || elapsed_ + kEndSlack < playingLength_) return;
     // The sound has ended by itself; its voice is left to finish its last samples.
     playing_ = false;

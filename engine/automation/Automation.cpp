@@ -11,6 +11,7 @@
 #include "engine/automation/NodePath.h"
 #include "engine/automation/PlatformReport.h"
 #include "engine/core/Component.h"
+#include "engine/core/DispatchErrors.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -55,6 +56,13 @@ void expectCount(const std::vector<std::string>& w, size_t lo, size_t hi, const 
 }
 
 json vec(Vec2 v) { return json::array({v.x, v.y}); }
+
+// Seconds as a message shows them: "10", "0.5".
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
 
 std::optional<DateTime> parseMoment(const std::string& s) {
     DateTime d;
@@ -188,7 +196,7 @@ json Automation::run(const std::vector<std::string>& w) {
     } else if (verb == "seconds") {
         expectCount(w, 2, 2, "seconds S");
         double s = number(w, 1, "S");
-        if (s < 0 || s > 100000) throw BadCommand{"S: expected 0 to 100000 seconds"};
+        if (s < 0 || s > kMaxSeconds) throw BadCommand{"S: expected 0 to " + seconds(kMaxSeconds) + " seconds"};
         advanceSteps(Scene::stepsFor(s));
         out["frame"] = scene_.clock().frame();
     } else if (verb == "until") {
@@ -197,8 +205,10 @@ json Automation::run(const std::vector<std::string>& w) {
         const std::string& cond = w[2];
         if (cond != "exists" && cond != "gone" && cond != "active" && cond != "inactive")
             throw BadCommand{"until: condition must be exists, gone, active or inactive"};
-        double timeout = w.size() > 3 ? number(w, 3, "TIMEOUT") : 10.0;
-        int limit = Scene::stepsFor(timeout);
+        double timeout = w.size() > 3 ? number(w, 3, "TIMEOUT") : kDefaultUntilSeconds;
+        if (timeout < 0 || timeout > kMaxUntilSeconds)
+            throw BadCommand{"TIMEOUT: expected 0 to " + seconds(kMaxUntilSeconds) + " seconds, got '" + w[3] + "'"};
+        const int limit = Scene::stepsFor(timeout);
         auto met = [&] {
             Node* n = find(path);
             if (cond == "exists") return n != nullptr;
@@ -211,7 +221,7 @@ json Automation::run(const std::vector<std::string>& w) {
             scene_.step();
             ++steps;
         }
-        if (!met()) throw BadCommand{"'" + path + "' still not " + cond + " after " + std::to_string(timeout) + " s"};
+        if (!met()) throw BadCommand{"'" + path + "' still not " + cond + " after " + seconds(timeout) + " s"};
         out["steps"] = steps;
     } else if (verb == "key") {
         expectCount(w, 3, 3, "key down|up|press NAME");
@@ -370,6 +380,8 @@ std::string Automation::execute(std::string_view line) {
     } else if (words->empty()) {
         return {};
     } else {
+        // What escaped a handler before this command (outside the protocol) is not its failure.
+        scene_.errors().take();
         try {
             answer = run(*words);
         } catch (const BadCommand& bad) {
@@ -379,6 +391,7 @@ std::string Automation::execute(std::string_view line) {
         } catch (const std::exception& e) {
             answer = {{"ok", false}, {"error", (*words)[0] + ": " + e.what()}};
         }
+        failedHandlers(answer, (*words)[0]);
         // The game quit during the command (its own quit dialog): nothing after it runs.
         if (!quit_ && ended()) {
             quit_ = true;
@@ -386,6 +399,20 @@ std::string Automation::execute(std::string_view line) {
         }
     }
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void Automation::failedHandlers(json& answer, const std::string& verb) {
+    std::vector<DispatchErrors::Failure> failures = scene_.errors().take();
+    if (failures.empty()) return;
+    json list = json::array();
+    for (const DispatchErrors::Failure& f : failures)
+        list.push_back({{"path", f.path}, {"type", f.type}, {"handler", f.handler}, {"message", f.message}});
+    answer["failures"] = list;
+    if (!answer["ok"].get<bool>()) return;  // the command's own error comes first
+    std::string error = verb + ": " + failures.front().text();
+    if (failures.size() > 1) error += " (and " + std::to_string(failures.size() - 1) + " more)";
+    answer["ok"] = false;
+    answer["error"] = error;
 }
 
 int Automation::runStream(std::istream& in, std::ostream& out) {

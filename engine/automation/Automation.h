@@ -17,7 +17,9 @@ class LocalClock;
 
 // The control protocol that tests, the bot and QA drive the game with. One command a line,
 // one JSON answer a line: {"ok":true,...} or {"ok":false,"error":"..."}. A command that is
-// unknown or badly formed changes nothing. docs/automation.md lists every verb.
+// unknown or badly formed changes nothing. A command during which an exception escaped a
+// component's handler (the game went on) answers with that error and the failures' list.
+// docs/automation.md lists every verb.
 class Automation {
 public:
     // What lies outside the scene: the program supplies these; a verb whose hook is
@@ -35,6 +37,13 @@ public:
         // Hit testing for clicks on nodes: the topmost node the pointer would reach there.
         std::function<Node*(float x, float y)> hit;
     };
+
+    // The most `seconds` runs in one command.
+    static constexpr double kMaxSeconds = 100000;
+    // How long `until` waits when no timeout is given, and the longest it may be told to wait
+    // (ten minutes of steps: a few seconds of a headless run, and more than any flow takes).
+    static constexpr double kDefaultUntilSeconds = 10;
+    static constexpr double kMaxUntilSeconds = 600;
 
     Automation(Scene& scene, LocalClock& clock, Hooks hooks = {});
 
@@ -59,6 +68,10 @@ private:
     // The run is over: the script's quit or the game's own.
     bool ended() const;
     void advanceSteps(int steps);
+    // Turn the answer into an error when a component's handler failed during the command:
+    // the first failure in "error" (unless the command failed of itself), every one kept in
+    // "failures".
+    void failedHandlers(nlohmann::json& answer, const std::string& verb);
     // Press and release at a point: the mouse on the desktop profile, a finger on the phone's.
     void click(float x, float y, int button);
     // A click at a point, answered with the topmost node hit, read before the click can end it.

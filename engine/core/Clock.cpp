@@ -1,20 +1,37 @@
 #include "engine/core/Clock.h"
 
+#include <cmath>
+
 namespace eng {
+
+namespace {
+// A step count this close to a whole number (relative) is that number.
+constexpr double kWholeTolerance = 1e-6;
+// Physics steps one simulation step may run at most (a time scale above this drops time).
+constexpr int kMaxPhysicsSteps = 8;
+}  // namespace
+
+double Clock::stepsIn(double seconds) {
+    if (!(seconds > 0.0)) return 0.0;
+    const double steps = seconds * kStepsPerSecond;
+    if (!std::isfinite(steps)) return steps;
+    const double whole = std::round(steps);
+    return std::abs(steps - whole) <= kWholeTolerance * whole ? whole : steps;
+}
 
 int Clock::beginStep() {
     ++frame_;
-    delta_ = kStep * static_cast<double>(scale_);
-    time_ += delta_;
-    realTime_ += kStep;
+    delta_ = kBiasedStep * scale_;
+    scaledSteps_ += static_cast<double>(scale_);
     // Physics always steps in whole fixed steps of scaled time, so a slowed game stays stable.
-    physicsAccumulator_ += delta_;
+    physicsPending_ += static_cast<double>(scale_);
     int due = 0;
-    while (physicsAccumulator_ >= kStep * 0.999999 && due < 8) {
-        physicsAccumulator_ -= kStep;
+    while (physicsPending_ >= 1.0 && due < kMaxPhysicsSteps) {
+        physicsPending_ -= 1.0;
         ++due;
     }
-    if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
+    // What is still due beyond the cap is dropped, not carried into later steps.
+    physicsPending_ -= std::floor(physicsPending_);
     return due;
 }
 

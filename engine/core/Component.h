@@ -17,6 +17,9 @@ struct PointerEvent;
 // A behaviour attached to a node. The scene calls awake when the component comes alive,
 // start before its first update, update every step while it is enabled and its node is
 // active in the hierarchy, and onDestroy when its node is deleted at the end of a step.
+// An exception that escapes start, update, onDestroy, a contact or pointer handler or a
+// routine ends that call only: the engine logs it with the node's path and this component's
+// type (see DispatchErrors) and goes on. Awake runs inside addComponent: its caller hears.
 class Component : public Object {
 public:
     Component() = default;

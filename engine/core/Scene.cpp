@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/NodeCloner.h"
 #include "engine/input/Input.h"
@@ -49,7 +52,12 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
     return (parent ? parent : root_.get())->adoptChild(std::move(copy));
 }
 
-int Scene::stepsFor(double seconds) { return static_cast<int>(std::ceil(seconds / Clock::kStep - 1e-6)); }
+int Scene::stepsFor(double seconds) {
+    const double steps = std::ceil(Clock::stepsIn(seconds));
+    if (!(steps <= static_cast<double>(std::numeric_limits<int>::max())))
+        throw std::out_of_range(std::to_string(seconds) + " s is more steps than a count holds");
+    return static_cast<int>(steps);
+}
 
 void Scene::registerComponent(Component* component) {
     if (component->awake_) return;
@@ -75,7 +83,7 @@ void Scene::startPending() {
         if (c->isActiveAndEnabled()) {
             pendingStart_[i] = nullptr;
             c->started_ = true;
-            c->start();
+            DispatchErrors::guard(*c, "start", [c] { c->start(); });
         }
     }
     std::erase(pendingStart_, nullptr);
@@ -94,10 +102,11 @@ void Scene::step() {
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && !c->retired_ && c->isActiveAndEnabled()) c->update(dt);
+        if (c->started_ && !c->retired_ && c->isActiveAndEnabled())
+            DispatchErrors::guard(*c, "update", [c, dt] { c->update(dt); });
     }
     routines_.resumeDue();
-    tweens_->advance(dt, clock_.unscaledDeltaTime());
+    tweens_->advance(clock_.exactDeltaTime(), Clock::kStep);
     flushDestroyed();
     input_->endStep();
 }
@@ -111,7 +120,7 @@ void Scene::retireComponent(Component* component) {
     if (component->retired_) return;
     component->retired_ = true;
     if (component->startedRoutines_) routines_.stopOwnedBy(component);
-    component->onDestroy();
+    DispatchErrors::guard(*component, "onDestroy", [component] { component->onDestroy(); });
     updatersDirty_ = true;
 }
 

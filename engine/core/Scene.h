@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/DispatchErrors.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vec2.h"
@@ -21,7 +22,8 @@ class Input;
 // One running scene: the node tree and the services every node shares (clock, random
 // source, routines, tweens, physics, input). The simulation advances in fixed steps;
 // a step is: start new components, physics steps that are due (with their contacts),
-// updates, routines, tweens, then deletion of what was destroyed.
+// updates, routines, tweens, then deletion of what was destroyed. An exception that escapes
+// a component's handler is caught there, logged and kept in errors(); the step goes on.
 class Scene {
 public:
     explicit Scene(Vec2 screenSize = {1280, 720}, uint64_t seed = 0x5eed);
@@ -49,6 +51,8 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     Random& random() { return random_; }
+    // What escaped the components' handlers (see DispatchErrors).
+    DispatchErrors& errors() { return errors_; }
     RoutineScheduler& routines() { return routines_; }
     TweenManager& tweens() { return *tweens_; }
     PhysicsWorld& physics() { return *physics_; }
@@ -73,7 +77,9 @@ public:
     void advance(int steps) {
         for (int i = 0; i < steps; ++i) step();
     }
-    // Steps needed for this many seconds of unscaled time.
+    // Whole steps that cover this many seconds of unscaled time (a count within a millionth
+    // of a whole number is that number; negative or NaN seconds are none). A count an int
+    // cannot hold (about a year) throws std::out_of_range: bound what comes from outside first.
     static int stepsFor(double seconds);
 
     // Count of live components that get updates (for tests and benchmarks).
@@ -94,6 +100,7 @@ private:
     Vec2 screenSize_;
     Clock clock_;
     Random random_;
+    DispatchErrors errors_;
     RoutineScheduler routines_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<PhysicsWorld> physics_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Angles.h"
+#include "engine/core/DispatchErrors.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +22,16 @@ b2Vec2 toB2(Vec2 pixels) { return {PhysicsWorld::toMetres(pixels.x), PhysicsWorl
 Vec2 fromB2(const b2Vec2& m) { return {PhysicsWorld::toPixels(m.x), PhysicsWorld::toPixels(m.y)}; }
 constexpr float kDegrees = kDegreesPerRadian;
 bool moved(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f; }
+// The handler a contact event calls, as a failure in it is reported.
+const char* handlerName(PhysicsWorld::Event event) {
+    switch (event) {
+        case PhysicsWorld::Event::TriggerEnter: return "onTriggerEnter";
+        case PhysicsWorld::Event::TriggerStay: return "onTriggerStay";
+        case PhysicsWorld::Event::TriggerExit: return "onTriggerExit";
+        case PhysicsWorld::Event::CollisionEnter: return "onCollisionEnter";
+    }
+    return "contact";
+}
 }  // namespace
 
 // Box2D calls this in the middle of its step; we only take notes.
@@ -358,12 +369,14 @@ bool PhysicsWorld::deliver(Event event, ColliderBase* a, ColliderBase* b) {
             Node* node = nodes[n];
             for (size_t i = 0; i < node->components().size(); ++i) {
                 Component* comp = node->components()[i].get();
-                switch (event) {
-                    case Event::TriggerEnter: comp->onTriggerEnter(contact); break;
-                    case Event::TriggerStay: comp->onTriggerStay(contact); break;
-                    case Event::TriggerExit: comp->onTriggerExit(contact); break;
-                    case Event::CollisionEnter: comp->onCollisionEnter(contact); break;
-                }
+                DispatchErrors::guard(*comp, handlerName(event), [event, comp, &contact] {
+                    switch (event) {
+                        case Event::TriggerEnter: comp->onTriggerEnter(contact); break;
+                        case Event::TriggerStay: comp->onTriggerStay(contact); break;
+                        case Event::TriggerExit: comp->onTriggerExit(contact); break;
+                        case Event::CollisionEnter: comp->onCollisionEnter(contact); break;
+                    }
+                });
             }
         }
     }

@@ -1,10 +1,10 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
-#include <string>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/DispatchErrors.h"
 
 namespace eng {
 
@@ -73,8 +73,9 @@ void RoutineScheduler::sleep(uint64_t task, std::coroutine_handle<> resumeAt, Wa
     t->kind = kind;
     t->resumeAt = resumeAt;
     t->condition = nullptr;
-    if (kind == WaitKind::ScaledTime) t->wakeAt = clock_.time() + seconds;
-    if (kind == WaitKind::RealTime) t->wakeAt = clock_.realTime() + seconds;
+    // Waits are kept in steps, so a whole number of them is reached exactly.
+    if (kind == WaitKind::ScaledTime) t->wakeAt = clock_.scaledSteps() + Clock::stepsIn(seconds);
+    if (kind == WaitKind::RealTime) t->wakeAt = static_cast<double>(clock_.frame()) + Clock::stepsIn(seconds);
     t->wakeFrame = clock_.frame() + 1;
 }
 
@@ -100,24 +101,33 @@ void RoutineScheduler::resume(Task& task) {
     running_ = outer;
     --resumeDepth_;
     if (task.root.done()) {
-        if (task.root.handle().promise().error) {
-            try {
-                std::rethrow_exception(task.root.handle().promise().error);
-            } catch (const std::exception& e) {
-                Log::error(std::string("a routine ended with an error: ") + e.what());
-            } catch (...) {
-                Log::error("a routine ended with an unknown error");
-            }
-        }
+        if (const std::exception_ptr& error = task.root.handle().promise().error)
+            DispatchErrors::escaped(ownerOf(task), "routine", error);
         task.stopped = true;
+    }
+}
+
+const Component* RoutineScheduler::ownerOf(const Task& task) {
+    return task.owner ? dynamic_cast<const Component*>(task.owner->object) : nullptr;
+}
+
+bool RoutineScheduler::conditionMet(Task& task) {
+    if (!task.condition) return false;
+    try {
+        return task.condition();
+    } catch (...) {
+        // A condition that throws ends its routine, as an error inside the routine would.
+        DispatchErrors::escaped(ownerOf(task), "routine", std::current_exception());
+        task.stopped = true;
+        return false;
     }
 }
 
 void RoutineScheduler::resumeDue() {
     // Routines started while this pass runs wait for the next one.
     const size_t n = tasks_.size();
-    const double now = clock_.time() + 1e-9;
-    const double realNow = clock_.realTime() + 1e-9;
+    const double now = clock_.scaledSteps();
+    const double realNow = static_cast<double>(clock_.frame());
     for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
         Task& t = *tasks_[i];
         if (t.stopped) continue;
@@ -126,7 +136,7 @@ void RoutineScheduler::resumeDue() {
             case WaitKind::ScaledTime: due = now >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
             case WaitKind::RealTime: due = realNow >= t.wakeAt && clock_.frame() >= t.wakeFrame; break;
             case WaitKind::Frame: due = clock_.frame() >= t.wakeFrame; break;
-            case WaitKind::Condition: due = t.condition && t.condition(); break;
+            case WaitKind::Condition: due = conditionMet(t); break;
             default: break;
         }
         if (due) resume(t);

@@ -11,11 +11,14 @@
 namespace eng {
 
 class Clock;
+class Component;
 
 enum class WaitKind { None, ScaledTime, RealTime, Frame, PhysicsStep, Condition };
 
 // Runs the routines of one scene: wakes them when their waits end and ends them with
-// their owners. Routines run in the order they were started.
+// their owners. Routines run in the order they were started. An exception that ends a
+// routine (or escapes its waitUntil condition) is recorded as a failure of its owner's
+// "routine" handler (see DispatchErrors); the other routines run on.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(const Clock& clock);
@@ -48,6 +51,7 @@ private:
         // The owner's lifeline (its object gone or dying ends the routine); none for no owner.
         std::shared_ptr<Lifeline> owner;
         WaitKind kind = WaitKind::None;
+        // The scaled step count (or, for real time, the step) at which a timed wait ends.
         double wakeAt = 0.0;
         uint64_t wakeFrame = 0;
         std::coroutine_handle<> resumeAt;
@@ -56,6 +60,10 @@ private:
     };
     Task* find(uint64_t id);
     void resume(Task& task);
+    // The component that started the task, if it still exists.
+    static const Component* ownerOf(const Task& task);
+    // Ask a condition wait's condition; one that throws ends the task.
+    static bool conditionMet(Task& task);
     void sweep();
 
     const Clock& clock_;

@@ -7,8 +7,9 @@
 
 namespace eng {
 
-// co_await wait(seconds): resume once that much scaled game time has passed.
-// A time scale of 0 holds the routine where it is.
+// co_await wait(seconds): resume once that much scaled game time has passed, counted in
+// steps (wait(1.0) resumes 60 steps later at time scale 1, 120 at 0.5). A time scale of 0
+// holds the routine where it is.
 struct wait {
     double seconds;
     explicit wait(double s) : seconds(s) {}

@@ -15,7 +15,7 @@ namespace eng {
 
 namespace {
 
-// Time sums of float steps land a hair off the exact marks; this much counts as there.
+// Sums of steps land a hair off the exact marks; this much counts as there.
 constexpr double kEpsilon = TweenCore::kEpsilon;
 // Room for this many tweens before the pool grows.
 constexpr size_t kReserve = 128;
@@ -262,7 +262,7 @@ void TweenManager::addInterval(TweenCore& seq, float seconds) {
 
 // Running.
 
-void TweenManager::advance(float dt, float unscaledDt) {
+void TweenManager::advance(double dt, double unscaledDt) {
     if (advancing_) return;
     advancing_ = true;
     // Tweens made while this pass runs (in callbacks) first move in the next one.

@@ -35,8 +35,9 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // Move every tween forward by the step's scaled (and, for unscaled tweens, real) time.
-    void advance(float dt, float unscaledDt);
+    // Move every tween forward by the step's scaled (and, for unscaled tweens, real) time,
+    // in exact seconds (the clock's, not the dt game code sums), so a tween ends on its step.
+    void advance(double dt, double unscaledDt);
     // Live tweens and sequences, those inside sequences included.
     size_t count() const { return live_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/DispatchErrors.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -42,9 +43,10 @@ Node* takerNode(Node* n, unsigned events) {
     return nullptr;
 }
 
-// Call fn on the node's live components (those taking the events, or all with events 0).
+// Call fn on the node's live components (those taking the events, or all with events 0);
+// an exception escaping the handler is recorded under its name and the others still hear.
 template <typename Fn>
-void sendTo(Node* n, unsigned events, Fn fn) {
+void sendTo(Node* n, unsigned events, const char* handler, Fn fn) {
     if (!n) return;
     // The components as they are now (a handler may add more); on the stack unless there are many.
     const auto& components = n->components();
@@ -60,7 +62,8 @@ void sendTo(Node* n, unsigned events, Fn fn) {
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (n->isDestroying()) return;
-        if (events == 0 ? c->isActiveAndEnabled() : takerOf(c, events) != nullptr) fn(c);
+        if (events == 0 ? c->isActiveAndEnabled() : takerOf(c, events) != nullptr)
+            DispatchErrors::guard(*c, handler, [&fn, c] { fn(c); });
     }
 }
 
@@ -124,12 +127,12 @@ void EventSystem::hover(Pointer& p, Node* target, const PointerEvent& event) {
     for (const Ref<Node>& ref : old) {
         Node* n = ref.get();
         if (n && std::find(chain.begin(), chain.end(), n) == chain.end())
-            sendTo(n, 0, [&](Component* c) { c->onPointerExit(event); });
+            sendTo(n, 0, "onPointerExit", [&](Component* c) { c->onPointerExit(event); });
     }
     for (const Ref<Node>& ref : p.hovered) {
         Node* n = ref.get();
         if (n && std::none_of(old.begin(), old.end(), [n](const Ref<Node>& o) { return o.get() == n; }))
-            sendTo(n, 0, [&](Component* c) { c->onPointerEnter(event); });
+            sendTo(n, 0, "onPointerEnter", [&](Component* c) { c->onPointerEnter(event); });
     }
 }
 
@@ -151,12 +154,12 @@ void EventSystem::run(Pointer& p, bool present, Vec2 position, bool down, bool u
         p.dragging = false;
         p.dragNode = takerNode(target, PointerHandler::kDrag);
         e = eventFor(p, position, delta, target);
-        sendTo(press, PointerHandler::kDown, [&](Component* c) { c->onPointerDown(e); });
+        sendTo(press, PointerHandler::kDown, "onPointerDown", [&](Component* c) { c->onPointerDown(e); });
         // A control that takes both the press and the drag (a slider) drags at once.
         if (Node* d = p.dragNode.get(); d && d == press) {
             p.dragging = true;
             e.dragging = true;
-            sendTo(d, PointerHandler::kDrag, [&](Component* c) { beginDrag(c, e); });
+            sendTo(d, PointerHandler::kDrag, "onBeginDrag", [&](Component* c) { beginDrag(c, e); });
         }
     } else if (p.pressed) {
         if (Node* d = p.dragNode.get()) {
@@ -166,22 +169,21 @@ void EventSystem::run(Pointer& p, bool present, Vec2 position, bool down, bool u
                     p.dragging = true;
                     e.dragging = true;
                     if (d != p.pressNode.get()) p.clickable = false;
-                    sendTo(d, PointerHandler::kDrag,
-                           [&](Component* c) { beginDrag(c, e); });
+                    sendTo(d, PointerHandler::kDrag, "onBeginDrag", [&](Component* c) { beginDrag(c, e); });
                 }
             }
             if (p.dragging && (delta.x != 0.0f || delta.y != 0.0f))
-                sendTo(d, PointerHandler::kDrag, [&](Component* c) { c->onDrag(e); });
+                sendTo(d, PointerHandler::kDrag, "onDrag", [&](Component* c) { c->onDrag(e); });
         }
     }
 
     if ((up || cancel) && p.pressed) {
         Node* press = p.pressNode.get();
-        sendTo(press, PointerHandler::kUp, [&](Component* c) { c->onPointerUp(e); });
+        sendTo(press, PointerHandler::kUp, "onPointerUp", [&](Component* c) { c->onPointerUp(e); });
         if (!cancel && p.clickable && press && takerNode(target, PointerHandler::kClick) == press)
-            sendTo(press, PointerHandler::kClick, [&](Component* c) { c->onPointerClick(e); });
+            sendTo(press, PointerHandler::kClick, "onPointerClick", [&](Component* c) { c->onPointerClick(e); });
         if (Node* d = p.dragNode.get(); d && p.dragging)
-            sendTo(d, PointerHandler::kDrag, [&](Component* c) { endDrag(c, e); });
+            sendTo(d, PointerHandler::kDrag, "onEndDrag", [&](Component* c) { endDrag(c, e); });
         p.pressed = false;
         p.dragging = false;
         p.clickable = false;

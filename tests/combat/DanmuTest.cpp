@@ -370,6 +370,7 @@ TEST_F(Danmu, ADanmuWhoseTimeIsUpIsFiredAgainAsAFreshCopy) {
     const auto* second = slot[1]->getComponent<combat::bullet>();
     p->attr.fantanNum = 0;  // lives 5 s; its words go at the first border they meet
     p->attr.criticalRatio = 0;
+    p->jiaoxieState = true;  // muted: no volleys of its own to come back as spares
     p->node()->setAnchoredPosition({0, -100});
 
     p->weaponNode->setRotation(0);

@@ -125,6 +125,10 @@ TEST(Automation, BadCommandsAnswerWithAnErrorAndChangeNothing) {
         {"clock \"2026-02-30 10:00:00\"", "clock: expected \"YYYY-MM-DD hh:mm:ss\" or system, got '2026-02-30 10:00:00'"},
         {"screen 10 10", "screen: W: expected a whole number from 64 to 8192, got '10'"},
         {"screenshot a.png", "screenshot: no renderer here"},
+        {"seconds 1e9", "seconds: S: expected 0 to 100000 seconds"},
+        {"until late exists 36000", "until: TIMEOUT: expected 0 to 600 seconds, got '36000'"},
+        {"until late exists 1e9", "until: TIMEOUT: expected 0 to 600 seconds, got '1e9'"},
+        {"until late exists -1", "until: TIMEOUT: expected 0 to 600 seconds, got '-1'"},
     };
     for (const Case& c : cases) {
         json a = d(c.line);
@@ -207,6 +211,7 @@ TEST(Automation, SeedClockTimeScaleAndWaiting) {
     d("timescale 0");
     json late = d("until never exists 1");
     EXPECT_FALSE(late["ok"].get<bool>());
+    EXPECT_EQ(late["error"], "until: 'never' still not exists after 1 s");
     EXPECT_EQ(d("time")["timeScale"], 0.0);
 }
 

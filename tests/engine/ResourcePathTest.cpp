@@ -10,30 +10,10 @@
 #include "engine/core/Log.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/resource/ResourceStore.h"
+#include "tests/engine/LogCapture.h"
 
 using namespace eng;
-
-namespace {
-
-// Collects warnings while it lives.
-class WarningLog {
-public:
-    WarningLog() {
-        Log::setQuiet(true);
-        Log::setObserver([this](Log::Level level, std::string_view line) {
-            if (level == Log::Level::Warn) lines.emplace_back(line);
-        });
-    }
-    ~WarningLog() {
-        Log::setObserver({});
-        Log::setQuiet(false);
-    }
-    WarningLog(const WarningLog&) = delete;
-    WarningLog& operator=(const WarningLog&) = delete;
-    std::vector<std::string> lines;
-};
-
-}  // namespace
+using enginetest::LogCapture;
 
 TEST(ResourcePath, AcceptsOnlyPlainSegmentsJoinedBySlashes) {
     struct Case {
@@ -69,7 +49,7 @@ TEST(ResourcePath, AcceptsOnlyPlainSegmentsJoinedBySlashes) {
 }
 
 TEST(ResourcePath, RefusedNamesAreLoggedQuotedAndEscaped) {
-    WarningLog log;
+    LogCapture log(Log::Level::Warn);
     EXPECT_FALSE(ResourcePath::check(std::string("a\0\"b\\\xc3\xa9", 7)));
     EXPECT_TRUE(ResourcePath::check("config/bullet"));
     ASSERT_EQ(log.lines.size(), 1u);
@@ -88,7 +68,7 @@ TEST(ResourcePath, StoreRefusesNamesAndSymlinksThatLeaveTheRoot) {
     fs::create_symlink(base / "outside/secret.json", base / "root/config/link.json");
     fs::create_symlink("table.json", base / "root/config/alias.json");  // stays inside: fine
     {
-        WarningLog log;
+        LogCapture log(Log::Level::Warn);
         ResourceStore store(base / "root");
         EXPECT_EQ(store.kindOf("config/table"), ResourceKind::Json);
         EXPECT_EQ(store.kindOf("config/alias"), ResourceKind::Json);
