@@ -259,3 +259,25 @@ TEST_F(Movement, FrozenTimeHoldsEverything) {
     EXPECT_GT(p->node()->worldPosition().x, where.x);
     EXPECT_TRUE(p->walk);
 }
+
+// Walking into every corner, the figure and its reload bar stay on the arena's floor, inside
+// its frame.
+TEST_F(Movement, TheFigureStaysInsideTheArena) {
+    start(eng::PlatformProfile::Desktop);
+    using K = eng::Key;
+    const eng::Affine identity{};
+    eng::Vec2 floorMin, floorMax;
+    fc->battleBackNode->cornerBounds(identity, floorMin, floorMax);
+    for (auto keys : {std::initializer_list<K>{K::A, K::S}, {K::D, K::S}, {K::D, K::W}, {K::A, K::W}}) {
+        hold(keys);
+        step(eng::Scene::stepsFor(4.0));
+        for (const eng::Node* part : {p->playerNode.get(), p->node()->find("cdBar")}) {
+            eng::Vec2 min, max;
+            part->cornerBounds(identity, min, max);
+            EXPECT_GE(min.x, floorMin.x) << part->name();
+            EXPECT_GE(min.y, floorMin.y) << part->name();
+            EXPECT_LE(max.x, floorMax.x) << part->name();
+            EXPECT_LE(max.y, floorMax.y) << part->name();
+        }
+    }
+}
