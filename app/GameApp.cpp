@@ -11,7 +11,11 @@
 
 #include <SDL.h>
 
+#include <SDL_image.h>
+
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <thread>
 
 #include "app/GameSession.h"
@@ -21,10 +25,12 @@
 #include "engine/core/Scene.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/input/SdlInputPump.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/SceneDrawer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "title/startControl.h"
@@ -40,6 +46,10 @@ struct Options {
     std::optional<double> seconds;
     std::string platform = "desktop";
     int width = 1280, height = 720;
+    bool screenGiven = false;
+    // Frames a second at most in a window: nothing for the display's refresh rate, 0 for no cap.
+    std::optional<double> maxFps;
+    eng::Window::RendererChoice renderer = eng::Window::RendererChoice::Auto;
     uint64_t seed = 0x5eed;
     std::optional<std::filesystem::path> dataFolder;
     std::optional<std::filesystem::path> assets;
@@ -53,7 +63,10 @@ constexpr const char* kUsage =
     "  --script FILE       drive the game through the automation protocol ('-' for stdin)\n"
     "  --seconds S         run S seconds of game time, then quit\n"
     "  --platform NAME     desktop (default) or phone\n"
-    "  --screen WxH        screen size in pixels (default 1280x720)\n"
+    "  --screen WxH        screen size in pixels (default 1280x720); with a window, its size, fitted to\n"
+    "                      the screen; the game keeps a 16:9 view inside it\n"
+    "  --max-fps N         draw at most N frames a second (default: the display's refresh; 0: no cap)\n"
+    "  --renderer NAME     auto (default: the GPU, or our software frames where it is a CPU), gpu or software\n"
     "  --seed N            seed of the game's random draws\n"
     "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
     "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
@@ -103,6 +116,21 @@ std::optional<Options> parse(int argc, char** argv) {
                 return fail("--screen needs WIDTHxHEIGHT, such as 1280x720");
             o.width = w;
             o.height = h;
+            o.screenGiven = true;
+        } else if (a == "--max-fps") {
+            auto v = value();
+            char* end = nullptr;
+            double fps = v ? std::strtod(v->c_str(), &end) : -1;
+            if (!v || end == v->c_str() || *end || !(fps >= 0 && fps <= 1000))
+                return fail("--max-fps needs a number of frames a second from 0 (no cap) to 1000");
+            o.maxFps = fps;
+        } else if (a == "--renderer") {
+            auto v = value();
+            using Choice = eng::Window::RendererChoice;
+            if (v && *v == "auto") o.renderer = Choice::Auto;
+            else if (v && *v == "gpu") o.renderer = Choice::Gpu;
+            else if (v && *v == "software") o.renderer = Choice::Software;
+            else return fail("--renderer needs auto, gpu or software");
         } else if (a == "--seed") {
             auto v = value();
             char* end = nullptr;
@@ -128,6 +156,79 @@ std::optional<Options> parse(int argc, char** argv) {
     return o;
 }
 
+// Sleep for this many seconds (nothing for none).
+void sleepFor(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Play in the window until it is closed, the game quits or the run's seconds are up. The game
+// advances in fixed steps of 1/60 s of real time, whatever is drawn: frames come at most at the
+// display's refresh rate (or --max-fps), none while the window is minimised or hidden, drawn by
+// the GPU or, where there is none, by our software renderer onto the window's surface.
+void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
+               const std::function<bool()>& gameQuit) {
+    const bool software = window.presentation() == eng::Window::Presentation::Software;
+    std::optional<eng::SdlRenderer> gpu;
+    std::optional<eng::SoftwareRenderer> cpu;
+    eng::Renderer* renderer = nullptr;
+    if (software) {
+        const eng::Vec2 view = window.screenSize();
+        renderer = &cpu.emplace(static_cast<int>(view.x), static_cast<int>(view.y));
+    } else {
+        renderer = &gpu.emplace(window.sdlRenderer());
+    }
+    eng::SceneDrawer drawer(*renderer);
+    eng::SdlInputPump pump(scene.input(), platform, &window);
+    eng::FramePacer pacer(o.maxFps.value_or(window.refreshRate()), !software && window.vsync());
+    eng::Log::info("window: frames at most " +
+                   (pacer.framesPerSecond() > 0 ? std::to_string(std::lround(pacer.framesPerSecond())) + " a second"
+                                                : std::string("as fast as they come")) +
+                   (pacer.pacing() || !window.vsync() ? "" : " (vsync, paced by us where it does not wait)"));
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    double last = 0.0, pending = 0.0, ran = 0.0;
+    const double limit = o.seconds.value_or(0.0);
+    while (!quit && !gameQuit()) {
+        pump.pump();
+        while (auto e = pump.nextEvent())
+            if (e->type == eng::AppEventType::Quit) quit = true;
+        if (quit) break;
+        // The window's size, whether a resize event said so or not (a mode change may not).
+        const eng::ScreenMapping map = window.mapping();
+        if (scene.screenSize() != map.viewSize()) {
+            scene.setScreenSize(map.viewSize());
+            pump.setMapping(map);
+        }
+        const double now = secondsNow();
+        pending += now - last;
+        last = now;
+        if (pending > 0.25) pending = 0.25;  // after a stall, don't race to catch up
+        while (pending >= eng::Clock::kStep) {
+            scene.step();
+            pending -= eng::Clock::kStep;
+            ran += eng::Clock::kStep;
+        }
+        if (limit > 0 && ran >= limit) break;
+        if (!window.showing()) {
+            // Nothing would be seen: no frame, only the steps as they fall due.
+            sleepFor(eng::Clock::kStep - pending);
+            continue;
+        }
+        const eng::Vec2 origin = map.viewOrigin(), view = map.viewSize();
+        if (software) {
+            cpu->resize(static_cast<int>(view.x), static_cast<int>(view.y));
+            drawer.render(scene);
+            window.showFrame(cpu->surface());
+        } else {
+            gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(view.x),
+                                        static_cast<int>(view.y)});
+            drawer.render(scene);
+        }
+        sleepFor(pacer.afterFrame(secondsNow()));
+    }
+}
+
 }  // namespace
 
 int GameApp::main(int argc, char** argv) {
@@ -144,7 +245,8 @@ int GameApp::main(int argc, char** argv) {
         return 1;
     }
 
-    Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    // The window starts SDL's video itself (after asking what renderer the system has).
+    Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_AUDIO);
     if (SDL_Init(sdlParts) != 0) {
         std::fprintf(stderr, "danmu: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -157,7 +259,10 @@ int GameApp::main(int argc, char** argv) {
         o.platform == "phone" ? eng::PlatformProfile::Phone : eng::PlatformProfile::Desktop;
     std::unique_ptr<eng::Window> window;
     if (!o.headless) {
-        window = eng::Window::open("弹幕突围", false, &error);
+        eng::Window::Options windowOptions;
+        if (o.screenGiven) windowOptions.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
+        windowOptions.renderer = o.renderer;
+        window = eng::Window::open("弹幕突围", windowOptions, &error);
         if (!window) {
             std::fprintf(stderr, "danmu: cannot open a window: %s (try --headless)\n", error.c_str());
             return 1;
@@ -217,44 +322,16 @@ int GameApp::main(int argc, char** argv) {
             if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
         }
         if (o.demo) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
-        if (o.screenshot && !SessionAutomation::renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
+        if (o.screenshot && !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene),
+                                                         *o.screenshot, error))
+            std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return stopped() ? 1 : 0;
     }
 
-    // The window: fixed steps of 1/60 s of real time, drawn once per display frame.
-    eng::SdlRenderer renderer(window->sdlRenderer());
-    eng::SceneDrawer drawer(renderer);
-    eng::SdlInputPump pump(scene.input(), platform, window.get());
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double pending = 0.0, limit = o.seconds.value_or(0.0), ran = 0.0;
-    while (!quit && !titleQuit()) {
-        pump.pump();
-        while (auto e = pump.nextEvent())
-            if (e->type == eng::AppEventType::Quit) quit = true;
-        // The window's size, whether a resize event said so or not (a mode change may not).
-        if (scene.screenSize() != window->screenSize()) {
-            scene.setScreenSize(window->screenSize());
-            pump.setMapping(window->mapping());
-        }
-        auto now = Clock::now();
-        pending += std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (pending > 0.25) pending = 0.25;  // after a stall, don't race to catch up
-        while (pending >= eng::Clock::kStep) {
-            scene.step();
-            pending -= eng::Clock::kStep;
-            ran += eng::Clock::kStep;
-        }
-        eng::ScreenMapping map = window->mapping();
-        SDL_Rect view{static_cast<int>(map.viewOrigin().x), static_cast<int>(map.viewOrigin().y),
-                      static_cast<int>(map.viewSize().x), static_cast<int>(map.viewSize().y)};
-        SDL_RenderSetViewport(window->sdlRenderer(), &view);
-        drawer.render(scene);
-        if (!window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (limit > 0 && ran >= limit) break;
-    }
-    if (o.screenshot && !SessionAutomation::renderTo(scene, *o.screenshot, error)) std::fprintf(stderr, "danmu: %s\n", error.c_str());
+    runWindow(*window, scene, platform, o, quit, titleQuit);
+    if (o.screenshot && !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene),
+                                                     *o.screenshot, error))
+        std::fprintf(stderr, "danmu: %s\n", error.c_str());
     return 0;
 }
 

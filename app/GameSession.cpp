@@ -30,7 +30,7 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());
     if (config.clock) clock_.hold(config.clock);
 
-    scene_ = std::make_unique<eng::Scene>(config.screen, config.seed);
+    scene_ = std::make_unique<eng::Scene>(platform_.screenSize(), config.seed);
     eng::Scene& s = *scene_;
     s.addService(eng::AudioBackend::open(config.headless));
     s.setService<eng::Platform>(&platform_);

@@ -1,11 +1,15 @@
 #include "app/SessionAutomation.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <vector>
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/SceneDrawer.h"
+#include "engine/platform/Window.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/EventSystem.h"
@@ -74,16 +78,27 @@ bool SessionAutomation::useLogFolder(const std::filesystem::path& folder, std::s
     return true;
 }
 
-bool SessionAutomation::renderTo(eng::Scene& scene, const std::filesystem::path& file, std::string& error) {
+bool SessionAutomation::renderTo(eng::Scene& scene, eng::Vec2 display, const std::filesystem::path& file,
+                                 std::string& error) {
     eng::Vec2 size = scene.screenSize();
     eng::SoftwareRenderer offscreen(static_cast<int>(size.x), static_cast<int>(size.y));
     eng::SceneDrawer drawer(offscreen);
     drawer.render(scene);
-    if (!offscreen.savePng(file.string())) {
-        error = "cannot write " + file.string();
-        return false;
+    bool saved = false;
+    if (display == size) {
+        saved = offscreen.savePng(file.string());
+    } else if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(display.x),
+                                                                     static_cast<int>(display.y), 32,
+                                                                     SDL_PIXELFORMAT_RGBA32)) {
+        saved = eng::Window::letterbox(offscreen.surface(), picture) && IMG_SavePNG(picture, file.string().c_str()) == 0;
+        SDL_FreeSurface(picture);
     }
-    return true;
+    if (!saved) error = "cannot write " + file.string();
+    return saved;
+}
+
+eng::Vec2 SessionAutomation::displayOf(const eng::Platform& platform, const eng::Scene& scene) {
+    return platform.headless() ? platform.headlessScreenSize() : scene.screenSize();
 }
 
 eng::Automation::Hooks SessionAutomation::hooks(GameSession& session) {
@@ -104,8 +119,11 @@ eng::Automation::Hooks SessionAutomation::hooks(GameSession& session) {
         }
         return useLogFolder(folder, error);
     };
-    hooks.screenshot = [&scene](const std::filesystem::path& file, std::string& error) {
-        return renderTo(scene, file, error);
+    hooks.screenshot = [&session](const std::filesystem::path& file, std::string& error) {
+        return renderTo(session.scene(), displayOf(session.platform(), session.scene()), file, error);
+    };
+    hooks.screenChanged = [&session](int width, int height) {
+        session.platform().setHeadlessScreenSize({static_cast<float>(width), static_cast<float>(height)});
     };
     hooks.hit = [&scene](float x, float y) { return hitAt(scene, {x, y}); };
     hooks.store = [&session](const std::string& key) {

@@ -3,6 +3,12 @@
 #include <string>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/Vec2.h"
+
+namespace eng {
+class Platform;
+class Scene;
+}  // namespace eng
 
 namespace danmu {
 
@@ -17,8 +23,11 @@ public:
     static eng::Automation::Hooks hooks(GameSession& session);
     // Make the folder and write the log there; false (and why) when it cannot.
     static bool useLogFolder(const std::filesystem::path& folder, std::string& error);
-    // Draw the scene offscreen into a PNG file; false (and why) when it cannot be written.
-    static bool renderTo(eng::Scene& scene, const std::filesystem::path& file, std::string& error);
+    // Draw the scene offscreen into a PNG of the display's size: the game's screen, with bars
+    // round it where the display is not 16:9; false (and why) when it cannot be written.
+    static bool renderTo(eng::Scene& scene, eng::Vec2 display, const std::filesystem::path& file, std::string& error);
+    // The display the pictures of the game show: the headless one, or the game's screen in a window.
+    static eng::Vec2 displayOf(const eng::Platform& platform, const eng::Scene& scene);
 };
 
 }  // namespace danmu

@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ScreenMapping.h"
 #include "engine/resource/JsonFieldWriter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -321,7 +322,8 @@ json Automation::run(const std::vector<std::string>& w) {
     } else if (verb == "screen") {
         expectCount(w, 3, 3, "screen W H");
         int width = integer(w, 1, "W", 64, 8192), height = integer(w, 2, "H", 64, 8192);
-        scene_.setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+        // The game's screen is the display's 16:9 view, as in a window of that size.
+        scene_.setScreenSize(ScreenMapping({static_cast<float>(width), static_cast<float>(height)}).viewSize());
         if (hooks_.screenChanged) hooks_.screenChanged(width, height);
     } else if (verb == "datadir") {
         expectCount(w, 2, 2, "datadir PATH");

@@ -31,6 +31,11 @@ SdlInputPump::SdlInputPump(Input& input, const Platform& platform, const Window*
 void SdlInputPump::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    // A window destroyed by another program ends the game as closing it does.
+    if (window_ && window_->lost() && !quit_) {
+        quit_ = true;
+        push(AppEventType::Quit);
+    }
 }
 
 bool SdlInputPump::ctrlHeld() const { return input_.held(Key::LeftCtrl) || input_.held(Key::RightCtrl); }

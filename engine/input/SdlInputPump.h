@@ -26,7 +26,7 @@ public:
     // The window gives the coordinate mapping; without one the mapping is set by hand.
     SdlInputPump(Input& input, const Platform& platform, const Window* window = nullptr);
 
-    // Handle every event SDL has waiting.
+    // Handle every event SDL has waiting; a window lost to another program counts as a quit.
     void pump();
     // Handle one event (what pump() does with each; tests feed events here directly).
     void handle(const SDL_Event& event);

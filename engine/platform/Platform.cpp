@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 
+#include "engine/platform/ScreenMapping.h"
 #include "engine/platform/Window.h"
 
 #if defined(__APPLE__)
@@ -33,7 +34,9 @@ bool Platform::isDesktopIn(const Scene* scene) {
     return !platform || platform->isDesktop();
 }
 
-Vec2 Platform::screenSize() const { return window_ ? window_->screenSize() : headlessSize_; }
+Vec2 Platform::screenSize() const {
+    return window_ ? window_->screenSize() : ScreenMapping(headlessSize_).viewSize();
+}
 
 void Platform::setFullScreen(bool fullScreen) {
     if (window_) window_->setFullScreen(fullScreen);

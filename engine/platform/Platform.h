@@ -15,7 +15,8 @@ enum class PlatformProfile { Desktop, Phone };
 
 // The platform the game runs on, as the game's rules see it, and its screen. Shared with game
 // code as a scene service; isDesktop() is the one question the rules ask. Without a window
-// (headless) the screen has a size of its own, 1280×720 unless set.
+// (headless) the display has a size of its own, 1280×720 unless set, and the game's screen is
+// its 16:9 view, letterboxed as a window of that size would show it.
 class Platform {
 public:
     // The profile of this build: phone on phones, desktop on every desktop system.
@@ -40,9 +41,10 @@ public:
     Window* window() const { return window_; }
     bool headless() const { return window_ == nullptr; }
 
-    // The game's screen in pixels: the window's 16:9 view, or the headless size.
+    // The game's screen in pixels: the 16:9 view of the window, or of the headless display.
     Vec2 screenSize() const;
-    // The size the screen has when there is no window.
+    // The size the display has when there is no window (pictures of it are this size, with
+    // bars around the view where it is not 16:9).
     Vec2 headlessScreenSize() const { return headlessSize_; }
     void setHeadlessScreenSize(Vec2 size) { headlessSize_ = size; }
 

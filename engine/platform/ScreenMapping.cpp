@@ -1,5 +1,6 @@
 #include "engine/platform/ScreenMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -19,6 +20,12 @@ ScreenMapping::ScreenMapping(Vec2 windowSize, Vec2 drawableSize) : window_(windo
 Vec2 ScreenMapping::toScreen(Vec2 windowPoint) const {
     const Vec2 pixel = windowPoint.scaled(scale_) - viewOrigin_;
     return {pixel.x, viewSize_.y - pixel.y};
+}
+
+Vec2 ScreenMapping::fitInside(Vec2 wanted, Vec2 room, Vec2 minimum) {
+    float k = 1.0f;
+    if (wanted.x > 0 && wanted.y > 0) k = std::min({1.0f, room.x / wanted.x, room.y / wanted.y});
+    return {std::max(minimum.x, std::floor(wanted.x * k)), std::max(minimum.y, std::floor(wanted.y * k))};
 }
 
 }  // namespace eng

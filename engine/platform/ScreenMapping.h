@@ -30,6 +30,10 @@ public:
     // A finger position as SDL reports it (0 to 1 across the window) on the game's screen.
     Vec2 fingerToScreen(Vec2 normalised) const { return toScreen(normalised.scaled(window_)); }
 
+    // A window size for a screen: the size wanted, shrunk in its own shape (never grown) until it
+    // fits the room, in whole points, and never below the minimum.
+    static Vec2 fitInside(Vec2 wanted, Vec2 room, Vec2 minimum);
+
 private:
     Vec2 window_;
     Vec2 drawable_;

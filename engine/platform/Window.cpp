@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "engine/core/Log.h"
+#include "engine/platform/GpuProbe.h"
 
 namespace eng {
 
 namespace {
+
+constexpr Uint32 kWindowFlags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
 
 // Whether the display offers exactly this mode.
 bool hasMode(int display, int width, int height) {
@@ -18,9 +25,34 @@ bool hasMode(int display, int width, int height) {
     return false;
 }
 
+// The area of the display that windows may take (the desktop less its panels), in points.
+SDL_Rect usableBounds(int display) {
+    SDL_Rect r{0, 0, Window::kWindowedWidth, Window::kWindowedHeight};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0)
+        SDL_GetDisplayBounds(display < 0 ? 0 : display, &r);
+    return r;
+}
+
+Vec2 sizeOf(int w, int h) { return {static_cast<float>(w), static_cast<float>(h)}; }
+
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const std::string& title, bool fullScreen, std::string* why) {
+bool Window::drawsOnCpu(const std::string& rendererName, const std::string& glRenderer) {
+    if (rendererName == "software") return true;
+    std::string gl = glRenderer;
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr std::array<const char*, 3> kCpuRasterisers{"llvmpipe", "softpipe", "swrast"};
+    return std::any_of(kCpuRasterisers.begin(), kCpuRasterisers.end(),
+                       [&gl](const char* name) { return gl.find(name) != std::string::npos; });
+}
+
+bool Window::makeWindow(const std::string& title, Vec2 size, unsigned extraFlags) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.x),
+                               static_cast<int>(size.y), kWindowFlags | extraFlags);
+    return window_ != nullptr;
+}
+
+std::unique_ptr<Window> Window::open(const std::string& title, const Options& options, std::string* why) {
     auto fail = [why](const char* what) {
         if (why) *why = std::string(what) + ": " + SDL_GetError();
         return nullptr;
@@ -31,59 +63,139 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool fullScreen, 
     // Touches come as finger events and mice as mouse events, never one dressed as the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Software frames go onto the window's own surface (shared memory on X11), never through a
+    // GL texture SDL would otherwise make for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Which renderer SDL would give, asked of a child process before the video starts here.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool virtualDriver = driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+    std::optional<GpuProbe::Answer> asked;
+    if (options.renderer == RendererChoice::Auto && !virtualDriver) asked = GpuProbe::askChild();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
 
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowedWidth,
-                                  kWindowedHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    // On failure the destructor closes what was made and quits the video subsystem again.
-    if (!w->window_) return fail("creating the window");
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->renderer_) return fail("creating a renderer");
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
-        w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        Log::info(std::string("window: renderer \"") + info.name + "\"" + (w->accelerated_ ? ", accelerated" : "") +
-                  (w->vsync_ ? ", vsync" : ""));
+    w->windowed_ = ScreenMapping::fitInside(options.size, sizeOf(usableBounds(0).w, usableBounds(0).h),
+                                            sizeOf(kMinWidth, kMinHeight));
+    // What a CPU that poses as a GPU is called; "" for a real GPU.
+    auto cpuName = [&options](const GpuProbe::Answer& a) -> std::string {
+        if (options.renderer != RendererChoice::Auto || (a.accelerated && !drawsOnCpu(a.name, a.glRenderer))) return "";
+        return a.glRenderer.empty() ? a.name : a.glRenderer;
+    };
+    std::string cpuRenderer = asked && !asked->name.empty() ? cpuName(*asked) : "";
+    const bool software = options.renderer == RendererChoice::Software || !cpuRenderer.empty() ||
+                          (asked && asked->name.empty());
+    if (!software) {
+        // On failure the destructor closes what was made and quits the video subsystem again.
+        if (!w->makeWindow(title, w->windowed_, 0)) return fail("creating the window");
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        const GpuProbe::Answer a = GpuProbe::describe(w->renderer_);
+        w->vsync_ = a.vsync;
+        w->description_ = a.name + (a.glRenderer.empty() ? "" : " (" + a.glRenderer + ")") + (a.vsync ? ", vsync" : "");
+        // Without the child's answer, the renderer made here is the probe.
+        if (w->renderer_) cpuRenderer = cpuName(a);
+        if (!w->renderer_ || !cpuRenderer.empty()) {
+            // No GPU: start again with a window that has no GL context.
+            if (w->renderer_) SDL_DestroyRenderer(w->renderer_);
+            SDL_DestroyWindow(w->window_);
+            w->renderer_ = nullptr;
+            w->window_ = nullptr;
+        }
     }
+    if (!w->renderer_) {
+        if (!w->makeWindow(title, w->windowed_, 0)) return fail("creating the window");
+        w->presentation_ = Presentation::Software;
+        w->vsync_ = false;
+        w->description_ = "software frames" + (cpuRenderer.empty() ? "" : " (instead of " + cpuRenderer + ")");
+    }
+    Log::info("window: " + w->description_);
+    SDL_SetWindowMinimumSize(w->window_, kMinWidth, kMinHeight);
     // The game has no text fields: keys are keys, and no input method pops up over the game.
     SDL_StopTextInput();
-    if (fullScreen) w->setFullScreen(true);
+    if (options.fullScreen) w->setFullScreen(true);
     SDL_ShowWindow(w->window_);
+    if (!w->fullScreen_) w->placeWindowed();
+    w->watch_ = std::make_unique<X11WindowWatch>(w->window_);
     return w;
 }
 
 Window::~Window() {
+    const bool gone = lost();
+    if (watch_) watch_->beforeDestroy();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
-        SDL_SetWindowGrab(window_, SDL_FALSE);
+        if (!gone) SDL_SetWindowGrab(window_, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_DestroyWindow(window_);
     }
+    if (watch_) watch_->afterDestroy();
+    watch_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::placeWindowed() {
+    // The frame the window manager puts around the window is known a moment after it shows.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; tries < 10; ++tries) {
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;  // not on this system
+        if (top > 0 || left > 0) break;
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    const SDL_Rect usable = usableBounds(SDL_GetWindowDisplayIndex(window_));
+    const int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
+    windowed_ = ScreenMapping::fitInside(windowed_, sizeOf(roomW, roomH), sizeOf(kMinWidth, kMinHeight));
+    const int w = static_cast<int>(windowed_.x), h = static_cast<int>(windowed_.y);
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2));
+}
+
+double Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60.0;
+}
+
+bool Window::letterbox(SDL_Surface* frame, SDL_Surface* target) {
+    if (!frame || !target) return false;
+    SDL_Rect at{(target->w - frame->w) / 2, (target->h - frame->h) / 2, frame->w, frame->h};
+    if (at.x > 0 || at.y > 0) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    // A copy, not a blend: the bars and the picture are opaque.
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    return SDL_BlitSurface(frame, nullptr, target, &at) == 0;
+}
+
+bool Window::showFrame(SDL_Surface* frame) {
+    if (lost()) return false;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    return letterbox(frame, target) && SDL_UpdateWindowSurface(window_) == 0;
 }
 
 Vec2 Window::windowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return sizeOf(w, h);
 }
 
 Vec2 Window::drawableSize() const {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSizeInPixels(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return sizeOf(w, h);
+}
+
+bool Window::showing() const {
+    return !lost() && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 void Window::setFullScreen(bool fullScreen) {
+    if (lost()) return;  // nothing left to change
     if (!fullScreen) {
         SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, kWindowedWidth, kWindowedHeight);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         fullScreen_ = false;
         desktopSized_ = false;
+        placeWindowed();
         return;
     }
     const int display = SDL_GetWindowDisplayIndex(window_);
@@ -116,6 +228,7 @@ void Window::setFullScreen(bool fullScreen) {
 
 void Window::setPointerCaptured(bool captured) {
     captured_ = captured;
+    if (lost()) return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_SetWindowGrab(window_, captured ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(captured ? SDL_DISABLE : SDL_ENABLE);

@@ -55,6 +55,7 @@ void SdlRenderer::releaseTextures() {
 }
 
 Vec2 SdlRenderer::outputSize() const {
+    if (view_) return {static_cast<float>(view_->w), static_cast<float>(view_->h)};
     int w = 0, h = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -65,8 +66,22 @@ void SdlRenderer::beginFrame(Color clear) {
     inFrame_ = true;
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Color::toByte(clear.r), Color::toByte(clear.g), Color::toByte(clear.b), 255);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const SDL_Color colour{Color::toByte(clear.r), Color::toByte(clear.g), Color::toByte(clear.b), 255};
+    if (!view_) {
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Clearing ignores the viewport: black bars over the whole target, then the view in its colour.
+    // Clips, geometry and reading back are all relative to the viewport from here on.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    const SDL_Rect view{view_->x, view_->y, view_->w, view_->h};
+    SDL_RenderSetViewport(renderer_, &view);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    const SDL_Rect whole{0, 0, view.w, view.h};
+    SDL_RenderFillRect(renderer_, &whole);
 }
 
 void SdlRenderer::setClip(const std::optional<PixelRect>& clip) {

@@ -12,6 +12,9 @@ namespace eng {
 
 // Draws through an SDL_Renderer, normally the accelerated one of the game's window (made
 // and owned by the window; this class never destroys it). Batches go to SDL_RenderGeometry.
+// With a view set, frames are drawn inside that rect of the target (the window's 16:9 view)
+// and the rest is cleared to black: the output is then the view, and clips, reading back and
+// screenshots are the view's.
 class SdlRenderer final : public Renderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -19,6 +22,7 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // The view's size, or the whole target's without one.
     Vec2 outputSize() const override;
     void beginFrame(Color clear) override;
     void setClip(const std::optional<PixelRect>& clip) override;
@@ -32,6 +36,11 @@ public:
     // Keep a copy of every frame before presenting it, for screenshots taken between frames.
     void setKeepFrames(bool keep) { keepFrames_ = keep; }
 
+    // Draw into this rect of the target (pixels, top-left origin) from the next frame on, black
+    // around it; nothing for the whole target.
+    void setView(const std::optional<PixelRect>& view) { view_ = view; }
+    const std::optional<PixelRect>& view() const { return view_; }
+
     // The SDL renderer drawn through.
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // Drop every texture (before the SDL renderer goes away, or after it was reset).
@@ -44,6 +53,7 @@ private:
     TextureCache<SDL_Texture*> textures_;
     SDL_Surface* readBack() const;
 
+    std::optional<PixelRect> view_;
     SDL_Surface* lastFrame_ = nullptr;
     bool keepFrames_ = false;
     bool inFrame_ = false;

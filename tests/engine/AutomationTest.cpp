@@ -215,6 +215,20 @@ TEST(Automation, SeedClockTimeScaleAndWaiting) {
     EXPECT_EQ(d("time")["timeScale"], 0.0);
 }
 
+TEST(Automation, AScreenOfAnotherShapeKeepsTheGamesViewAt16By9) {
+    Driver d;
+    struct Case { const char* line; Vec2 view; };
+    const Case cases[] = {
+        {"screen 1920 1080", {1920, 1080}},
+        {"screen 1024 768", {1024, 576}},
+        {"screen 2560 1080", {1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(d(c.line)["ok"].get<bool>()) << c.line;
+        EXPECT_EQ(d.scene.screenSize(), c.view) << c.line;
+    }
+}
+
 TEST(Automation, ScriptsRunLineByLineAndCountFailures) {
     Driver d;
     std::istringstream in("step 2\n\n# nothing\nbogus\nseconds 1\nquit\nstep 100\n");

@@ -571,6 +571,55 @@ TEST(RenderSdlTest, SdlRendererDrawsThroughAnSdlRenderer) {
     SDL_FreeSurface(target);
 }
 
+TEST(RenderSdlTest, AViewLetterboxesTheSceneUnstretched) {
+    // A 4:3 target with the 16:9 view of 64 × 36 at y = 6, bars above and below.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        Scene scene{{64, 36}};
+        auto flat = [&](const char* name, Vec2 size, Vec2 at, Color colour, Node* parent = nullptr) {
+            Node* n = scene.createNode(name, parent);
+            n->setSizeDelta(size);
+            n->setAnchoredPosition(at);
+            n->addComponent<Image>()->setColor(colour);
+            return n;
+        };
+        flat("topLeft", {8, 8}, {-28, 14}, Color{1, 0, 0, 1});
+        flat("bottomRight", {8, 8}, {28, -14}, Color{0, 1, 0, 1});
+        // A mask clips in the view's pixels, not the target's.
+        Node* mask = scene.createNode("mask");
+        mask->setSizeDelta({4, 4});
+        mask->setAnchoredPosition({0, 16});  // the view's top rows 0..3
+        mask->addComponent<RectMask>();
+        flat("masked", {20, 20}, {0, 0}, Color::white(), mask);
+        SdlRenderer renderer(sdl);
+        renderer.setView(PixelRect{0, 6, 64, 36});
+        EXPECT_EQ(renderer.outputSize(), (Vec2{64, 36}));
+        SceneDrawer drawer(renderer);
+        drawer.setClearColor(Color{0, 0, 1, 1});
+        drawer.render(scene);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = static_cast<const uint8_t*>(target->pixels) + y * target->pitch + 4 * x;
+            return Rgba{p[0], p[1], p[2], p[3]};
+        };
+        auto is = [&](int x, int y, int r, int g, int b) {
+            const Rgba c = pixel(x, y);
+            return c.r == r && c.g == g && c.b == b;
+        };
+        EXPECT_TRUE(is(32, 2, 0, 0, 0));      // the top bar
+        EXPECT_TRUE(is(32, 45, 0, 0, 0));     // the bottom bar
+        EXPECT_TRUE(is(32, 20, 0, 0, 255));   // the view, in the clear colour
+        EXPECT_TRUE(is(1, 7, 255, 0, 0));     // the screen's top-left corner, just under the bar
+        EXPECT_TRUE(is(9, 7, 0, 0, 255));     // the square is square: 8 px wide
+        EXPECT_TRUE(is(62, 40, 0, 255, 0));   // the bottom-right corner, just over the bar
+        EXPECT_TRUE(is(32, 7, 255, 255, 255));  // inside the mask
+        EXPECT_TRUE(is(32, 11, 0, 0, 255));     // below the mask
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+}
+
 TEST(RenderNullTest, NullRendererCountsButDrawsNothing) {
     Scene scene{{64, 64}};
     Node* n = scene.createNode("rect");
