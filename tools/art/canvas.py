@@ -434,9 +434,10 @@ def value_noise(w, h, cells, seed, tile=True):
     return top + (bot - top) * fy[:, None]
 
 
-def fit(canvas, w, h, margin=2, valign="center"):
-    """Shrink a canvas's drawing (only if needed) to fit a w x h picture, centred,
-    leaving a transparent margin. Resamples once from the supersampled image."""
+def fit(canvas, w, h, margin=2, valign="center", grow=False):
+    """Shrink a canvas's drawing (only if needed; with grow, also enlarge it) to fit a w x h
+    picture, centred, leaving a transparent margin. Resamples once from the supersampled image,
+    so a drawing grown up to its supersampling stays sharp."""
     ss = canvas.ss
     bbox = canvas.im.getbbox()
     out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
@@ -444,7 +445,9 @@ def fit(canvas, w, h, margin=2, valign="center"):
         return out
     x0, y0, x1, y1 = bbox
     bw, bh = (x1 - x0) / ss, (y1 - y0) / ss
-    k = min(1.0, (w - 2 * margin) / bw, (h - 2 * margin) / bh)
+    k = min((w - 2 * margin) / bw, (h - 2 * margin) / bh)
+    if not grow:
+        k = min(1.0, k)
     tw, th = max(1, int(round(bw * k))), max(1, int(round(bh * k)))
     part = canvas.im.crop(bbox).resize((tw, th), Image.LANCZOS)
     ox = (w - tw) // 2

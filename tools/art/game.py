@@ -10,9 +10,10 @@ from PIL import Image
 from atlas import Sprite
 from canvas import Canvas, disc_mask, fit, ground_shadow, place, rotate_pts, star_points, value_noise
 from faces import Creator, smooth
-from palette import (BLOOD, CYAN, CYAN_D, CYAN_L, EMBER, GREEN, GREEN_D, GREY, GREY_D, GREY_L, INK, NIGHT0, NIGHT1,
-                     NIGHT2, NIGHT3, NIGHT4, ORANGE, PINK, PINK_D, PINK_L, PURPLE, PURPLE_D, PURPLE_L, RED, RED_D, SKIN,
-                     TAN, WHITE, YELLOW, darken, lighten, mix, rgba)
+from palette import (BLOOD, CRIMSON, CYAN, CYAN_D, CYAN_L, EMBER, GREEN, GREEN_D, GREY, GREY_D, GREY_L, INK, NIGHT0,
+                     NIGHT1, NIGHT2, NIGHT3, NIGHT4, ORANGE, PINK, PINK_D, PINK_L, PURPLE, PURPLE_D, PURPLE_L, RED, RED_D,
+                     SKIN, TAN, WHITE, YELLOW, darken, lighten, mix, rgba)
+from symbols import bubble_pts
 
 # ---------------------------------------------------------------- floor
 
@@ -224,6 +225,15 @@ def enemy_atlas():
 
 # ---------------------------------------------------------------- enemy projectiles (all fly to the right)
 
+# Projectiles are drawn on small canvases and grown by this much, so that each reads at a
+# glance on the floor of a 1280 x 720 screen.
+BULLET_GROW = 1.3
+
+
+def _bullet_fit(c, w, h):
+    return fit(c, int(round(w * BULLET_GROW)), int(round(h * BULLET_GROW)), margin=1, grow=True)
+
+
 def _energy_orb(c, cx, cy, r, core, edge, glow):
     m = disc_mask(c, cx, cy, r)
     g = c.layer()
@@ -233,11 +243,12 @@ def _energy_orb(c, cx, cy, r, core, edge, glow):
 
 
 def bullet_orb():
-    S = 40
+    """A hot red orb: the plain hit, a little harder."""
+    S = 42
     c = Canvas(S, S)
-    _energy_orb(c, S / 2, S / 2, 12, PINK_L, BLOOD, BLOOD)
-    c.ring(S / 2, S / 2, 12, 2, INK)
-    return fit(c, S, S, margin=1)
+    _energy_orb(c, S / 2, S / 2, 15, lighten(RED, 0.45), RED_D, RED)
+    c.ring(S / 2, S / 2, 15, 2, INK)
+    return _bullet_fit(c, S, S)
 
 
 def bullet_big_orb():
@@ -246,36 +257,47 @@ def bullet_big_orb():
     _energy_orb(c, S / 2, S / 2, 23, PURPLE_L, PURPLE_D, PURPLE)
     c.ring(S / 2, S / 2, 23, 2.5, INK)
     c.ring(S / 2, S / 2, 28, 2, (201, 166, 255, 170))
-    return fit(c, S, S, margin=1)
+    return _bullet_fit(c, S, S)
 
 
-def bullet_split_orb():
-    S = 48
+def bullet_heal_orb():
+    """Green orb with a white plus: it heals the haters it touches; two buds say the boss splits."""
+    S = 50
     c = Canvas(S, S)
     cx = cy = S / 2
-    _energy_orb(c, cx, cy, 14, lighten(GREEN, 0.3), GREEN_D, GREEN)
-    c.ring(cx, cy, 14, 2, INK)
-    c.line([(cx - 4, cy - 12), (cx + 3, cy - 2), (cx - 2, cy + 3), (cx + 4, cy + 12)], INK, 2.2)
-    for a in (60, 180, 300):
-        x, y = cx + 19 * math.cos(math.radians(a)), cy + 19 * math.sin(math.radians(a))
-        c.circle(x, y, 3.5, lighten(GREEN, 0.4), INK, 1.5)
-    return fit(c, S, S, margin=1)
+    for a in (140, 220):
+        x, y = cx + 2 + 19 * math.cos(math.radians(a)), cy + 19 * math.sin(math.radians(a))
+        c.circle(x, y, 6, lighten(GREEN, 0.35), INK, 1.6)
+    _energy_orb(c, cx + 2, cy, 15, lighten(GREEN, 0.3), GREEN_D, GREEN)
+    c.ring(cx + 2, cy, 15, 2, INK)
+    c.line([(cx + 2 - 8, cy), (cx + 2 + 8, cy)], INK, 7.5)
+    c.line([(cx + 2, cy - 8), (cx + 2, cy + 8)], INK, 7.5)
+    c.line([(cx + 2 - 8, cy), (cx + 2 + 8, cy)], WHITE, 4.5)
+    c.line([(cx + 2, cy - 8), (cx + 2, cy + 8)], WHITE, 4.5)
+    return _bullet_fit(c, S, S)
 
 
-def bullet_fireball():
-    W, H = 60, 40
+def bullet_fire_ram():
+    """A burning arrowhead: it shoves the creator back; the flames are the fire boss's."""
+    W, H = 64, 44
     c = Canvas(W, H)
     cy = H / 2
     tail = c.layer()
-    tail.poly(smooth([(44, cy - 13), (24, cy - 12), (6, cy - 4), (14, cy), (4, cy + 5), (24, cy + 12),
-                      (44, cy + 13)], 6), "#ffffff")
+    tail.poly(smooth([(36, cy - 15), (20, cy - 14), (4, cy - 8), (12, cy - 2), (2, cy + 4), (14, cy + 8),
+                      (6, cy + 13), (22, cy + 15), (36, cy + 15)], 6), "#ffffff")
     t = c.layer()
-    t.fill_gradient(tail, [(0, RED_D), (0.6, ORANGE), (1, YELLOW)], angle=0)
+    t.fill_gradient(tail, [(0, RED_D), (0.55, EMBER), (1, YELLOW)], angle=0)
     t.glow(3, EMBER, 1.0)
     c.over(t)
-    _energy_orb(c, 42, cy, 12, YELLOW, ORANGE, EMBER)
-    c.outlined(1.8)
-    return fit(c, W, H, margin=1)
+    head = c.layer()
+    pts = [(26, cy - 17), (62, cy), (26, cy + 17), (34, cy)]
+    m = c.layer()
+    m.poly(pts, "#ffffff")
+    head.fill_gradient(m, [(0, ORANGE), (0.6, YELLOW), (1, WHITE)], angle=0)
+    head.line([(34, cy), (58, cy)], (255, 255, 255, 200), 2)
+    head.outlined(2.2)
+    c.over(head)
+    return _bullet_fit(c, W, H)
 
 
 def bullet_spike():
@@ -288,7 +310,7 @@ def bullet_spike():
     c.line([(12, cy), (48, cy)], (255, 255, 255, 200), 1.5)
     c.outlined(2)
     c.glow(2.5, BLOOD, 0.9)
-    return fit(c, W, H, margin=1)
+    return _bullet_fit(c, W, H)
 
 
 def bullet_arrow():
@@ -301,18 +323,22 @@ def bullet_arrow():
         c.poly([(4 + dx, cy - 8), (12 + dx, cy - 8), (16 + dx, cy), (8 + dx, cy)], PINK)
         c.poly([(4 + dx, cy + 8), (12 + dx, cy + 8), (16 + dx, cy), (8 + dx, cy)], PINK_D)
     c.outlined(1.8)
-    return fit(c, W, H, margin=1)
+    return _bullet_fit(c, W, H)
 
 
-def bullet_star():
-    S = 46
+def bullet_burr():
+    """A crimson spiked burr: the plain barb of a hater, with no rule of its own."""
+    S = 44
     c = Canvas(S, S)
+    cx = cy = S / 2
     m = c.layer()
-    m.poly(star_points(S / 2, S / 2 + 1, 19, 8.5, 5), "#ffffff")
-    c.fill_gradient(m, [(0, WHITE), (0.4, YELLOW), (1, ORANGE)], radial=(S / 2 - 3, S / 2 - 5, 22))
+    m.poly(star_points(cx, cy, 20, 12, 10, -90), "#ffffff")
+    c.fill_gradient(m, [(0, lighten(EMBER, 0.3)), (0.55, RED), (1, BLOOD)], radial=(cx - 4, cy - 5, 22))
     c.outlined(2)
-    c.glow(3, YELLOW, 0.8)
-    return fit(c, S, S, margin=1)
+    c.circle(cx, cy, 7, CRIMSON, INK, 1.5)
+    c.circle(cx - 2, cy - 2, 2.2, (255, 246, 251, 220))
+    c.glow(3, RED, 1.0)
+    return _bullet_fit(c, S, S)
 
 
 def bullet_ice():
@@ -327,40 +353,68 @@ def bullet_ice():
     c.line([(4, cy), (50, cy)], (26, 143, 196, 160), 1.2)
     c.outlined(1.8)
     c.glow(2.5, CYAN, 0.9)
-    return fit(c, W, H, margin=1)
+    return _bullet_fit(c, W, H)
 
 
-def bullet_ring():
-    S = 46
+def bullet_muted_bubble():
+    """A speech bubble struck through in red: it mutes the creator (the bomb boss fires it too)."""
+    S = 50
+    c = Canvas(S, S)
+    cx, cy = S / 2, S / 2 - 2
+    b = c.layer()
+    m = c.layer()
+    m.poly(bubble_pts(cx, cy, 36, 26), "#ffffff")
+    b.fill_gradient(m, [(0, WHITE), (1, PURPLE_L)], angle=90)
+    b.outlined(2.2)
+    b.glow(3, PURPLE, 1.0)
+    c.over(b)
+    for i in (-1, 0, 1):
+        c.circle(cx + i * 8, cy, 2.6, PURPLE_D)
+    c.line([(cx - 15, cy + 14), (cx + 15, cy - 14)], INK, 7)
+    c.line([(cx - 15, cy + 14), (cx + 15, cy - 14)], RED, 4)
+    return _bullet_fit(c, S, S)
+
+
+def drop_warning():
+    """The warning ring round a projectile about to drop: a dashed hazard circle with four
+    ticks, open in the middle so the waiting projectile shows through, and the same under
+    every quarter turn."""
+    S = 96
     c = Canvas(S, S)
     cx = cy = S / 2
     r = c.layer()
-    r.ring(cx, cy, 15, 8, PURPLE)
-    r.ring(cx, cy, 15, 3, PURPLE_L)
-    r.outlined(1.8)
-    r.glow(3, PURPLE, 1.0)
+    r.ring(cx, cy, 44, 3, rgba(BLOOD, 150))
+    for k in range(12):
+        a0 = k * 30 + 4
+        r.arc(cx, cy, 38, 38, a0, a0 + 20, YELLOW, 5)
+    for k in range(4):
+        a = math.radians(k * 90 + 45)
+        r.line([(cx + 27 * math.cos(a), cy + 27 * math.sin(a)), (cx + 34 * math.cos(a), cy + 34 * math.sin(a))],
+               YELLOW, 4)
+    r.outlined(2)
+    r.glow(3, BLOOD, 1.0)
     c.over(r)
-    for i in (-1, 0, 1):
-        c.circle(cx + i * 5.5, cy, 2, WHITE)
-    return fit(c, S, S, margin=1)
+    return _bullet_fit(c, S, S)
 
 
 # Pictures by projectile name; chosen to match what each kind does.
 BULLETS = {
     "bullet0": bullet_orb,        # plain hit, a bit harder
     "bullet1": bullet_big_orb,    # slow and heavy
-    "bullet2": bullet_split_orb,  # heals other haters; the splitting boss
-    "bullet3": bullet_fireball,   # knocks back; the fire boss
+    "bullet2": bullet_heal_orb,   # heals other haters; the splitting boss
+    "bullet3": bullet_fire_ram,   # knocks back; the fire boss
     "bullet4": bullet_spike,      # the fast boss
     "bullet5": bullet_arrow,      # twice as fast
-    "bullet6": bullet_star,       # no special rule
+    "bullet6": bullet_burr,       # no special rule
     "bullet7": bullet_ice,        # slows the creator
-    "bullet8": bullet_ring,       # mutes the creator; the bomb boss
+    "bullet8": bullet_muted_bubble,  # mutes the creator; the bomb boss
 }
 
 
 def bullets_atlas():
-    return {n: Sprite(fn()) for n, fn in BULLETS.items()}
+    sprites = {n: Sprite(fn()) for n, fn in BULLETS.items()}
+    sprites["warn"] = Sprite(drop_warning())
+    return sprites
 
 
 # ---------------------------------------------------------------- bomb, wall, banner

@@ -91,7 +91,7 @@ REQUIRED = {
     "image/buff/buff": ["buff_e%d" % i for i in range(0, 25)] + ["buff_e%d" % i for i in range(100, 114)],
     "image/game/player": ["idle", "walk0", "walk1", "walk2", "walk3"],
     "image/game/enemy": ["idle", "walk0", "walk1", "walk2", "walk3"],
-    "image/game/bullets": ["bullet%d" % i for i in range(9)],
+    "image/game/bullets": ["bullet%d" % i for i in range(9)] + ["warn"],
     "image/game/wall": ["wall"],
     "image/ui/back": [None], "image/ui/back3": [None],
     "image/title/background": [None], "image/title/yan": [None], "image/title/tv": [None],
