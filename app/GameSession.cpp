@@ -5,6 +5,9 @@
 #include "combat/bullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
+#include "combat/enemy.h"
+#include "combat/enemyBullet.h"
+#include "combat/npc.h"
 #include "ui/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioBackend.h"
@@ -25,6 +28,9 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     registry_.add<player>();
     registry_.add<combat::bullet>();
     registry_.add<combat::word>();
+    registry_.add<combat::enemy>();
+    registry_.add<combat::enemyBullet>();
+    registry_.add<combat::npc>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());

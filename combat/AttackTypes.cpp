@@ -9,24 +9,25 @@ namespace {
 constexpr std::array<std::string_view, 8> kArrows{"r", "dr", "ur", "l", "d", "u", "ul", "dl"};
 
 const std::vector<AttackType>& rows() {
+    constexpr VolleyShape D = VolleyShape::Directions;
     static const std::vector<AttackType> table{
-        {0, {"r"}, true, 1.0f / 1.5f},
-        {-1, {"r"}, true, 2.0f},
-        {1, {"r", "ur", "dr"}, true, 0.5f},
-        {-3, {"r", "ur", "dr"}, true, 1.0f},
-        {-4, {"r", "ur", "dr"}, true, 1.0f},
-        {-5, {"r", "ur", "dr", "u", "d"}, true, 1.0f},
-        {2, {"l", "r"}, false, 1.0f},
-        {3, {"d", "u"}, false, 1.0f},
-        {4, {"dr", "ul"}, false, 1.0f},
-        {5, {"dl", "ur"}, false, 1.0f},
-        {6, {"r", "u", "d", "l"}, false, 1.0f / 1.5f},
-        {-9, {"r", "u", "d", "l"}, false, 1.0f},
-        {7, {"ur", "dr", "ul", "dl"}, false, 1.0f / 1.5f},
-        {-7, {"ur", "dr", "ul", "dl"}, false, 1.0f},
-        {-2, {"r", "dr", "ur", "l", "d", "u", "ul", "dl"}, false, 1.0f},
-        {-6, {}, false, 1.0f},
-        {-8, {}, false, 4.0f},
+        {0, {"r"}, true, 1.0f, 1.5f, D, true, {0}},
+        {-1, {"r"}, true, 2.0f, 1.0f, D, true, {0}},
+        {1, {"r", "ur", "dr"}, true, 0.5f, 1.0f, D, true, {45, 0, -45}},
+        {-3, {"r", "ur", "dr"}, true, 1.0f, 1.0f, D, true, {45, 0, -45}},
+        {-4, {"r", "ur", "dr"}, true, 1.0f, 1.0f, D, true, {45, 0, -45}},
+        {-5, {"r", "ur", "dr", "u", "d"}, true, 1.0f, 1.0f, D, true, {90, 45, 0, -45, -90}},
+        {2, {"l", "r"}, false, 1.0f, 1.0f, D, false, {0, -180}},
+        {3, {"d", "u"}, false, 1.0f, 1.0f, D, false, {90, -90}},
+        {4, {"dr", "ul"}, false, 1.0f, 1.0f, D, false, {135, -45}},
+        {5, {"dl", "ur"}, false, 1.0f, 1.0f, D, false, {45, -135}},
+        {6, {"r", "u", "d", "l"}, false, 1.0f, 1.5f, D, false, {0, 90, 180, -90}},
+        {-9, {"r", "u", "d", "l"}, false, 1.0f, 1.0f, D, false, {0, 90, 180, -90}},
+        {7, {"ur", "dr", "ul", "dl"}, false, 1.0f, 1.5f, D, false, {45, 135, -45, -135}},
+        {-7, {"ur", "dr", "ul", "dl"}, false, 1.0f, 1.0f, D, false, {45, 135, -45, -135}},
+        {-2, {"r", "dr", "ur", "l", "d", "u", "ul", "dl"}, false, 1.0f, 1.0f, D, false, {0, 90, 180, -90, 45, 135, -45, -135}},
+        {-6, {}, false, 1.0f, 1.0f, VolleyShape::Wall, false, {}},
+        {-8, {}, false, 4.0f, 1.0f, VolleyShape::WarnedDrop, false, {}},
     };
     return table;
 }

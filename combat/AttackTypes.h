@@ -5,15 +5,34 @@
 
 namespace danmu {
 
+// The volleys that are not a list of directions.
+enum class VolleyShape : int {
+    // One projectile along each listed direction.
+    Directions,
+    // A warning marker at the top of a random column, and two seconds later a large projectile
+    // falling from it.
+    WarnedDrop,
+    // Large projectiles entering from the left in two of three lanes.
+    Wall,
+};
+
 // One attack type of the enemies: the direction arrows it shows under "side", whether its aim
-// (the arrows and the aiming line) follows the creator, and the factor its fire rate takes.
+// (the arrows and the aiming line) follows the creator, the factor its fire rate takes, and the
+// volley it fires.
 struct AttackType {
     int type;
     // The arrows shown, by their names under "side" ("r", "dr", "ur", "l", "d", "u", "ul", "dl").
     std::vector<std::string_view> arrows;
     bool aimFollows;
-    // Multiplies both shotSpeedBase and shotSpeed when the enemy is set up.
-    float rateFactor;
+    // Both shotSpeedBase and shotSpeed are multiplied by rateTimes and divided by rateOver when
+    // the enemy is set up (÷ 1.5 stays a division, exactly as the table gives it).
+    float rateTimes;
+    float rateOver;
+    VolleyShape shape;
+    // The directions of one volley in degrees, in firing order; added to the side angle (where
+    // the arrows point) when aimed, taken as they are otherwise.
+    bool aimed;
+    std::vector<float> volley;
 };
 
 // The one table of attack types (−9 to 7) that setting an enemy up and its volleys both read.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Vec2.h"
 
 namespace eng {
 class Node;
@@ -14,7 +15,14 @@ class player;
 
 namespace combat {
 class DanmuRecycler;
-}
+class enemy;
+}  // namespace combat
+
+// What a fly-in pickup pays when it lands (the numbers are those callers pass).
+enum class FlyPay : int {
+    SelfEsteem = 0,
+    Likes = 2,
+};
 
 // How the likes balance changes (the numbers are those callers pass in the tables' terms).
 enum class LikeChange : int {
@@ -71,6 +79,22 @@ public:
     virtual const std::vector<std::vector<eng::Ref<eng::Node>>>& danmuPools() const = 0;
     // Where fired danmu wait to be fired again.
     virtual combat::DanmuRecycler& spareDanmu() = 0;
+    // Where hidden models wait off screen (an enemy's projectile template copy).
+    virtual eng::Node* parkingParent() = 0;
+
+    // Enemies made in this room so far, dead ones included.
+    virtual size_t enemiesMade() const = 0;
+    // Whether an enemy of the room is still alive.
+    virtual bool anyEnemyAlive() const = 0;
+    // A boss splits: a new enemy of the room with the source's current values, at its place.
+    virtual void splitEnemy(combat::enemy& source) = 0;
+    // A neutral character joined the room.
+    virtual void addNpc(eng::Node* npc) = 0;
+    // Launch a fly-in pickup from a world position; it pays num when it lands 0.5 s later.
+    virtual void startFly(eng::Vec2 worldPos, FlyPay pay, int num) = 0;
+    // The room's last enemy died: the room is cleared.
+    virtual void endAMission() = 0;
+
     // The exclamation-mark word and the floating self-esteem tip, loaded when the run starts.
     virtual const eng::Node* markTemplate() const = 0;
     virtual const eng::Node* selfEsteemTipTemplate() const = 0;

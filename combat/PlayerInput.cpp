@@ -69,7 +69,7 @@ void walkTowards(player& p, eng::Vec2 offset) {
     }
     const float angle = std::atan2(offset.y, offset.x);
     const float quarter = std::numbers::pi_v<float> / 2.0f;
-    p.face(!(angle >= -quarter && angle < quarter));
+    p.turnFigure(!(angle >= -quarter && angle < quarter));
     p.walkOn();
     p.moveSpeedTrueX = p.trueMoveSpeed * std::cos(angle);
     p.moveSpeedTrueY = p.trueMoveSpeed * std::sin(angle);
@@ -90,10 +90,10 @@ void PlayerInput::desktop(player& p, const eng::Input& in, const BattleControls&
         // D wins over A, W over S.
         if (d) {
             p.moveSpeedTrueX = p.trueMoveSpeed;
-            p.face(false);
+            p.turnFigure(false);
         } else if (a) {
             p.moveSpeedTrueX = -p.trueMoveSpeed;
-            p.face(true);
+            p.turnFigure(true);
         } else {
             p.moveSpeedTrueX = 0.0f;
         }

@@ -141,7 +141,8 @@ void player::changeBlood(BloodChange changeType, int num) {
                 if (playerNode)
                     if (auto* picture = playerNode->getComponent<eng::Image>()) picture->setColor(kHurtTint);
             }
-            // An enemy's instant-kill roll arrives with the enemies.
+            // An enemy, shielded or not, may be killed at once by the creator's instant-kill chance.
+            if (pe != 0) instantKillRoll();
             break;
         }
         case BloodChange::Heal:
@@ -166,19 +167,29 @@ void player::changeBlood(BloodChange changeType, int num) {
     commonTail();
 }
 
-void player::bloodEmpty() {
-    // The creator's death (goDie) arrives with the death and revive work, an enemy's
-    // (enemyGoDie) with the enemies.
+void player::bloodEmpty() { died(); }
+
+void player::died() {
+    // The creator's death (goDie) arrives with the death and revive work.
+}
+
+void player::instantKillRoll() {
+    const player* creator = fc ? fc->creator() : nullptr;
+    if (!creator) return;
+    if (scene()->random().rangeInt(0, 99) < creator->attr.suddenSkillRatio) {
+        showBloodTip("秒了！");
+        died();
+    }
 }
 
 void player::commonTail() {
     attr.hurtSRatio = static_cast<float>(attr.bloodMax - attr.bloodNow) / static_cast<float>(attr.bloodMax) * 100.0f *
                       attr.shotSpeedHurt;
-    if (pe != 0) {
-        // An enemy's own bar arrives with the enemies.
-        return;
-    }
-    showBlood();
+    showOwnBlood();
+}
+
+void player::showOwnBlood() {
+    if (pe == 0) showBlood();
 }
 
 void player::showBlood() {
@@ -288,7 +299,7 @@ void player::walkOn() {
     if (walkAudio) walkAudio->setVolume(sfxVolume());
 }
 
-void player::face(bool left) {
+void player::turnFigure(bool left) {
     if (playerNode) playerNode->setFacingLeft(left);
 }
 

@@ -135,7 +135,7 @@ public:
     // Walking: flag on, footsteps audible.
     void walkOn();
     // Turn the figure left or right.
-    void face(bool left);
+    void turnFigure(bool left);
 
     // The record, the node handles and the steering state, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
@@ -143,11 +143,17 @@ public:
 protected:
     // Switch the figure's frames between standing and walking.
     void animateWalk(float dt);
+    // Self-esteem ran out (or an instant kill): the creator's or the enemy's own death.
+    virtual void died();
+    // Show self-esteem where this combatant shows it: the run's display for the creator.
+    virtual void showOwnBlood();
 
 private:
     float sfxVolume() const;
     // Self-esteem ran out.
     void bloodEmpty();
+    // An enemy's roll against the creator's instant-kill chance after every hit.
+    void instantKillRoll();
     // The part of every change that follows its type.
     void commonTail();
     static eng::Routine back(eng::Ref<player> self);

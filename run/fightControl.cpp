@@ -385,7 +385,8 @@ void fightControl::setRoom() {
         (void)group;
         (void)kind;
     }
-    // 6. Placing the room's enemies arrives with the enemy placement.
+    // 6. The room's enemies.
+    placeEnemies();
     // 7.
     room += 1;
     // 8.

@@ -8,6 +8,7 @@
 #include "combat/CombatRun.h"
 #include "combat/DanmuRecycler.h"
 #include "combat/bullet.h"
+#include "combat/enemy.h"
 #include "combat/player.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -51,7 +52,7 @@ public:
     // The shared service object, the title's own.
     eng::Ref<Tools> tools;
     // Every enemy made in this room, dead ones included.
-    std::vector<eng::Ref<player>> enemyGroupNow;
+    std::vector<eng::Ref<combat::enemy>> enemyGroupNow;
     // The neutral characters of this room.
     std::vector<eng::Ref<eng::Node>> npcGroupNow;
     // The station, from 1; 0 before the first.
@@ -201,6 +202,26 @@ public:
     const eng::Node* markTemplate() const override { return tanhao; }
     const eng::Node* selfEsteemTipTemplate() const override { return bloodTip; }
 
+    eng::Node* parkingParent() override { return mask.get(); }
+    size_t enemiesMade() const override { return enemyGroupNow.size(); }
+    bool anyEnemyAlive() const override;
+    void splitEnemy(combat::enemy& source) override;
+    void addNpc(eng::Node* npc) override { npcGroupNow.emplace_back(npc); }
+
+    // Place the room's enemies: the station's boss in the boss room, or kinds, count and layout
+    // drawn for an ordinary one (room is the index of the room about to start, 0 to 4).
+    void placeEnemies();
+    // Make one enemy from the record e with this attack type at the anchored position pos under
+    // playersNode, add it to the room's enemies and give it the enemy side's buffs.
+    combat::enemy* setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos);
+    // Launch a fly-in pickup from a world position: likes or self-esteem, paid 0.5 s later.
+    void startFly(eng::Vec2 startPos, FlyPay pay, int num) override;
+    // The room was cleared: the won end after the fourth stage boss, or the buff choice.
+    void endAMission() override;
+    // Tear the arena down: every enemy, projectile, building and neutral character, the player
+    // and the touch sticks.
+    void destroyAll();
+
     // The scene references, the run state and the save, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
 
@@ -214,6 +235,17 @@ private:
     static eng::Routine stationStart(eng::Ref<fightControl> self);
     static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
     static eng::Routine releasePlayer(eng::Ref<fightControl> self);
+    // Two seconds after the fourth stage boss: the won end.
+    static eng::Routine wonEnd(eng::Ref<fightControl> self);
+    // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
+    static eng::Routine roomClear(eng::Ref<fightControl> self);
+    // A fly-in icon lands: its payment, then it goes.
+    static eng::Routine flyLanding(eng::Ref<fightControl> self, eng::Ref<eng::Node> icon, FlyPay pay, int num);
+    // Clean the arena between rooms: the creator stops, the sticks let go, and what the room
+    // left (neutral characters, projectiles, buildings) goes.
+    void resetArena();
+    // After a cleared room: the next room, or the next station after a boss.
+    void leaveClearedRoom();
     bool onDesktop() const;
 };
 

@@ -363,6 +363,7 @@ std::vector<std::string> describe(const eng::Node& n) {
 
 TEST_F(Danmu, ADanmuWhoseTimeIsUpIsFiredAgainAsAFreshCopy) {
     run->scene().advance(eng::Scene::stepsFor(1.6));  // the first room
+    emptyTheRoom();
     fc->setBullet(7);
     const auto& slot = fc->bulletPool[6];
     ASSERT_GE(slot.size(), 2u);

@@ -169,7 +169,7 @@ TEST(AttackTypes, TableAndProjectileKinds) {
                           {6, 1.0f / 3.0f, false, 4}, {-2, 0.5f, false, 8}, {-6, 0.5f, false, 0}, {-8, 2.0f, false, 0}};
     for (const Rate& r : rates) {
         const AttackType& row = *AttackTypes::find(r.type);
-        EXPECT_FLOAT_EQ(0.5f * row.rateFactor, r.perSecond) << r.type;
+        EXPECT_FLOAT_EQ(0.5f * row.rateTimes / row.rateOver, r.perSecond) << r.type;
         EXPECT_EQ(row.aimFollows, r.follows) << r.type;
         EXPECT_EQ(row.arrows.size(), r.arrows) << r.type;
     }

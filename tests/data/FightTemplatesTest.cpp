@@ -22,6 +22,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SceneDrawer.h"
 #include "engine/ui/Text.h"
+#include "combat/enemyBullet.h"
+#include "combat/npc.h"
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
@@ -32,6 +34,8 @@ class FightTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::registerEngineComponents(registry);
+        registry.add<combat::enemyBullet>();
+        registry.add<combat::npc>();
         store = std::make_unique<eng::ResourceStore>(std::filesystem::path(DANMU_SOURCE_DIR) / "assets", &registry);
     }
     const eng::Node& load(const std::string& name) {
@@ -151,11 +155,11 @@ TEST_F(FightTemplates, NpcShowsOneLookAtATime) {
     const auto* body = npc.getComponent<eng::Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->type, eng::Rigidbody::Type::Dynamic);
-    const eng::Node* like = npc.find("likeNpc");
-    const eng::Node* blood = npc.find("bloodNpc");
-    ASSERT_NE(like, nullptr);
-    ASSERT_NE(blood, nullptr);
-    EXPECT_NE(like->activeSelf(), blood->activeSelf());
+    // One picture, whose sprite the character's kind chooses.
+    const auto* character = npc.getComponent<combat::npc>();
+    ASSERT_NE(character, nullptr);
+    ASSERT_TRUE(character->imageNode);
+    EXPECT_EQ(character->imageNode->node()->parent(), &npc);
     expectSpritesResolve(npc, "npc");
     expectSpritesResolve(load("dropWarn"), "dropWarn");
 }

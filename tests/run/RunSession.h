@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "combat/enemyBullet.h"
 #include "combat/player.h"
 #include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
@@ -107,10 +108,22 @@ protected:
         fc = run->startRun(mode);
         p = fc->playerNow.get();
     }
-    // Past the banner into the first room, until the creator is released.
-    void enterFirstRoom() {
+    // Past the banner into the first room, until the creator is released; the room's enemies
+    // are taken out unless the test wants them (the creator alone, for its own rules).
+    void enterFirstRoom(bool withEnemies = false) {
         run->scene().advance(eng::Scene::stepsFor(3.0));
         ASSERT_TRUE(p->moveState);
+        if (!withEnemies) emptyTheRoom();
+    }
+    // Take the room's enemies and their projectiles away without a death (nothing pays, the room
+    // is not cleared).
+    void emptyTheRoom() {
+        for (auto& foe : fc->enemyGroupNow)
+            if (foe) foe->node()->destroy();
+        fc->enemyGroupNow.clear();
+        for (size_t i = 0; i < fc->bulletNode->childCount(); ++i)
+            if (fc->bulletNode->child(i)->getComponent<combat::enemyBullet>()) fc->bulletNode->child(i)->destroy();
+        step();
     }
     void step(int n = 1) { run->scene().advance(n); }
     // A combatant of the enemy side made from the shared template: a boss or an ordinary hater

@@ -1,0 +1,126 @@
+#include "combat/enemyBullet.h"
+
+#include <cmath>
+
+#include "combat/CombatRun.h"
+#include "combat/enemy.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Contact.h"
+#include "engine/routine/Waits.h"
+
+namespace danmu::combat {
+
+namespace {
+// The push of the pushing kind, pixels a second at a 720-pixel screen (away from the projectile).
+constexpr int kPush = -2500;
+// Slow and mute from the slowing and muting kinds, in seconds.
+constexpr float kSlowFor = 3.0f;
+constexpr float kMuteFor = 1.5f;
+}  // namespace
+
+void enemyBullet::fields(eng::FieldVisitor& v) {
+    v.field("caster", caster);
+    v.field("fc", fc);
+    v.field("moveState", moveState);
+    v.field("moveSpeed", moveSpeed);
+    v.field("angle", angle);
+    v.field("damage", damage);
+    v.field("sideX", sideX);
+    v.field("sideY", sideY);
+    v.field("fantanNum", fantanNum);
+    v.field("bulletType", bulletType);
+}
+
+void enemyBullet::initBullet(enemy* c, float scale, CombatRun* f, float a, const std::string& bt) {
+    // 1.
+    fc = f;
+    caster = c;
+    bulletType = bt;
+    kind_ = projectileKind(bt);
+    damage = c ? c->attr.damage : 0;
+    // 2. A critical roll doubles the damage.
+    const int roll = scene()->random().rangeInt(0, 99);
+    if (c && c->attr.criticalRatio > static_cast<float>(roll)) damage *= 2;
+    // 3.
+    fantanNum = c ? c->attr.fantanNum : 0;
+    angle = a;
+    // 4.
+    node()->setScale({scale, scale});
+    // 5. and 6.
+    startRoutine(destroySelf(eng::Ref<enemyBullet>(this), lifetime(fantanNum)));
+    moveState = true;
+    // 7. The kinds that change damage or speed.
+    switch (kind_) {
+        case ProjectileKind::Bullet0: damage = static_cast<int>(static_cast<float>(damage) * 3.0f * 0.5f); break;
+        case ProjectileKind::Bullet1:
+            moveSpeed *= 0.5f;
+            damage = static_cast<int>(static_cast<float>(damage) * 2.0f);
+            break;
+        case ProjectileKind::Bullet5: moveSpeed *= 2.0f; break;
+        default: break;
+    }
+    mover_.start(angle, moveSpeed);
+}
+
+eng::Routine enemyBullet::destroySelf(eng::Ref<enemyBullet> self, float seconds) {
+    co_await eng::wait(seconds);
+    if (self) self->node()->destroy();
+}
+
+void enemyBullet::update(float dt) {
+    if (moveState) mover_.fly(*node(), dt, sideX, sideY);
+}
+
+void enemyBullet::onTriggerEnter(const eng::Contact& contact) {
+    eng::Node* other = contact.other;
+    if (!other || !moveState) return;
+    // 1. The border.
+    if (other->compareTag("ground")) {
+        if (ProjectileMover::rebound(*node(), *other, sideX, sideY, fantanNum) == ProjectileMover::Border::Spent) {
+            moveState = false;
+            node()->destroy();
+        }
+        return;
+    }
+    // 2. The creator.
+    if (other->compareTag("player")) {
+        hitCreator(*other);
+        return;
+    }
+    // 3. Another enemy: only the healing kind acts on it.
+    if (other->compareTag("enemy") && kind_ == ProjectileKind::Bullet2) {
+        player* target = other->getComponentInParent<player>();
+        if (!target || target == caster.get()) return;
+        target->changeBlood(BloodChange::Heal, damage);
+        moveState = false;
+        node()->destroy();
+    }
+}
+
+void enemyBullet::hitCreator(eng::Node& other) {
+    player* target = other.getComponentInParent<player>();
+    if (!target) return;
+    // 1. Likes stolen, shield or not.
+    if (caster && caster->shotMinLike > 0 && fc) fc->changeLike(LikeChange::Lose, caster->shotMinLike);
+    // 2.
+    target->changeBlood(BloodChange::Damage, damage);
+    // 3.
+    if (kind_ == ProjectileKind::Bullet7) target->getEffect(HitEffect::Slow, kSlowFor);
+    if (kind_ == ProjectileKind::Bullet8) target->getEffect(HitEffect::Mute, kMuteFor);
+    // 4. Pushed away from the projectile.
+    if (kind_ == ProjectileKind::Bullet3) {
+        const eng::Vec2 d = node()->worldPosition() - other.worldPosition();
+        const float a = std::atan2(d.y, d.x);
+        const int h = static_cast<int>(scene()->screenSize().y);
+        const float push = static_cast<float>(h * kPush / 720);
+        target->touchVx = std::cos(a) * push;
+        target->touchVy = std::sin(a) * push;
+        target->backTouch(0.1f);
+    }
+    // 5.
+    moveState = false;
+    node()->destroy();
+}
+
+}  // namespace danmu::combat

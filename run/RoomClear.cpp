@@ -1,0 +1,98 @@
+// The run controller's room clear: what follows a room's last death, the arena's reset between
+// rooms and its tear-down when a run ends.
+#include "combat/enemy.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resource/ResourceStore.h"
+#include "engine/routine/Waits.h"
+#include "run/fightControl.h"
+
+namespace danmu {
+
+namespace {
+
+// Destroy every child of a parent, if there is one.
+void destroyChildren(const eng::Ref<eng::Node>& parent) {
+    if (!parent) return;
+    for (size_t i = 0; i < parent->childCount(); ++i) parent->child(i)->destroy();
+}
+
+void destroyIfAlive(const eng::Ref<eng::Node>& n) {
+    if (n) n->destroy();
+}
+
+}  // namespace
+
+void fightControl::endAMission() {
+    // 1. The fourth stage boss: the run is won.
+    if (!isEndless() && station == 4 && room == kBossRoom) {
+        destroyAll();
+        startRoutine(wonEnd(eng::Ref<fightControl>(this)));
+        return;
+    }
+    // 2. The room clear.
+    startRoutine(roomClear(eng::Ref<fightControl>(this)));
+}
+
+eng::Routine fightControl::wonEnd(eng::Ref<fightControl> self) {
+    co_await eng::wait(2.0);
+    // The won end screen (toEnd(true)) arrives with the run's end.
+    (void)self;
+}
+
+eng::Routine fightControl::roomClear(eng::Ref<fightControl> self) {
+    co_await eng::wait(2.0);
+    // The run ended meanwhile (the creator was torn down): nothing more.
+    if (!self || !self->playerNow) co_return;
+    self->resetArena();
+    self->tools->loadBlack(
+        [self] {
+            // The buff choice (chooseAbuff(0)) arrives with the buffs; until then a cleared room
+            // leads straight to the next room, or to the next station after its boss.
+            if (self) self->leaveClearedRoom();
+        },
+        false);
+}
+
+void fightControl::leaveClearedRoom() {
+    if (room >= kBossRoom) setMission();
+    else setRoom();
+}
+
+void fightControl::resetArena() {
+    // 1. The creator stands still.
+    if (playerNow) {
+        player& p = *playerNow;
+        p.walk = false;
+        p.moveSpeedTrueX = p.moveSpeedTrueY = 0.0f;
+        p.touchVx = p.touchVy = 0.0f;
+        p.moveState = false;
+        if (p.walkAudio) p.walkAudio->setVolume(0.0f);
+        if (auto* body = p.node()->getComponent<eng::Rigidbody>()) body->setVelocity({0.0f, 0.0f});
+        // 3. No finger holds a stick any more.
+        p.pointLeftState = p.pointRightState = false;
+        p.touchleft = {false, false};
+    }
+    // 2.
+    if (rocker1) rocker1->setActive(false);
+    if (rocker2) rocker2->setActive(false);
+    // 4. to 6.
+    for (const auto& n : npcGroupNow) destroyIfAlive(n);
+    destroyChildren(bulletNode);
+    destroyChildren(buildMother);
+}
+
+void fightControl::destroyAll() {
+    for (const auto& foe : enemyGroupNow)
+        if (foe) foe->node()->destroy();
+    destroyChildren(bulletNode);
+    destroyChildren(buildMother);
+    for (const auto& n : npcGroupNow) destroyIfAlive(n);
+    destroyIfAlive(playerNode);
+    destroyIfAlive(rocker1);
+    destroyIfAlive(rocker2);
+    if (auto* resources = scene()->service<eng::ResourceStore>()) resources->releaseUnused();
+}
+
+}  // namespace danmu
