@@ -87,6 +87,9 @@ void EnemyAttacks::warnedDrop(enemy& shooter) {
         picture->setColor({1.0f, 1.0f, 1.0f, 0.0f});
         shooter.scene()->tweens().fadeAlpha(*picture, 1.0f, 1.0f);
     }
+    // A warning ring round it says where it will fall.
+    Tools& tools = shooter.fc->services();
+    if (const eng::Node* ring = tools.loadTemplate("dropWarn")) tools.setAObject(ring, marker, {0.0f, 0.0f});
     shooter.startRoutine(dropAfterWarning(eng::Ref<enemy>(&shooter), eng::Ref<eng::Node>(marker)));
 }
 

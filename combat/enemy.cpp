@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/resource/ResourceStore.h"
 #include "engine/resource/SpriteAtlas.h"
 #include "engine/routine/Waits.h"
 #include "engine/ui/Image.h"
@@ -31,6 +32,9 @@ constexpr float kSplitEvery = 8.0f;
 constexpr float kBombEvery = 5.0f;
 // The push both bodies take on contact, pixels a second at a 720-pixel screen.
 constexpr int kContactPush = 1000;
+// A hater's body and its size on the figure.
+constexpr std::string_view kBody = "image/game/enemy:idle";
+constexpr eng::Vec2 kBodySize{64.0f, 58.0f};
 // The arena's edge zones that turn a walk away.
 constexpr float kEdgeX = 450.0f;
 constexpr float kTopY = 200.0f;
@@ -108,6 +112,13 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
     cdBar = requiredChild(self, "cdBar/cdNow").getComponent<eng::Image>();
     ignoreNode = &requiredChild(self, "ignore");
     if (eng::Node* w = playerNode->find("weapon")) w->setActive(false);
+    // A hater's body on the figure, at the creator's width; its walking frames follow its atlas.
+    if (auto* figure = playerNode->getComponent<eng::Image>()) {
+        figure->setSpriteName(std::string(kBody));
+        if (auto* resources = scene()->service<eng::ResourceStore>())
+            if (auto sprite = resources->sprite(kBody)) figure->setSprite(std::move(sprite));
+        playerNode->setSizeDelta(kBodySize);
+    }
     // 6. Name, a full bar, the face.
     if (auto* label = nameNode->getComponentInChildren<eng::Text>()) label->setText(playerName);
     if (eng::Node* fill = bloodNode->find("bloodNow"))
