@@ -4,6 +4,7 @@
 // DANMU_SHOT_DIR keeps the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ProjectileCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -80,6 +83,14 @@ struct Arrow {
 };
 const Arrow kArrows[] = {{"r", 0},     {"ur", 45},  {"u", 90},   {"ul", 135},
                          {"l", 180},   {"dl", -135}, {"d", -90}, {"dr", -45}};
+
+// The nodes a copy has begun to touch.
+class TouchLog final : public eng::ComponentOf<TouchLog> {
+public:
+    static constexpr std::string_view kTypeName = "TouchLog";
+    std::vector<std::string> touched;
+    void onTriggerEnter(const eng::Contact& contact) override { touched.push_back(contact.other->name()); }
+};
 
 }  // namespace
 
@@ -218,4 +229,31 @@ TEST(FightTemplatesLook, StandOutOnTheFloor) {
             }
         EXPECT_GE(changed, 20) << n->name() << " at " << c.x << ", " << c.y;
     }
+}
+
+// The colliders meet what the rules need them to: each projectile and the neutral character,
+// put on the arena border or on the creator, hear it begin.
+TEST(FightTemplatesLook, CollidersMeetTheBorderAndTheCreator) {
+    test::RunSession run;
+    fightControl* fc = run.startRun(0, 0, {0, 0, 0});
+    fc->playerNode->setActive(true);
+    run.scene().advance(2);
+    Tools& tools = run.tools();
+    std::vector<std::string> names = bulletNames();
+    names.push_back("npc");
+    // The arena's right border, beside the projectile layer.
+    const eng::Node* border = fc->bulletNode->parent()->find("wall2");
+    for (const std::string& name : names)
+        for (const eng::Node* target : {border, static_cast<const eng::Node*>(fc->playerNode.get())}) {
+            ASSERT_NE(target, nullptr);
+            SCOPED_TRACE(name + " on " + target->name());
+            eng::Node* copy = tools.setAObject(tools.loadTemplate(name), fc->bulletNode.get(), {0, 0});
+            auto* log = copy->addComponent<TouchLog>();
+            run.scene().advance(1);
+            copy->setWorldPosition(target->worldCenter());
+            run.scene().advance(2);
+            EXPECT_NE(std::find(log->touched.begin(), log->touched.end(), target->name()), log->touched.end());
+            copy->destroy();
+            run.scene().advance(1);
+        }
 }
