@@ -27,6 +27,9 @@ constexpr std::string_view kKeyTable = "config/key";
 constexpr std::string_view kTvTable = "config/tvPlayer";
 constexpr std::string_view kGuideTable = "config/guide";
 
+// The enemies' attack types.
+constexpr int kFirstAttackType = -9;
+constexpr int kLastAttackType = 7;
 // Danmu lengths the run keeps a pool for (the run's maxWordNum).
 constexpr size_t kDanmuLengths = 7;
 // Stations of stage mode, each with its own name.
@@ -161,6 +164,23 @@ void ContentCheck::checkEnemies() {
                  "0 (start full) up to bloodMax " + std::to_string(e.attr.bloodMax), std::to_string(e.attr.bloodNow));
         if (e.attr.damage < 0)
             fail(kEnemyTable, at(attr, "damage"), "a damage of 0 or more", std::to_string(e.attr.damage));
+        if (e.type == 1 && (e.attackType < kFirstAttackType || e.attackType > kLastAttackType))
+            fail(kEnemyTable, at(at(id), "attackType"),
+                 "an attack type from " + std::to_string(kFirstAttackType) + " to " + std::to_string(kLastAttackType),
+                 std::to_string(e.attackType));
+        // Every shot is a copy of "bullet/" + its projectile name, flying as an enemy projectile.
+        const std::string templ = "bullet/" + e.bullet;
+        const bool known = eng::ResourcePath::check(templ) &&
+                           store_.kindOf(std::string(eng::ResourceStore::kTemplateFolder) + "/" + templ) ==
+                               eng::ResourceKind::Template;
+        const eng::Node* model = known ? store_.templateNode(templ) : nullptr;
+        bool flies = false;
+        if (model)
+            for (const auto& c : model->components()) flies = flies || c->typeName() == "enemyBullet";
+        if (!flies)
+            fail(kEnemyTable, at(at(id), "bullet"),
+                 "a projectile name whose template " + eng::ResourcePath::quoted(templ) + " carries an enemyBullet",
+                 model ? std::string("a template without one") : eng::ResourcePath::quoted(e.bullet) + " (no such template)");
     }
 }
 

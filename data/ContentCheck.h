@@ -36,7 +36,7 @@ class ContentCheck {
 public:
     // The templates the game loads by name.
     static constexpr std::string_view kTemplates[] = {"title",  "mainGame", "player",  "bullet",   "word",
-                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage"};
+                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage", "npc"};
     // The sounds the game plays by name; each must be in voicePool.
     static constexpr std::string_view kSounds[] = {
         "click",  "commonBattle", "bossBattle", "startBgm", "win",      "loss",        "walk", "longDanmu",

@@ -213,6 +213,11 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
          "{a}/config/enemy.json: /105/type: expected a type other than 1 (an ordinary hater), got 1"},
         {"config/enemy.json", edited([](json& j) { j["106"]["attr"]["bloodMax"] = 0; }),
          "{a}/config/enemy.json: /106/attr/bloodMax: expected a self-esteem of at least 1, got 0"},
+        {"config/enemy.json", edited([](json& j) { j["104"]["bullet"] = "bullet99"; }),
+         "{a}/config/enemy.json: /104/bullet: expected a projectile name whose template \"bullet/bullet99\" carries "
+         "an enemyBullet, got \"bullet99\" (no such template)"},
+        {"config/enemy.json", edited([](json& j) { j["5"]["attackType"] = 8; }),
+         "{a}/config/enemy.json: /5/attackType: expected an attack type from -9 to 7, got 8"},
         {"config/const.json", edited([](json& j) { j["0"]["commonBuffPool"].push_back(999); }),
          c + "commonBuffPool/33: expected a buff id of {a}/config/buff.json, got 999"},
         {"config/const.json", edited([](json& j) { j["0"]["commonBuffPool"] = json::array(); }),
