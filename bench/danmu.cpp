@@ -1,8 +1,9 @@
 // Danmu at the peak: a room under the strongest creator the buffs make (7-piece danmu with
 // three exclamation marks, three parallel main danmu every volley, three combo chances, all four
-// side streams, three volleys a second, three rebounds), headless. It is held for 100 s of game
-// time: measured from 60 s to 90 s (a danmu lives 20 s, so by then the run controller's
-// recycler has as many spare danmu as the room keeps in flight), then drawn with the software
+// side streams, three volleys a second, three rebounds), in a room without enemies, headless. It
+// is held for 160 s of game time: measured from 120 s to 150 s (a danmu lives 20 s; volleys and
+// lifetimes fall on the same steps, so the run controller's recycler needs a few lifetimes to
+// have a spare of every length the room keeps in flight), then drawn with the software
 // renderer for the last 10 s, still firing, and the drawing timed on its own.
 // The volleys are the shooter's own (player::fireVolley with three parallel danmu, its sound,
 // side streams 0.1 s later as routines, copies made by the recycler); the bench only times
@@ -59,7 +60,7 @@ size_t wordsInFlight(const eng::Node& bulletNode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = 100.0, warm = 60.0;
+    double seconds = 160.0, warm = 120.0;
     std::string shot;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string arg = argv[i];
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
         a.damage = 10;
         scene.advance(eng::Scene::stepsFor(2.6));  // banner, room start, release
         p.moveState = false;                        // the volleys below stand in for its own
+        // The creator alone: the room's enemies go without a death (nothing clears the room).
+        for (auto& foe : fc.enemyGroupNow)
+            if (foe) foe->node()->destroy();
+        fc.enemyGroupNow.clear();
+        scene.step();
 
         // The room without danmu: what a frame allocates before any word flies.
         long long idleBefore = gAllocations.load();

@@ -9,6 +9,7 @@
 #include "combat/player.h"
 #include "combat/word.h"
 #include "engine/core/Angles.h"
+#include "engine/core/FieldCopy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/ProjectileCollider.h"
@@ -127,16 +128,8 @@ void bullet::addMark(int i, const eng::Node& mark, CombatRun* f) {
 }
 
 void bullet::resetFrom(const bullet& prepared) {
-    static_cast<danmu::bullet&>(*this) = prepared;
-    effect = prepared.effect;
-    tools = prepared.tools;
-    fc = prepared.fc;
-    moveSpeed = prepared.moveSpeed;
-    angle = prepared.angle;
-    wordNum = prepared.wordNum;
-    damage = prepared.damage;
-    bossDamage = prepared.bossDamage;
-    fantanNum = prepared.fantanNum;
+    // The record and the firing values, as fields() lists them; the words stay this danmu's own.
+    eng::copyFields(prepared, *this, {"wordList"});
     eng::Node& n = *node();
     const eng::Node& from = *prepared.node();
     n.setActive(from.activeSelf());

@@ -3,6 +3,7 @@
 #include "combat/BombTarget.h"
 #include "combat/Damageable.h"
 #include "combat/bullet.h"
+#include "engine/core/FieldCopy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Contact.h"
@@ -44,11 +45,7 @@ void word::resetFrom(const word& source) {
     // A word of the source's own danmu belongs to this word's danmu.
     bullet = nullptr;
     if (source.bullet && n.parent()) bullet = n.parent()->getComponent<combat::bullet>();
-    sideX = source.sideX;
-    sideY = source.sideY;
-    moveState = source.moveState;
-    fantanNum = source.fantanNum;
-    haveTouch = source.haveTouch;
+    eng::copyFields(source, *this, {"bullet"});
     mover_ = source.mover_;
 }
 
