@@ -37,8 +37,9 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    // Active itself and every parent up to the root active too.
-    bool activeInHierarchy() const;
+    // Active itself and every parent up to the root active too (kept as a flag that showing,
+    // hiding and moving nodes update).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     // The scene this node lives in; nothing for template trees that are not in a scene.
@@ -84,7 +85,7 @@ public:
     template <typename T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     // On this node or, failing that, the nearest parent that has one.
@@ -106,7 +107,7 @@ public:
     template <typename T>
     void getComponentsInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren(out);
     }
     Component* getComponentByType(std::string_view typeName) const;
@@ -172,12 +173,19 @@ public:
 private:
     friend class Scene;
     Component* attach(std::unique_ptr<Component> component);
+    // Take a child out of the list without looking at what that changes.
+    std::unique_ptr<Node> unlinkChild(Node* child);
+    // The tree above this node changed: tell the scene, and work out again whether this
+    // node and those under it are active in the hierarchy.
+    void moved();
+    void refreshActive();
     Vec2 anchorReference() const;
     void markDirty() const;
 
     std::string name_;
     std::string tag_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool facingLeft_ = false;
     Scene* scene_ = nullptr;

@@ -14,7 +14,31 @@ namespace eng {
 
 namespace {
 constexpr int kMaxCells = 256;
+
+// Whether a circle (centre in world metres) overlaps a convex polygon fixture as Box2D's
+// overlap test says, the polygon's skin counted, without its general distance routine: the
+// centre is inside every edge, or near the edge it lies furthest outside of. The nearest
+// point of a convex polygon to a point outside lies on that edge.
+bool circleTouchesPolygon(b2Vec2 centre, float radius, const b2PolygonShape& polygon, const b2Transform& xf) {
+    const b2Vec2 c = b2MulT(xf, centre);
+    const float reach = radius + polygon.m_radius;
+    float separation = -b2_maxFloat;
+    int edge = 0;
+    for (int i = 0; i < polygon.m_count; ++i) {
+        const float s = b2Dot(polygon.m_normals[i], c - polygon.m_vertices[i]);
+        if (s > reach) return false;
+        if (s > separation) {
+            separation = s;
+            edge = i;
+        }
+    }
+    if (separation <= 0.0f) return true;
+    const b2Vec2 v1 = polygon.m_vertices[edge];
+    const b2Vec2 along = polygon.m_vertices[edge + 1 < polygon.m_count ? edge + 1 : 0] - v1;
+    const float t = std::clamp(b2Dot(c - v1, along) / std::max(b2Dot(along, along), b2_epsilon), 0.0f, 1.0f);
+    return b2DistanceSquared(c, v1 + t * along) <= reach * reach;
 }
+}  // namespace
 
 ProjectileLayer::ProjectileLayer(PhysicsWorld& world) : world_(world) {
     entries_.reserve(1024);
@@ -27,7 +51,13 @@ void ProjectileLayer::add(ProjectileCollider* projectile) {
     projectile->slot_ = static_cast<int>(entries_.size());
     Entry e{};
     e.projectile = projectile;
+    e.active = projectile->isActiveAndEnabled();
     entries_.push_back(e);
+}
+
+void ProjectileLayer::setActive(ProjectileCollider* projectile, bool active) {
+    int slot = projectile->slot_;
+    if (slot >= 0 && slot < static_cast<int>(entries_.size())) entries_[static_cast<size_t>(slot)].active = active;
 }
 
 bool ProjectileLayer::dropContact(Entry& entry, Collider* target) {
@@ -206,6 +236,9 @@ void ProjectileLayer::test(Entry& entry) {
                             b2Vec2 tp = b2Mul(txf, tc->m_p);
                             float dx = tp.x - cx, dy = tp.y - cy, rr = tc->m_radius + radius;
                             hit = dx * dx + dy * dy <= rr * rr;
+                        } else if (circle && targetShape->GetType() == b2Shape::e_polygon) {
+                            hit = circleTouchesPolygon(b2Vec2(cx, cy), radius,
+                                                       *static_cast<const b2PolygonShape*>(targetShape), txf);
                         } else {
                             const b2Shape* mine = &circleShape;
                             if (!circle) {
@@ -245,7 +278,9 @@ void ProjectileLayer::step() {
     buildTargets();
     candidateTests_ = 0;
     events_.clear();
-    for (Entry& e : entries_) test(e);
+    // One that is off and touches nothing would find nothing: it costs no look at its node.
+    for (Entry& e : entries_)
+        if (e.active || e.count > 0) test(e);
     // Deliver after every test: callbacks may move, destroy or add projectiles safely.
     for (size_t i = 0; i < events_.size(); ++i) {
         const Event ev = events_[i];

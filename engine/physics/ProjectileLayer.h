@@ -27,6 +27,9 @@ public:
 
     void add(ProjectileCollider* projectile);
     void remove(ProjectileCollider* projectile);
+    // The projectile was switched on or off, or its node shown or hidden: one that is off is
+    // passed over once its contacts have ended.
+    void setActive(ProjectileCollider* projectile, bool active);
     // A target is going away: end every projectile's contact with it.
     void endContactsWith(Collider* target);
     // End every contact of this projectile now (both sides hear the exit); it stays in the
@@ -43,6 +46,8 @@ private:
     struct Entry {
         ProjectileCollider* projectile;
         uint8_t count;
+        // Active and enabled, as last told (a dying one stays so until it is removed).
+        bool active;
         Collider* contacts[kMaxContacts];
     };
     struct Target {
