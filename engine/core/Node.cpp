@@ -248,8 +248,7 @@ void Node::setFacingLeft(bool left) {
     markDirty();
 }
 
-const Affine& Node::worldMatrix() const {
-    if (!dirty_) return world_;
+const Affine& Node::composeWorld() const {
     Affine local = Affine::compose(localPosition(), rotation_, scale_, facingLeft_);
     world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
@@ -277,10 +276,7 @@ void Node::setSizeDelta(Vec2 size) {
     markDirty();
 }
 
-Vec2 Node::size() const {
-    if (!parent_ || anchorMin_ == anchorMax_) return sizeDelta_;
-    return parent_->size().scaled(anchorMax_ - anchorMin_) + sizeDelta_;
-}
+Vec2 Node::stretchedSize() const { return parent_->size().scaled(anchorMax_ - anchorMin_) + sizeDelta_; }
 
 void Node::worldCorners(Vec2 (&corners)[4]) const {
     Vec2 lo = rectMin();

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/core/NodeCloner.h"
+#include "engine/core/Prefetch.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenManager.h"
@@ -48,6 +49,10 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
     std::unique_ptr<Node> copy = NodeCloner::clone(source);
     copy->setName(source.name() + "(Clone)");
     return (parent ? parent : root_.get())->adoptChild(std::move(copy));
+}
+
+namespace {
+constexpr size_t kAhead = 6;
 }
 
 bool Scene::earlier(const Updater& a, const Updater& b) { return a.order < b.order; }
@@ -136,6 +141,9 @@ void Scene::runUpdates(float dt) {
     // Components that come alive during the updates wait for the next step; one switched on
     // whose place is still ahead is put there and runs now.
     for (cursor_ = 0; cursor_ < updaters_.size(); ++cursor_) {
+        // Components and their nodes lie scattered in memory: ask for them some turns ahead.
+        if (cursor_ + 2 * kAhead < updaters_.size()) prefetchObject(updaters_[cursor_ + 2 * kAhead].component);
+        if (cursor_ + kAhead < updaters_.size()) prefetchObject(updaters_[cursor_ + kAhead].component->node_);
         Component* c = updaters_[cursor_].component;
         if (c->started_ && !c->retired_ && c->isActiveAndEnabled()) c->update(dt);
     }

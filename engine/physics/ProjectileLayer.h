@@ -9,6 +9,7 @@
 namespace eng {
 
 class Collider;
+class Node;
 class ProjectileCollider;
 class b2FixtureProxy;
 
@@ -45,6 +46,8 @@ public:
 private:
     struct Entry {
         ProjectileCollider* projectile;
+        // Its node, so that the step can ask for it ahead without reading the projectile.
+        Node* node;
         uint8_t count;
         // Active and enabled, as last told (a dying one stays so until it is removed).
         bool active;
@@ -54,6 +57,14 @@ private:
         Collider* collider;
         const void* fixture;
         b2AABB box;
+        // Its shape in world metres as this step found it, for circles to be tested against
+        // directly: a circle's centre and radius, or a polygon's skin radius and its corners
+        // and edge normals in corners_ and normals_; Other goes through Box2D's overlap test.
+        enum class Kind : uint8_t { Circle, Polygon, Other } kind;
+        uint8_t count;
+        uint32_t first;
+        b2Vec2 centre;
+        float radius;
     };
     struct Event {
         ProjectileCollider* projectile;  // nothing once a callback has ended the contact
@@ -73,11 +84,15 @@ private:
     PhysicsWorld& world_;
     std::vector<Entry> entries_;
     std::vector<Target> targets_;
+    std::vector<b2Vec2> corners_;
+    std::vector<b2Vec2> normals_;
     std::vector<uint32_t> stamps_;
     std::vector<uint32_t> cellStart_;
     std::vector<uint32_t> cellItems_;
     std::vector<Event> events_;
     float cellSize_ = 1.5f;
+    // Cells per metre: a multiplication where a division would stand in the tests.
+    float cellsPerMetre_ = 1.0f / 1.5f;
     float originX_ = 0, originY_ = 0;
     int nx_ = 0, ny_ = 0;
     uint32_t stamp_ = 0;
