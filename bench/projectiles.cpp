@@ -6,6 +6,8 @@
 // All three run in this one process, so the ratios compare figures of one run. Heap
 // allocations per step once warm are counted for the scene.
 //
+// Prints a Markdown table (tools/bench.sh puts it into docs/benchmarks.md).
+//
 //   build/bench_projectiles [--steps N] [--counts 1000,5000,20000] [--no-naive]
 #include <algorithm>
 #include <atomic>
@@ -245,22 +247,24 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // One line a size; times in milliseconds a step, "-" where not measured (Box2D sensors past
-    // 5,000 movers take minutes a run: pass --counts with such a size alone to force it).
-    std::printf("%8s %10s %10s %10s %10s %12s %12s %9s %10s %11s %12s\n", "movers", "ours mean", "ours p99",
-                "floor mean", "floor p99", "box2d mean", "box2d p99", "ours/flr", "ours/box2d", "us/mover", "allocs/step");
+    // A Markdown table, one row a size, times in milliseconds a step; "-" where not measured
+    // (Box2D sensors past 5,000 movers take minutes a run: pass --counts with such a size
+    // alone to force it).
+    std::printf("| movers | ours mean | ours p99 | floor mean | floor p99 | Box2D sensors mean | Box2D p99 "
+                "| ours / floor | ours / Box2D | ours a mover | heap allocations a step |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : counts) {
         const Result ours = run(n, false, steps);
         const Result floor = runFloor(n, steps);
-        std::printf("%8d %10.3f %10.3f %10.3f %10.3f", n, ours.mean, ours.p99, floor.mean, floor.p99);
+        std::printf("| %d | %.3f ms | %.3f ms | %.3f ms | %.3f ms |", n, ours.mean, ours.p99, floor.mean, floor.p99);
         if (naive && (n <= 5000 || counts.size() == 1)) {
             const Result box = run(n, true, std::max(10, steps / 4));
-            std::printf(" %12.3f %12.3f %9.2f %9.2f%%", box.mean, box.p99, ours.mean / floor.mean,
+            std::printf(" %.2f ms | %.2f ms | %.2f | %.1f %% |", box.mean, box.p99, ours.mean / floor.mean,
                         100.0 * ours.mean / box.mean);
         } else {
-            std::printf(" %12s %12s %9.2f %10s", "-", "-", ours.mean / floor.mean, "-");
+            std::printf(" - | - | %.2f | - |", ours.mean / floor.mean);
         }
-        std::printf(" %11.4f %12.2f\n", 1000.0 * ours.mean / n, ours.allocsPerStep);
+        std::printf(" %.1f ns | %.2f |\n", 1e6 * ours.mean / n, ours.allocsPerStep);
         std::fflush(stdout);
     }
     return 0;

@@ -249,7 +249,17 @@ void Node::setFacingLeft(bool left) {
 }
 
 const Affine& Node::composeWorld() const {
-    Affine local = Affine::compose(localPosition(), rotation_, scale_, facingLeft_);
+    const Vec2 at = localPosition();
+    if (parent_ && rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f}) {
+        // Only moved (most things that fly): the parent's matrix, translated.
+        const Affine& p = parent_->worldMatrix();
+        world_ = p;
+        world_.tx = p.a * at.x + p.c * at.y + p.tx;
+        world_.ty = p.b * at.x + p.d * at.y + p.ty;
+        dirty_ = false;
+        return world_;
+    }
+    Affine local = Affine::compose(at, rotation_, scale_, facingLeft_);
     world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
     return world_;
