@@ -112,8 +112,8 @@ template <typename T>
 inline constexpr char kComponentTypeTag = 0;
 
 // The component as a T, or nothing. For a final class made with ComponentOf that is one
-// compare of its exact type; bases and interfaces (Graphic, a game's Damageable) are found
-// through a dynamic_cast.
+// compare of its exact type; bases and interfaces (Graphic, or an interface the game's
+// components implement) are found through a dynamic_cast.
 template <typename T>
 T* componentAs(Component* component) {
     if constexpr (std::is_final_v<T> && requires { typename T::ExactComponent; }) {

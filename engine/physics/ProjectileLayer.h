@@ -15,8 +15,10 @@ class b2FixtureProxy;
 
 // Tests the light projectile colliders against the Box2D colliders after each physics
 // step, through a grid of the targets rebuilt every step. Projectiles never test each
-// other. Each projectile keeps up to kMaxContacts contacts at once. Nothing is allocated
-// per step once the arrays have grown to the scene's size.
+// other. Circles are tested against circles and boxes directly; a box projectile goes
+// through Box2D's overlap test. A switched-off projectile is passed over once its contacts
+// have ended. Each projectile keeps up to kMaxContacts contacts at once. Nothing is
+// allocated per step once the arrays have grown to the scene's size.
 class ProjectileLayer {
 public:
     static constexpr int kMaxContacts = 8;
@@ -90,9 +92,9 @@ private:
     std::vector<uint32_t> cellStart_;
     std::vector<uint32_t> cellItems_;
     std::vector<Event> events_;
-    float cellSize_ = 1.5f;
+    float cellSize_ = 0.75f;
     // Cells per metre: a multiplication where a division would stand in the tests.
-    float cellsPerMetre_ = 1.0f / 1.5f;
+    float cellsPerMetre_ = 1.0f / 0.75f;
     float originX_ = 0, originY_ = 0;
     int nx_ = 0, ny_ = 0;
     uint32_t stamp_ = 0;
