@@ -1,12 +1,19 @@
 // Projectile step: N trigger movers rebounding in a 1280 x 600 arena with 20 walking bodies,
 // 4 borders and 10 fixed zones, at 60 Hz, headless. Reports the mean and p99 cost of a
-// scene step with the projectile layer, and the same scene with every projectile a Box2D
-// sensor body, plus heap allocations per step once warm.
+// scene step with the projectile layer; the floor, the same work done by a plain loop over
+// arrays (positions, rebounds off the borders, circle tests against every target with a mask
+// of what each mover touches); and the same scene with every projectile a Box2D sensor body.
+// All three run in this one process, so the ratios compare figures of one run. Heap
+// allocations per step once warm are counted for the scene.
+//
+// Prints a Markdown table (tools/bench.sh puts it into docs/benchmarks.md).
 //
 //   build/bench_projectiles [--steps N] [--counts 1000,5000,20000] [--no-naive]
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -67,6 +74,112 @@ struct Result {
     double allocsPerStep = 0;
 };
 
+// Time this many steps, counting the heap allocations made meanwhile.
+template <typename F>
+Result measure(int steps, F&& step) {
+    std::vector<double> ms(static_cast<size_t>(steps));
+    const long long allocsBefore = gAllocations.load();
+    for (double& m : ms) m = bench::timed(step);
+    const long long allocs = gAllocations.load() - allocsBefore;
+    const bench::Summary cost = bench::summarize(std::move(ms));
+    Result res;
+    res.mean = cost.mean;
+    res.p99 = cost.p99;
+    res.allocsPerStep = static_cast<double>(allocs) / steps;
+    return res;
+}
+
+// The floor: the bench's work with nothing of the engine, in flat arrays. Targets are the 4
+// borders and 10 zones (boxes) and 20 walkers (circles that wander and turn back at the
+// borders); a mover's mask has a bit per target it touches, and a border it newly touches
+// turns it back as the scene's Mover does.
+class Floor {
+public:
+    Floor(int count, uint64_t seed) : random_(seed) {
+        addBox(0, 310, 1300, 20);
+        addBox(0, -310, 1300, 20);
+        addBox(-650, 0, 20, 640);
+        addBox(650, 0, 20, 640);
+        for (int i = 0; i < 20; ++i)
+            walkers_.push_back({random_.rangeFloat(-500, 500), random_.rangeFloat(-250, 250), 0, 0, 0});
+        for (int i = 0; i < 10; ++i)
+            addBox(-540.0f + static_cast<float>(i) * 120.0f, (i % 2 ? 150.0f : -150.0f), 90, 90);
+        for (int i = 0; i < count; ++i) {
+            x_.push_back(random_.rangeFloat(-600, 600));
+            y_.push_back(random_.rangeFloat(-280, 280));
+            const Vec2 v = Vec2::fromAngle(random_.rangeFloat(0, 360)) * random_.rangeFloat(200, 500);
+            vx_.push_back(v.x);
+            vy_.push_back(v.y);
+        }
+        mask_.assign(x_.size(), 0);
+    }
+
+    void step(float dt) {
+        for (Walker& w : walkers_) {
+            w.timer -= dt;
+            if (w.timer <= 0.0f) {
+                w.timer = random_.rangeFloat(0.5f, 2.0f);
+                const Vec2 v = Vec2::fromAngle(random_.rangeFloat(0.0f, 360.0f)) * 120.0f;
+                w.vx = v.x;
+                w.vy = v.y;
+            }
+            w.x += w.vx * dt;
+            w.y += w.vy * dt;
+            if (std::fabs(w.x) > 616.0f) w.vx = -w.vx;
+            if (std::fabs(w.y) > 276.0f) w.vy = -w.vy;
+        }
+        constexpr float reach = (kRadius + 24.0f) * (kRadius + 24.0f);
+        const size_t n = x_.size();
+        for (size_t i = 0; i < n; ++i) {
+            const float x = x_[i] += vx_[i] * dt;
+            const float y = y_[i] += vy_[i] * dt;
+            uint64_t touching = 0;
+            for (size_t b = 0; b < boxes_.size(); ++b) {
+                const Box& box = boxes_[b];
+                const float ox = std::fabs(x - box.x) - box.hw, oy = std::fabs(y - box.y) - box.hh;
+                if (ox > kRadius || oy > kRadius) continue;
+                const float dx = std::max(ox, 0.0f), dy = std::max(oy, 0.0f);
+                if (dx * dx + dy * dy <= kRadius * kRadius) touching |= uint64_t{1} << b;
+            }
+            for (size_t k = 0; k < walkers_.size(); ++k) {
+                const float dx = x - walkers_[k].x, dy = y - walkers_[k].y;
+                touching |= static_cast<uint64_t>(dx * dx + dy * dy <= reach) << (boxes_.size() + k);
+            }
+            // What it newly touches: a border turns it back.
+            const uint64_t entered = touching & ~mask_[i];
+            mask_[i] = touching;
+            if (entered & kBordersY) vy_[i] = -vy_[i];
+            if (entered & kBordersX) vx_[i] = -vx_[i];
+        }
+    }
+
+private:
+    static constexpr float kRadius = 8.0f;
+    // The bits of the borders: sky and ground, then the two walls.
+    static constexpr uint64_t kBordersY = 0b0011, kBordersX = 0b1100;
+    struct Box {
+        float x, y, hw, hh;
+    };
+    struct Walker {
+        float x, y, vx, vy, timer;
+    };
+    void addBox(float x, float y, float w, float h) { boxes_.push_back({x, y, w / 2, h / 2}); }
+
+    Random random_;
+    std::vector<Box> boxes_;
+    std::vector<Walker> walkers_;
+    std::vector<float> x_, y_, vx_, vy_;
+    // What each mover touched in the last step.
+    std::vector<uint64_t> mask_;
+};
+
+Result runFloor(int count, int steps) {
+    Floor floor(count, 7);
+    const float dt = static_cast<float>(Clock::kStep);
+    for (int i = 0; i < 120; ++i) floor.step(dt);  // warm up as the scene does
+    return measure(steps, [&] { floor.step(dt); });
+}
+
 Result run(int count, bool naive, int steps) {
     Scene scene({1280, 720}, 7);
     Node* arena = scene.createNode("arena");
@@ -111,17 +224,7 @@ Result run(int count, bool naive, int steps) {
         }
     }
     scene.advance(120);  // warm up: arrays grow to size, contacts settle
-    std::vector<double> ms;
-    ms.reserve(static_cast<size_t>(steps));
-    long long allocsBefore = gAllocations.load();
-    for (int i = 0; i < steps; ++i) ms.push_back(bench::timed([&] { scene.step(); }));
-    long long allocs = gAllocations.load() - allocsBefore;
-    const bench::Summary cost = bench::summarize(ms);
-    Result res;
-    res.mean = cost.mean;
-    res.p99 = cost.p99;
-    res.allocsPerStep = static_cast<double>(allocs) / steps;
-    return res;
+    return measure(steps, [&] { scene.step(); });
 }
 
 }  // namespace
@@ -144,18 +247,24 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("%-8s %-10s %10s %10s %14s\n", "movers", "layer", "mean ms", "p99 ms", "allocs/step");
-    std::printf("(allocs/step: heap allocations per measured step, averaged)\n");
+    // A Markdown table, one row a size, times in milliseconds a step; "-" where not measured
+    // (Box2D sensors past 5,000 movers take minutes a run: pass --counts with such a size
+    // alone to force it).
+    std::printf("| movers | ours mean | ours p99 | floor mean | floor p99 | Box2D sensors mean | Box2D p99 "
+                "| ours / floor | ours / Box2D | ours a mover | heap allocations a step |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : counts) {
-        Result ours = run(n, false, steps);
-        std::printf("%-8d %-10s %10.3f %10.3f %14.2f\n", n, "ours", ours.mean, ours.p99, ours.allocsPerStep);
-        if (naive && n > 5000) {
-            std::printf("%-8d %-10s %10s   (skipped: minutes per run; pass --counts to force a size)\n", n, "box2d", "-");
-        } else if (naive) {
-            Result box = run(n, true, std::max(10, steps / 4));
-            std::printf("%-8d %-10s %10.3f %10.3f %14.2f   (ours = %.1f%% of naive)\n", n, "box2d", box.mean, box.p99,
-                        box.allocsPerStep, 100.0 * ours.mean / box.mean);
+        const Result ours = run(n, false, steps);
+        const Result floor = runFloor(n, steps);
+        std::printf("| %d | %.3f ms | %.3f ms | %.3f ms | %.3f ms |", n, ours.mean, ours.p99, floor.mean, floor.p99);
+        if (naive && (n <= 5000 || counts.size() == 1)) {
+            const Result box = run(n, true, std::max(10, steps / 4));
+            std::printf(" %.2f ms | %.2f ms | %.2f | %.1f %% |", box.mean, box.p99, ours.mean / floor.mean,
+                        100.0 * ours.mean / box.mean);
+        } else {
+            std::printf(" - | - | %.2f | - |", ours.mean / floor.mean);
         }
+        std::printf(" %.1f ns | %.2f |\n", 1e6 * ours.mean / n, ours.allocsPerStep);
         std::fflush(stdout);
     }
     return 0;

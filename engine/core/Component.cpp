@@ -7,8 +7,18 @@ namespace eng {
 
 Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && node_ && !node_->isDestroying() && node_->activeInHierarchy();
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    refreshActive();
+}
+
+void Component::refreshActive() {
+    const bool now = enabled_ && node_ && !node_->isDestroying() && node_->activeInHierarchy();
+    if (now == activeAndEnabled_) return;
+    activeAndEnabled_ = now;
+    if (!awake_ || retired_) return;
+    if (Scene* s = scene()) s->activityChanged(this);
 }
 
 bool Component::isDying() const { return node_ && node_->isDestroying(); }

@@ -15,13 +15,25 @@ Node::~Node() {
     components_.clear();
 }
 
-bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_) return false;
-    return true;
+void Node::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    refreshActive();
 }
 
-void Node::setActive(bool active) { active_ = active; }
+void Node::refreshActive() {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // By index: a component told of the change must leave the tree alone, but stay safe.
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->refreshActive();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive();
+}
+
+void Node::moved() {
+    if (scene_) scene_->noteStructureChange();
+    refreshActive();
+}
 
 void Node::copyTransform(const Node& source) {
     setAnchors(source.anchorMin(), source.anchorMax());
@@ -87,6 +99,7 @@ Node* Node::createChild(std::string name) {
     Node* raw = owned.get();
     raw->parent_ = this;
     children_.push_back(std::move(owned));
+    raw->refreshActive();
     if (scene_) raw->setSceneRecursive(scene_);
     return raw;
 }
@@ -97,11 +110,18 @@ Node* Node::adoptChild(std::unique_ptr<Node> child) {
     raw->parent_ = this;
     raw->markDirty();
     children_.push_back(std::move(child));
+    raw->moved();
     if (scene_ && raw->scene_ != scene_) raw->setSceneRecursive(scene_);
     return raw;
 }
 
 std::unique_ptr<Node> Node::detachChild(Node* child) {
+    std::unique_ptr<Node> owned = unlinkChild(child);
+    if (owned) owned->moved();
+    return owned;
+}
+
+std::unique_ptr<Node> Node::unlinkChild(Node* child) {
     for (size_t i = 0; i < children_.size(); ++i) {
         if (children_[i].get() == child) {
             std::unique_ptr<Node> owned = std::move(children_[i]);
@@ -121,7 +141,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
     Affine world = worldMatrix();
     std::unique_ptr<Node> owned;
     if (parent_) {
-        owned = parent_->detachChild(this);
+        owned = parent_->unlinkChild(this);
     } else {
         // A root node that nobody owns through a parent cannot be moved this way.
         return;
@@ -130,6 +150,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
     owned->parent_ = newParent;
     newParent->children_.push_back(std::move(owned));
     markDirty();
+    moved();
     if (keepWorld) {
         // Express the old world transform in the new parent's space.
         Affine local = newParent->worldMatrix().inverse() * world;
@@ -151,12 +172,15 @@ void Node::destroy() {
 
 void Node::markDestroying() {
     destroying_ = true;
+    // Quietly: a dying component hears nothing more but its onDestroy.
+    for (auto& c : components_) c->activeAndEnabled_ = false;
     for (auto& c : children_) c->markDestroying();
 }
 
 Component* Node::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
+    raw->activeAndEnabled_ = raw->enabled_ && activeInHierarchy_ && !destroying_;
     components_.push_back(std::move(component));
     if (scene_) scene_->registerComponent(raw);
     return raw;
@@ -224,9 +248,18 @@ void Node::setFacingLeft(bool left) {
     markDirty();
 }
 
-const Affine& Node::worldMatrix() const {
-    if (!dirty_) return world_;
-    Affine local = Affine::compose(localPosition(), rotation_, scale_, facingLeft_);
+const Affine& Node::composeWorld() const {
+    const Vec2 at = localPosition();
+    if (parent_ && rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f}) {
+        // Only moved (most things that fly): the parent's matrix, translated.
+        const Affine& p = parent_->worldMatrix();
+        world_ = p;
+        world_.tx = p.a * at.x + p.c * at.y + p.tx;
+        world_.ty = p.b * at.x + p.d * at.y + p.ty;
+        dirty_ = false;
+        return world_;
+    }
+    Affine local = Affine::compose(at, rotation_, scale_, facingLeft_);
     world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
     return world_;
@@ -253,10 +286,7 @@ void Node::setSizeDelta(Vec2 size) {
     markDirty();
 }
 
-Vec2 Node::size() const {
-    if (!parent_ || anchorMin_ == anchorMax_) return sizeDelta_;
-    return parent_->size().scaled(anchorMax_ - anchorMin_) + sizeDelta_;
-}
+Vec2 Node::stretchedSize() const { return parent_->size().scaled(anchorMax_ - anchorMin_) + sizeDelta_; }
 
 void Node::worldCorners(Vec2 (&corners)[4]) const {
     Vec2 lo = rectMin();

@@ -37,8 +37,9 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    // Active itself and every parent up to the root active too.
-    bool activeInHierarchy() const;
+    // Active itself and every parent up to the root active too (kept as a flag that showing,
+    // hiding and moving nodes update).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     // The scene this node lives in; nothing for template trees that are not in a scene.
@@ -84,7 +85,7 @@ public:
     template <typename T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     // On this node or, failing that, the nearest parent that has one.
@@ -106,7 +107,7 @@ public:
     template <typename T>
     void getComponentsInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->getComponentsInChildren(out);
     }
     Component* getComponentByType(std::string_view typeName) const;
@@ -133,7 +134,7 @@ public:
     void copyTransform(const Node& source);
 
     // World space (screen pixels, origin bottom-left, y up).
-    const Affine& worldMatrix() const;
+    const Affine& worldMatrix() const { return dirty_ ? composeWorld() : world_; }
     Vec2 worldPosition() const { return worldMatrix().translation(); }
     void setWorldPosition(Vec2 p);
     float worldRotation() const { return worldMatrix().rotation(); }
@@ -151,7 +152,7 @@ public:
     void setPivot(Vec2 pivot);
     void setSizeDelta(Vec2 size);
     // The rect's size: the span between the anchors in the parent plus the size delta.
-    Vec2 size() const;
+    Vec2 size() const { return !parent_ || anchorMin_ == anchorMax_ ? sizeDelta_ : stretchedSize(); }
     // Own rect in own space: lower-left corner and size.
     Vec2 rectMin() const { return -pivot_.scaled(size()); }
     // The four corners in world space, counter-clockwise from lower-left.
@@ -172,18 +173,27 @@ public:
 private:
     friend class Scene;
     Component* attach(std::unique_ptr<Component> component);
+    // Take a child out of the list without looking at what that changes.
+    std::unique_ptr<Node> unlinkChild(Node* child);
+    // The tree above this node changed: tell the scene, and work out again whether this
+    // node and those under it are active in the hierarchy.
+    void moved();
+    void refreshActive();
     Vec2 anchorReference() const;
     void markDirty() const;
+    // The world matrix worked out again from the parent's.
+    const Affine& composeWorld() const;
+    // The size between anchors that differ, in the parent.
+    Vec2 stretchedSize() const;
 
-    std::string name_;
-    std::string tag_;
+    // What a step reads of thousands of moving nodes comes first, close together (the flags
+    // and the transform in the first two cache lines); the name and tag, read seldom, last.
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool facingLeft_ = false;
-    Scene* scene_ = nullptr;
+    mutable bool dirty_ = true;
     Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
 
     Vec2 anchored_;
     float rotation_ = 0.0f;
@@ -192,9 +202,14 @@ private:
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_;
-
     mutable Affine world_;
-    mutable bool dirty_ = true;
+
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;
+
+    std::string name_;
+    std::string tag_;
 };
 
 }  // namespace eng

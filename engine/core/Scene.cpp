@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/NodeCloner.h"
+#include "engine/core/Prefetch.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenManager.h"
@@ -52,6 +54,12 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
     return (parent ? parent : root_.get())->adoptChild(std::move(copy));
 }
 
+namespace {
+constexpr size_t kAhead = 6;
+}
+
+bool Scene::earlier(const Updater& a, const Updater& b) { return a.order < b.order; }
+
 int Scene::stepsFor(double seconds) {
     const double steps = std::ceil(Clock::stepsIn(seconds));
     if (!(steps <= static_cast<double>(std::numeric_limits<int>::max())))
@@ -62,9 +70,33 @@ int Scene::stepsFor(double seconds) {
 void Scene::registerComponent(Component* component) {
     if (component->awake_) return;
     component->awake_ = true;
-    if (component->wantsUpdate()) updaters_.push_back(component);
+    component->order_ = nextOrder_++;
+    component->updates_ = component->wantsUpdate();
+    if (component->updates_ && component->activeAndEnabled_) join(component);
     pendingStart_.push_back(component);
+    noteStructureChange();
     component->awake();
+}
+
+void Scene::activityChanged(Component* component) {
+    if (component->updates_) {
+        if (!component->activeAndEnabled_) updatersDirty_ = true;  // it leaves at the end of the step
+        else if (!component->listed_) join(component);
+    }
+    component->onActiveChanged(component->activeAndEnabled_);
+}
+
+void Scene::join(Component* component) {
+    component->listed_ = true;
+    const Updater entry{component->order_, component};
+    // (An update that threw leaves the cursor behind; the bound keeps that harmless.)
+    if (cursor_ < updaters_.size() && entry.order > updaters_[cursor_].order) {
+        auto at = std::lower_bound(updaters_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1, updaters_.end(),
+                                   entry, earlier);
+        updaters_.insert(at, entry);
+        return;
+    }
+    joining_.push_back(entry);
 }
 
 void Scene::queueDestroy(Node* node) { destroyQueue_.emplace_back(node); }
@@ -99,21 +131,39 @@ void Scene::step() {
         routines_.resumePhysicsWaiters();
     }
     const float dt = clock_.deltaTime();
-    const size_t n = updaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c->started_ && !c->retired_ && c->isActiveAndEnabled())
-            DispatchErrors::guard(*c, "update", [c, dt] { c->update(dt); });
-    }
+    runUpdates(dt);
     routines_.resumeDue();
     tweens_->advance(clock_.exactDeltaTime(), Clock::kStep);
     flushDestroyed();
     input_->endStep();
 }
 
+void Scene::runUpdates(float dt) {
+    if (!joining_.empty()) {
+        std::sort(joining_.begin(), joining_.end(), earlier);
+        merged_.clear();
+        std::merge(updaters_.begin(), updaters_.end(), joining_.begin(), joining_.end(), std::back_inserter(merged_),
+                   earlier);
+        updaters_.swap(merged_);
+        joining_.clear();
+    }
+    // Components that come alive during the updates wait for the next step; one switched on
+    // whose place is still ahead is put there and runs now.
+    for (cursor_ = 0; cursor_ < updaters_.size(); ++cursor_) {
+        // Components and their nodes lie scattered in memory: ask for them some turns ahead.
+        if (cursor_ + 2 * kAhead < updaters_.size()) prefetchObject(updaters_[cursor_ + 2 * kAhead].component);
+        if (cursor_ + kAhead < updaters_.size()) prefetchObject(updaters_[cursor_ + kAhead].component->node_);
+        Component* c = updaters_[cursor_].component;
+        if (c->started_ && !c->retired_ && c->isActiveAndEnabled())
+            DispatchErrors::guard(*c, "update", [c, dt] { c->update(dt); });
+    }
+    cursor_ = kNotUpdating;
+}
+
 size_t Scene::updatingCount() const {
-    return static_cast<size_t>(
-        std::count_if(updaters_.begin(), updaters_.end(), [](Component* c) { return !c->retired_; }));
+    auto counted = [](const Updater& u) { return !u.component->retired_ && u.component->isActiveAndEnabled(); };
+    return static_cast<size_t>(std::count_if(updaters_.begin(), updaters_.end(), counted) +
+                               std::count_if(joining_.begin(), joining_.end(), counted));
 }
 
 void Scene::retireComponent(Component* component) {
@@ -126,7 +176,14 @@ void Scene::retireComponent(Component* component) {
 
 void Scene::compactLists() {
     if (!updatersDirty_) return;
-    std::erase_if(updaters_, [](Component* c) { return c == nullptr || c->retired_; });
+    auto leaves = [](const Updater& u) {
+        Component* c = u.component;
+        if (!c->retired_ && c->isActiveAndEnabled()) return false;
+        c->listed_ = false;
+        return true;
+    };
+    std::erase_if(updaters_, leaves);
+    std::erase_if(joining_, leaves);
     std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->retired_; });
     updatersDirty_ = false;
 }
@@ -158,6 +215,7 @@ void Scene::flushDestroyed() {
             auto& list = c->node()->components_;
             std::erase_if(list, [c](const auto& p) { return p.get() == c; });
         }
+        if (!removals.empty()) noteStructureChange();
         for (auto& ref : queue) {
             Node* n = ref.get();
             if (!n) continue;

@@ -82,15 +82,36 @@ public:
     // cannot hold (about a year) throws std::out_of_range: bound what comes from outside first.
     static int stepsFor(double seconds);
 
-    // Count of live components that get updates (for tests and benchmarks).
+    // Count of components in the update list: those that update and are active and enabled
+    // (for tests and benchmarks).
     size_t updatingCount() const;
 
-    // Called by nodes.
+    // Counts changes that can change what a component finds on its node and above it: nodes
+    // moved between parents, components added and removed. A lookup up the tree can be kept
+    // for as long as this stays the same.
+    uint64_t structureVersion() const { return structureVersion_; }
+
+    // Called by nodes and components.
     void registerComponent(Component* component);
     void queueDestroy(Node* node);
     void queueRemoveComponent(Component* component);
+    void noteStructureChange() { ++structureVersion_; }
+    // The component's isActiveAndEnabled changed (never for one that is being destroyed).
+    void activityChanged(Component* component);
 
 private:
+    // A component in the update list, with its place in the order.
+    struct Updater {
+        uint64_t order;
+        Component* component;
+    };
+    static constexpr size_t kNotUpdating = static_cast<size_t>(-1);
+    static bool earlier(const Updater& a, const Updater& b);
+
+    // Put an active component that updates into the list: now when the updates under way have
+    // yet to reach its place, otherwise before the next updates.
+    void join(Component* component);
+    void runUpdates(float dt);
     void startPending();
     void flushDestroyed();
     void retire(Node& node);
@@ -107,7 +128,16 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Node> root_;
 
-    std::vector<Component*> updaters_;
+    // Active, enabled components that update, in the order they came alive; those switched off
+    // leave it at the end of the step and come back to their place when switched on.
+    std::vector<Updater> updaters_;
+    // Waiting to be merged into updaters_, and the room to merge in.
+    std::vector<Updater> joining_;
+    std::vector<Updater> merged_;
+    // The updaters_ entry whose update runs now, or kNotUpdating.
+    size_t cursor_ = kNotUpdating;
+    uint64_t nextOrder_ = 0;
+    uint64_t structureVersion_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Node>> destroyQueue_;
     std::vector<Component*> removeQueue_;

@@ -8,8 +8,12 @@
 namespace eng {
 
 Node* ColliderBase::listenerNode() const {
-    if (Rigidbody* rb = node()->getComponentInParent<Rigidbody>()) return rb->node();
-    return node();
+    const Scene* s = scene();
+    if (cachedListener_ && s && listenerVersion_ == s->structureVersion()) return cachedListener_;
+    Rigidbody* rb = node()->getComponentInParent<Rigidbody>();
+    cachedListener_ = rb ? rb->node() : node();
+    listenerVersion_ = s ? s->structureVersion() : 0;
+    return cachedListener_;
 }
 
 PhysicsWorld* ColliderBase::world() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 namespace eng {
@@ -9,17 +11,23 @@ class PhysicsWorld;
 class ColliderBase : public Component {
 public:
     ColliderBase() = default;
+    // A copy looks its listener up afresh.
     ColliderBase(const ColliderBase& other) : Component(other), isTrigger(other.isTrigger) {}
 
     // A trigger reports contacts and pushes nothing.
     bool isTrigger = false;
 
     // The node whose components hear this collider's contacts (its own node, and the
-    // node of its rigidbody when that is a parent).
+    // node of its rigidbody when that is a parent). Looked up once and kept while the scene's
+    // tree keeps its shape (see Scene::structureVersion).
     virtual Node* listenerNode() const;
 
 protected:
     PhysicsWorld* world() const;
+
+private:
+    mutable Node* cachedListener_ = nullptr;
+    mutable uint64_t listenerVersion_ = 0;
 };
 
 }  // namespace eng

@@ -18,6 +18,8 @@ void ProjectileCollider::fields(FieldVisitor& v) {
 
 void ProjectileCollider::awake() { world()->projectiles().add(this); }
 
+void ProjectileCollider::onActiveChanged(bool active) { world()->projectiles().setActive(this, active); }
+
 void ProjectileCollider::endContacts() {
     if (PhysicsWorld* w = world()) w->projectiles().endContactsOf(this);
 }

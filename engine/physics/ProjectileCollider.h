@@ -28,6 +28,7 @@ public:
 
     void fields(FieldVisitor& v) override;
     void awake() override;
+    void onActiveChanged(bool active) override;
     void onDestroy() override;
 
 private:

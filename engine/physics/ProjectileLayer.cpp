@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ProjectileCollider.h"
@@ -14,7 +15,55 @@ namespace eng {
 
 namespace {
 constexpr int kMaxCells = 256;
+// How many entries ahead the loops over thousands of projectiles ask for memory.
+constexpr size_t kAhead = 10;
+
+// Whether a circle overlaps a convex polygon (its skin counted), all in world metres, as
+// Box2D's overlap test says but without its general distance routine: the centre is inside
+// every edge, or near the edge it lies furthest outside of, as the nearest point of a convex
+// polygon to a point outside lies on that edge.
+bool circleTouchesPolygon(b2Vec2 c, float radius, const b2Vec2* corners, const b2Vec2* normals, int count,
+                          float skin) {
+    const float reach = radius + skin;
+    float separation = -b2_maxFloat;
+    int edge = 0;
+    for (int i = 0; i < count; ++i) {
+        const float s = b2Dot(normals[i], c - corners[i]);
+        if (s > reach) return false;
+        if (s > separation) {
+            separation = s;
+            edge = i;
+        }
+    }
+    if (separation <= 0.0f) return true;
+    const b2Vec2 v1 = corners[edge];
+    const b2Vec2 along = corners[edge + 1 < count ? edge + 1 : 0] - v1;
+    const float t = std::clamp(b2Dot(c - v1, along) / std::max(b2Dot(along, along), b2_epsilon), 0.0f, 1.0f);
+    return b2DistanceSquared(c, v1 + t * along) <= reach * reach;
 }
+
+// Box2D's overlap test of a projectile (centre in world metres; a circle's radius in metres)
+// and a target fixture, for the pairs that have no direct test.
+bool overlapsThroughBox2D(const ProjectileCollider& p, const Affine& m, b2Vec2 centre, float radius,
+                          const void* fixture) {
+    const bool circle = p.shape == ProjectileCollider::Shape::Circle;
+    b2Transform xf;
+    xf.Set(centre, circle ? 0.0f : std::atan2(m.b, m.a));
+    b2CircleShape circleShape;
+    b2PolygonShape boxShape;
+    const b2Shape* mine = &circleShape;
+    if (circle) {
+        circleShape.m_radius = radius;
+    } else {
+        const Vec2 scale = m.scale();
+        boxShape.SetAsBox(std::max(PhysicsWorld::toMetres(p.size.x * 0.5f * std::fabs(scale.x)), 0.001f),
+                          std::max(PhysicsWorld::toMetres(p.size.y * 0.5f * scale.y), 0.001f));
+        mine = &boxShape;
+    }
+    const b2Fixture* f = static_cast<const b2Fixture*>(fixture);
+    return b2TestOverlap(mine, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform());
+}
+}  // namespace
 
 ProjectileLayer::ProjectileLayer(PhysicsWorld& world) : world_(world) {
     entries_.reserve(1024);
@@ -27,7 +76,14 @@ void ProjectileLayer::add(ProjectileCollider* projectile) {
     projectile->slot_ = static_cast<int>(entries_.size());
     Entry e{};
     e.projectile = projectile;
+    e.node = projectile->node();
+    e.active = projectile->isActiveAndEnabled();
     entries_.push_back(e);
+}
+
+void ProjectileLayer::setActive(ProjectileCollider* projectile, bool active) {
+    int slot = projectile->slot_;
+    if (slot >= 0 && slot < static_cast<int>(entries_.size())) entries_[static_cast<size_t>(slot)].active = active;
 }
 
 bool ProjectileLayer::dropContact(Entry& entry, Collider* target) {
@@ -84,16 +140,37 @@ void ProjectileLayer::endContactsWith(Collider* target) {
 
 void ProjectileLayer::buildTargets() {
     targets_.clear();
+    corners_.clear();
+    normals_.clear();
     b2AABB bounds;
     bool any = false;
     // Nothing runs between this and the last test, so a target that is off now stays off.
     for (Collider* c : world_.colliders()) {
         if (c->fixtures().empty() || !c->isActiveAndEnabled()) continue;
         for (b2Fixture* f : c->fixtures()) {
-            Target t;
+            Target t{};
             t.collider = c;
             t.fixture = f;
-            f->GetShape()->ComputeAABB(&t.box, f->GetBody()->GetTransform(), 0);
+            const b2Shape* shape = f->GetShape();
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            shape->ComputeAABB(&t.box, xf, 0);
+            t.kind = Target::Kind::Other;
+            if (shape->GetType() == b2Shape::e_circle) {
+                auto* circle = static_cast<const b2CircleShape*>(shape);
+                t.kind = Target::Kind::Circle;
+                t.centre = b2Mul(xf, circle->m_p);
+                t.radius = circle->m_radius;
+            } else if (shape->GetType() == b2Shape::e_polygon) {
+                auto* polygon = static_cast<const b2PolygonShape*>(shape);
+                t.kind = Target::Kind::Polygon;
+                t.radius = polygon->m_radius;
+                t.first = static_cast<uint32_t>(corners_.size());
+                t.count = static_cast<uint8_t>(polygon->m_count);
+                for (int i = 0; i < polygon->m_count; ++i) {
+                    corners_.push_back(b2Mul(xf, polygon->m_vertices[i]));
+                    normals_.push_back(b2Mul(xf.q, polygon->m_normals[i]));
+                }
+            }
             if (!any) {
                 bounds = t.box;
                 any = true;
@@ -110,18 +187,21 @@ void ProjectileLayer::buildTargets() {
     }
     float w = bounds.upperBound.x - bounds.lowerBound.x;
     float h = bounds.upperBound.y - bounds.lowerBound.y;
-    cellSize_ = std::max({1.5f, w / kMaxCells, h / kMaxCells});
+    cellSize_ = std::max({0.75f, w / kMaxCells, h / kMaxCells});
+    cellsPerMetre_ = 1.0f / cellSize_;
     originX_ = bounds.lowerBound.x;
     originY_ = bounds.lowerBound.y;
-    nx_ = std::min(kMaxCells, static_cast<int>(w / cellSize_) + 1);
-    ny_ = std::min(kMaxCells, static_cast<int>(h / cellSize_) + 1);
+    nx_ = std::min(kMaxCells, static_cast<int>(w * cellsPerMetre_) + 1);
+    ny_ = std::min(kMaxCells, static_cast<int>(h * cellsPerMetre_) + 1);
     size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(ny_);
     cellStart_.assign(cells + 1, 0);
+    // Targets and projectiles map to cells through the same multiplication, so boxes that
+    // overlap always share a cell.
     auto span = [&](const b2AABB& box, int& x0, int& y0, int& x1, int& y1) {
-        x0 = std::clamp(static_cast<int>((box.lowerBound.x - originX_) / cellSize_), 0, nx_ - 1);
-        y0 = std::clamp(static_cast<int>((box.lowerBound.y - originY_) / cellSize_), 0, ny_ - 1);
-        x1 = std::clamp(static_cast<int>((box.upperBound.x - originX_) / cellSize_), 0, nx_ - 1);
-        y1 = std::clamp(static_cast<int>((box.upperBound.y - originY_) / cellSize_), 0, ny_ - 1);
+        x0 = std::clamp(static_cast<int>((box.lowerBound.x - originX_) * cellsPerMetre_), 0, nx_ - 1);
+        y0 = std::clamp(static_cast<int>((box.lowerBound.y - originY_) * cellsPerMetre_), 0, ny_ - 1);
+        x1 = std::clamp(static_cast<int>((box.upperBound.x - originX_) * cellsPerMetre_), 0, nx_ - 1);
+        y1 = std::clamp(static_cast<int>((box.upperBound.y - originY_) * cellsPerMetre_), 0, ny_ - 1);
     };
     // Count, prefix sum, fill: a flat list of target indices per cell.
     for (const Target& t : targets_) {
@@ -152,15 +232,15 @@ void ProjectileLayer::test(Entry& entry) {
     int foundCount = 0;
 
     if (p->isActiveAndEnabled() && nx_ > 0) {
-        const Affine& m = p->node()->worldMatrix();
+        const Affine& m = entry.node->worldMatrix();
         Vec2 centre = m.apply(p->offset);
         float cx = PhysicsWorld::toMetres(centre.x), cy = PhysicsWorld::toMetres(centre.y);
         float ex, ey, radius = 0.0f;
         const bool circle = p->shape == ProjectileCollider::Shape::Circle;
-        const Vec2 scale = m.scale();
-        const float sx = std::fabs(scale.x), sy = scale.y;
         if (circle) {
-            radius = PhysicsWorld::toMetres(p->radius * std::max(sx, sy));
+            // The larger axis scale; one root of the larger square is the same number.
+            const float scale = std::sqrt(std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d));
+            radius = PhysicsWorld::toMetres(p->radius * scale);
             ex = ey = radius;
         } else {
             float hw = p->size.x * 0.5f, hh = p->size.y * 0.5f;
@@ -168,20 +248,16 @@ void ProjectileLayer::test(Entry& entry) {
             ey = PhysicsWorld::toMetres(std::fabs(m.b) * hw + std::fabs(m.d) * hh);
         }
         float lx = cx - ex, ly = cy - ey, ux = cx + ex, uy = cy + ey;
-        int x0 = static_cast<int>((lx - originX_) / cellSize_), x1 = static_cast<int>((ux - originX_) / cellSize_);
-        int y0 = static_cast<int>((ly - originY_) / cellSize_), y1 = static_cast<int>((uy - originY_) / cellSize_);
+        int x0 = static_cast<int>((lx - originX_) * cellsPerMetre_);
+        int x1 = static_cast<int>((ux - originX_) * cellsPerMetre_);
+        int y0 = static_cast<int>((ly - originY_) * cellsPerMetre_);
+        int y1 = static_cast<int>((uy - originY_) * cellsPerMetre_);
         if (x1 >= 0 && y1 >= 0 && x0 < nx_ && y0 < ny_ && lx <= ux) {
             x0 = std::max(x0, 0);
             y0 = std::max(y0, 0);
             x1 = std::min(x1, nx_ - 1);
             y1 = std::min(y1, ny_ - 1);
             ++stamp_;
-            b2Transform xf;
-            xf.Set(b2Vec2(cx, cy), circle ? 0.0f : std::atan2(m.b, m.a));
-            b2CircleShape circleShape;
-            b2PolygonShape boxShape;
-            bool boxReady = false;
-            if (circle) circleShape.m_radius = radius;
             for (int y = y0; y <= y1; ++y) {
                 for (int x = x0; x <= x1; ++x) {
                     size_t cell = static_cast<size_t>(y * nx_ + x);
@@ -197,26 +273,15 @@ void ProjectileLayer::test(Entry& entry) {
                         for (int i = 0; i < foundCount; ++i) already |= found[i] == t.collider;
                         if (already || foundCount == kMaxContacts) continue;
                         ++candidateTests_;
-                        const b2Fixture* f = static_cast<const b2Fixture*>(t.fixture);
-                        const b2Shape* targetShape = f->GetShape();
-                        const b2Transform& txf = f->GetBody()->GetTransform();
                         bool hit;
-                        if (circle && targetShape->GetType() == b2Shape::e_circle) {
-                            auto* tc = static_cast<const b2CircleShape*>(targetShape);
-                            b2Vec2 tp = b2Mul(txf, tc->m_p);
-                            float dx = tp.x - cx, dy = tp.y - cy, rr = tc->m_radius + radius;
+                        if (circle && t.kind == Target::Kind::Circle) {
+                            float dx = t.centre.x - cx, dy = t.centre.y - cy, rr = t.radius + radius;
                             hit = dx * dx + dy * dy <= rr * rr;
+                        } else if (circle && t.kind == Target::Kind::Polygon) {
+                            hit = circleTouchesPolygon(b2Vec2(cx, cy), radius, &corners_[t.first], &normals_[t.first],
+                                                       t.count, t.radius);
                         } else {
-                            const b2Shape* mine = &circleShape;
-                            if (!circle) {
-                                if (!boxReady) {
-                                    boxShape.SetAsBox(std::max(PhysicsWorld::toMetres(p->size.x * 0.5f * sx), 0.001f),
-                                                      std::max(PhysicsWorld::toMetres(p->size.y * 0.5f * sy), 0.001f));
-                                    boxReady = true;
-                                }
-                                mine = &boxShape;
-                            }
-                            hit = b2TestOverlap(mine, 0, targetShape, 0, xf, txf);
+                            hit = overlapsThroughBox2D(*p, m, b2Vec2(cx, cy), radius, t.fixture);
                         }
                         if (hit) found[foundCount++] = t.collider;
                     }
@@ -245,9 +310,28 @@ void ProjectileLayer::step() {
     buildTargets();
     candidateTests_ = 0;
     events_.clear();
-    for (Entry& e : entries_) test(e);
+    // One that is off and touches nothing would find nothing: it costs no look at its node.
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Entry& next = entries_[i + kAhead];
+            prefetchObject(next.projectile);
+            prefetchObject(next.node);
+        }
+        Entry& e = entries_[i];
+        if (e.active || e.count > 0) test(e);
+    }
     // Deliver after every test: callbacks may move, destroy or add projectiles safely.
     for (size_t i = 0; i < events_.size(); ++i) {
+        // Each delivery reads the projectile, its node and that node's components, one after
+        // the other: ask for them in stages ahead.
+        if (i + 4 * kAhead < events_.size())
+            if (const ProjectileCollider* q = events_[i + 4 * kAhead].projectile) prefetchObject(q);
+        if (i + 2 * kAhead < events_.size())
+            if (const ProjectileCollider* q = events_[i + 2 * kAhead].projectile) prefetchObject(q->node());
+        if (i + kAhead < events_.size())
+            if (const ProjectileCollider* q = events_[i + kAhead].projectile)
+                for (const auto& c : q->node()->components()) prefetch(c.get());
         const Event ev = events_[i];
         if (!ev.projectile) continue;  // ended by a callback earlier in this delivery
         // A contact that could not begin is not kept, so no exit follows an untold enter.

@@ -9,13 +9,16 @@
 namespace eng {
 
 class Collider;
+class Node;
 class ProjectileCollider;
 class b2FixtureProxy;
 
 // Tests the light projectile colliders against the Box2D colliders after each physics
 // step, through a grid of the targets rebuilt every step. Projectiles never test each
-// other. Each projectile keeps up to kMaxContacts contacts at once. Nothing is allocated
-// per step once the arrays have grown to the scene's size.
+// other. Circles are tested against circles and boxes directly; a box projectile goes
+// through Box2D's overlap test. A switched-off projectile is passed over once its contacts
+// have ended. Each projectile keeps up to kMaxContacts contacts at once. Nothing is
+// allocated per step once the arrays have grown to the scene's size.
 class ProjectileLayer {
 public:
     static constexpr int kMaxContacts = 8;
@@ -27,6 +30,9 @@ public:
 
     void add(ProjectileCollider* projectile);
     void remove(ProjectileCollider* projectile);
+    // The projectile was switched on or off, or its node shown or hidden: one that is off is
+    // passed over once its contacts have ended.
+    void setActive(ProjectileCollider* projectile, bool active);
     // A target is going away: end every projectile's contact with it.
     void endContactsWith(Collider* target);
     // End every contact of this projectile now (both sides hear the exit); it stays in the
@@ -42,13 +48,25 @@ public:
 private:
     struct Entry {
         ProjectileCollider* projectile;
+        // Its node, so that the step can ask for it ahead without reading the projectile.
+        Node* node;
         uint8_t count;
+        // Active and enabled, as last told (a dying one stays so until it is removed).
+        bool active;
         Collider* contacts[kMaxContacts];
     };
     struct Target {
         Collider* collider;
         const void* fixture;
         b2AABB box;
+        // Its shape in world metres as this step found it, for circles to be tested against
+        // directly: a circle's centre and radius, or a polygon's skin radius and its corners
+        // and edge normals in corners_ and normals_; Other goes through Box2D's overlap test.
+        enum class Kind : uint8_t { Circle, Polygon, Other } kind;
+        uint8_t count;
+        uint32_t first;
+        b2Vec2 centre;
+        float radius;
     };
     struct Event {
         ProjectileCollider* projectile;  // nothing once a callback has ended the contact
@@ -68,11 +86,15 @@ private:
     PhysicsWorld& world_;
     std::vector<Entry> entries_;
     std::vector<Target> targets_;
+    std::vector<b2Vec2> corners_;
+    std::vector<b2Vec2> normals_;
     std::vector<uint32_t> stamps_;
     std::vector<uint32_t> cellStart_;
     std::vector<uint32_t> cellItems_;
     std::vector<Event> events_;
-    float cellSize_ = 1.5f;
+    float cellSize_ = 0.75f;
+    // Cells per metre: a multiplication where a division would stand in the tests.
+    float cellsPerMetre_ = 1.0f / 0.75f;
     float originX_ = 0, originY_ = 0;
     int nx_ = 0, ny_ = 0;
     uint32_t stamp_ = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "tests/engine/TestComponents.h"
 
@@ -37,6 +41,44 @@ TEST(Node, ActiveInHierarchyFollowsParents) {
     a->setActive(false);
     EXPECT_TRUE(b->activeSelf());
     EXPECT_FALSE(b->activeInHierarchy());
+}
+
+TEST(Node, ActiveInHierarchyFollowsEveryMoveAndTheComponentsWithIt) {
+    // The flags are kept, not worked out when asked: every way a subtree can change its
+    // parents' state must reach the deepest node and its components.
+    Scene scene;
+    Node* shelf = scene.createNode("shelf");
+    shelf->setActive(false);
+    Node* stage = scene.createNode("stage");
+    Node* danmu = scene.createNode("danmu");
+    Node* word = danmu->createChild("group")->createChild("word");
+    auto* r = word->addComponent<Recorder>();
+    auto expectActive = [&](bool active, const char* when) {
+        EXPECT_EQ(word->activeInHierarchy(), active) << when;
+        EXPECT_EQ(r->isActiveAndEnabled(), active) << when;
+    };
+    danmu->setParent(shelf);
+    expectActive(false, "moved under a hidden node");
+    danmu->setParent(stage, true);
+    expectActive(true, "moved back out");
+    stage->setActive(false);
+    expectActive(false, "a grandparent hidden");
+    std::unique_ptr<Node> detached = stage->detachChild(danmu);
+    expectActive(true, "detached: its own root");
+    shelf->adoptChild(std::move(detached));
+    expectActive(false, "adopted by a hidden node");
+    shelf->setActive(true);
+    word->setActive(false);
+    word->setActive(true);
+    expectActive(true, "all shown again");
+    r->setEnabled(false);
+    EXPECT_TRUE(word->activeInHierarchy());
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    r->setEnabled(true);
+    Node* copy = scene.instantiate(*danmu, scene.find("stage"));
+    EXPECT_FALSE(copy->find("group/word")->getComponent<Recorder>()->isActiveAndEnabled()) << "a copy under a hidden node";
+    danmu->destroy();
+    EXPECT_FALSE(r->isActiveAndEnabled()) << "being destroyed";
 }
 
 TEST(Node, WorldTransformComposesRotationScaleAndFacing) {
@@ -172,6 +214,93 @@ TEST(Component, LifecycleOrderAndUpdatesOnlyWhileActive) {
     EXPECT_EQ(log, (std::vector<std::string>{"r:added", "r:start", "r:update", "r:update"}));
     EXPECT_EQ(n->getComponentInParent<Recorder>(), r);
     EXPECT_EQ(n->createChild("kid")->getComponentInParent<Recorder>(), r);
+}
+
+// Logs its label on every update and can show or hide another node while updating.
+class Shower final : public ComponentOf<Shower> {
+public:
+    static constexpr std::string_view kTypeName = "Shower";
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+    Node* target = nullptr;
+    bool show = true;
+    void update(float) override {
+        log->push_back(label);
+        if (Node* t = std::exchange(target, nullptr)) t->setActive(show);
+    }
+};
+
+TEST(Component, UpdatesKeepTheirOrderWhileComponentsLeaveAndComeBack) {
+    std::vector<std::string> log;
+    Scene scene;
+    Node* nodes[4];
+    Shower* showers[4];
+    for (int i = 0; i < 4; ++i) {
+        nodes[i] = scene.createNode(std::string(1, static_cast<char>('a' + i)));
+        showers[i] = nodes[i]->addComponent<Shower>();
+        showers[i]->log = &log;
+        showers[i]->label = nodes[i]->name();
+    }
+    auto stepLog = [&] {
+        log.clear();
+        scene.step();
+        std::string out;
+        for (const std::string& l : log) out += l;
+        return out;
+    };
+    EXPECT_EQ(stepLog(), "abcd");
+    nodes[1]->setActive(false);
+    showers[2]->setEnabled(false);
+    EXPECT_EQ(stepLog(), "ad");
+    EXPECT_EQ(scene.updatingCount(), 2u);  // the switched-off ones left the list
+    nodes[1]->setActive(true);
+    showers[2]->setEnabled(true);
+    EXPECT_EQ(stepLog(), "abcd") << "back in their places, not at the end";
+
+    // Shown during the updates: one whose place is still ahead runs in this step, one whose
+    // place has passed from the next step on.
+    nodes[3]->setActive(false);
+    nodes[0]->setActive(false);
+    EXPECT_EQ(stepLog(), "bc");
+    showers[1]->target = nodes[3];
+    showers[2]->target = nodes[0];
+    EXPECT_EQ(stepLog(), "bcd");
+    EXPECT_EQ(stepLog(), "abcd");
+    // Hidden during the updates: a later one no longer runs in this step.
+    showers[0]->target = nodes[2];
+    showers[0]->show = false;
+    EXPECT_EQ(stepLog(), "abd");
+}
+
+// An interface that is no component, found on components that implement it.
+struct Named {
+    virtual ~Named() = default;
+    virtual std::string title() const = 0;
+};
+class Plate final : public ComponentOf<Plate>, public Named {
+public:
+    static constexpr std::string_view kTypeName = "Plate";
+    std::string title() const override { return "plate"; }
+};
+
+TEST(Component, GetComponentFindsExactTypesBasesAndInterfaces) {
+    Scene scene;
+    Node* parent = scene.createNode("parent");
+    auto* plate = parent->addComponent<Plate>();
+    Node* child = parent->createChild("child");
+    auto* holder = child->addComponent<Holder>();
+    auto* recorder = child->addComponent<Recorder>();
+    EXPECT_EQ(child->getComponent<Recorder>(), recorder);
+    EXPECT_EQ(child->getComponent<Holder>(), holder);
+    EXPECT_EQ(child->getComponent<Plate>(), nullptr);
+    EXPECT_EQ(child->getComponentInParent<Plate>(), plate);
+    EXPECT_EQ(child->getComponent<Component>(), holder);
+    Named* named = child->getComponentInParent<Named>();
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->title(), "plate");
+    std::vector<Component*> all;
+    parent->getComponentsInChildren(all);
+    EXPECT_EQ(all, (std::vector<Component*>{plate, holder, recorder}));
 }
 
 TEST(Component, StartWaitsUntilTheNodeIsActive) {

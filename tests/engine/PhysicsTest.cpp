@@ -312,6 +312,109 @@ TEST(Projectiles, BoxesFollowRotationAndMissedCornersStayQuiet) {
     EXPECT_EQ(w.take().size(), 2u);
 }
 
+TEST(Projectiles, CirclesMeetBoxesWhereTheBoxesAre) {
+    // A 100 x 40 box at the origin, turned or not; a projectile of radius 10 placed around it.
+    // Near a turned box's corner its bounding box overlaps where the box itself does not.
+    struct Case {
+        float degrees;
+        Vec2 at;
+        bool touches;
+    };
+    const Case cases[] = {
+        {0, {0, 0}, true},        // centre inside
+        {0, {58, 0}, true},       // reaching the short edge
+        {0, {62, 0}, false},
+        {0, {0, 29}, true},       // reaching the long edge
+        {0, {0, 31}, false},
+        {0, {56, 26}, true},      // round the corner: 7.2 from it
+        {0, {58, 28}, false},     // 11.3 from the corner, inside the bounding box's reach
+        {45, {0, 0}, true},
+        {45, {30, 30}, true},     // along the turned long side
+        {45, {38, -8}, false},    // within the turned box's bounds, beside its side
+        {45, {-10, 40}, false},
+        {90, {0, 58}, true},
+        {90, {58, 0}, false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Node* box = w.zone("box", {0, 0}, {100, 40});
+        box->setRotation(c.degrees);
+        w.projectile("shot", c.at, 10);
+        w.scene.step();
+        EXPECT_EQ(!w.take().empty(), c.touches) << c.degrees << " degrees, at " << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST(Projectiles, SwitchedOffInEveryWayTheyEndAndLaterBeginAgain) {
+    struct Case {
+        const char* how;
+        void (*off)(Node& word, Node& shelf);
+        void (*on)(Node& word, Node& shelf);
+    };
+    const Case cases[] = {
+        {"hidden", [](Node& word, Node&) { word.setActive(false); }, [](Node& word, Node&) { word.setActive(true); }},
+        {"parent hidden", [](Node& word, Node&) { word.parent()->setActive(false); },
+         [](Node& word, Node&) { word.parent()->setActive(true); }},
+        {"collider off", [](Node& word, Node&) { word.getComponent<ProjectileCollider>()->setEnabled(false); },
+         [](Node& word, Node&) { word.getComponent<ProjectileCollider>()->setEnabled(true); }},
+        {"moved to a hidden shelf", [](Node& word, Node& shelf) { word.parent()->setParent(&shelf); },
+         [](Node& word, Node& shelf) { word.parent()->setParent(shelf.parent()->child("stage")); }},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.zone("enemy", {0, 0}, {40, 40});
+        Node* shelf = w.scene.createNode("shelf");
+        shelf->setActive(false);
+        Node* danmu = w.scene.createNode("danmu", w.scene.createNode("stage"));
+        Node* word = w.projectile("word", {0, 0}, 5);
+        word->setParent(danmu);
+        w.scene.step();
+        ASSERT_EQ(w.take().size(), 2u) << c.how;
+        c.off(*word, *shelf);
+        w.scene.step();
+        EXPECT_EQ(w.take(), (Lines{"word exit enemy", "enemy exit word"})) << c.how;
+        w.scene.step();
+        EXPECT_TRUE(w.take().empty()) << c.how;
+        c.on(*word, *shelf);
+        w.scene.step();
+        EXPECT_EQ(w.take(), (Lines{"word enter enemy", "enemy enter word"})) << c.how;
+    }
+}
+
+TEST(Projectiles, ContactsReachTheRigidbodyAboveAsTheTreeIsNow) {
+    // The listener is looked up once and kept: moving the projectile, or a rigidbody coming
+    // or going above it, must still change who hears.
+    World w;
+    w.zone("enemy", {0, 0}, {40, 40});
+    Node* ship = w.scene.createNode("ship");
+    ship->addComponent<ContactLog>()->log = &w.log;
+    Node* free = w.scene.createNode("free");
+    Node* shield = w.projectile("shield", {0, 0}, 5);
+    auto heard = [&](const std::string& who) {
+        Lines got = w.take();
+        return std::find(got.begin(), got.end(), who + " stay enemy") != got.end();
+    };
+    w.scene.step();
+    w.take();
+    shield->setParent(ship, true);
+    w.scene.step();
+    EXPECT_FALSE(heard("ship")) << "no rigidbody above yet";
+    auto* rb = ship->addComponent<Rigidbody>();
+    w.scene.step();
+    EXPECT_TRUE(heard("ship"));
+    shield->setParent(free, true);
+    w.scene.step();
+    EXPECT_FALSE(heard("ship")) << "moved away";
+    shield->setParent(ship, true);
+    w.scene.step();
+    EXPECT_TRUE(heard("ship"));
+    ship->removeComponent(rb);
+    w.scene.step();  // it goes at the end of this step
+    w.take();
+    w.scene.step();
+    EXPECT_FALSE(heard("ship")) << "the rigidbody removed";
+}
+
 TEST(Physics, ShapesCoverWhatTheySay) {
     // Each shape sits at the origin; a tiny projectile probes points inside and outside it.
     struct Case {
