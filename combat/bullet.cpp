@@ -1,6 +1,8 @@
 #include "combat/bullet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,17 @@ namespace danmu::combat {
 namespace {
 constexpr float kRadians = eng::kRadiansPerDegree;
 using eng::normalizedDegrees;
+
+// How far along the unit direction along a danmu's nearest piece starts from the centre of
+// a shooter of this size: out of the shooter's rect, and half a piece further so that its
+// text clears the figure too.
+float clearance(eng::Vec2 shooterSize, eng::Vec2 along) {
+    const float ax = std::fabs(along.x), ay = std::fabs(along.y);
+    const float toSide = ax > 0.0f ? shooterSize.x * 0.5f / ax : std::numeric_limits<float>::infinity();
+    const float toTop = ay > 0.0f ? shooterSize.y * 0.5f / ay : std::numeric_limits<float>::infinity();
+    const float edge = std::min(toSide, toTop);
+    return (std::isfinite(edge) ? edge : 0.0f) + bullet::kWordSpacing * 0.5f;
+}
 }  // namespace
 
 void bullet::fields(eng::FieldVisitor& v) {
@@ -97,12 +110,17 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
     // along the flight at 45°, stacking parallel danmu one behind the other; the
     // perpendicular (-sin a, cos a) is the same at 0° and keeps them abreast at every angle.
     const eng::Vec2 side{-std::sin(r), std::cos(r)};
+    // The piece nearest the shooter starts clear of its figure, never over its face.
+    const float clear = clearance(owner->node()->size(), along);
     if (w > 90.0f && w <= 270.0f) {
+        // Turned round, the last piece (or exclamation mark) is the nearest.
+        const int pieces = wordNum + std::max(tanhaoNum, 0);
         node()->setRotation(a + 180.0f);
-        node()->setAnchoredPosition(p + along * (static_cast<float>(wordNum) * kWordSpacing) - side * pos);
+        node()->setAnchoredPosition(p + along * (clear + static_cast<float>(std::max(pieces - 1, 0)) * kWordSpacing) -
+                                    side * pos);
     } else {
         node()->setRotation(a);
-        node()->setAnchoredPosition(p + side * pos);
+        node()->setAnchoredPosition(p + along * clear + side * pos);
     }
 
     // 5.

@@ -56,7 +56,8 @@ public:
     // Build the words of a new danmu from the table record b; returns the piece count.
     int initBullet(const danmu::bullet& b, CombatRun* f);
     // Fire this copy of a prepared danmu for the shooter owner in direction angle (degrees),
-    // with tanhaoNum exclamation marks appended, offset sideways by pos units.
+    // with tanhaoNum exclamation marks appended, offset sideways by pos units. Its nearest
+    // piece starts out of the shooter's rect along the flight, half a spacing clear of it.
     void useBullet(player* owner, float angle, int tanhaoNum, float pos);
     // Make this danmu a fresh copy of prepared, which has as many pieces: the record, the
     // firing values, every word's text, place and state. For a danmu fired again (see

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -179,6 +180,128 @@ struct MaskFill {
     int32_t dv;
 };
 
+#if defined(ENG_RASTER_SSE2)
+// Four pixels at dst blended towards colour16 (one pixel's channels in 16-bit lanes, twice)
+// by the coverages a (0..256) in the low four 16-bit lanes.
+[[gnu::always_inline]] inline void blendFour(uint32_t* at, __m128i a, __m128i color16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairs = _mm_unpacklo_epi16(a, a);
+    const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs);
+    const __m128i aHi = _mm_unpackhi_epi32(pairs, pairs);
+    auto* dst = reinterpret_cast<__m128i*>(at);
+    const __m128i d = _mm_loadu_si128(dst);
+    const __m128i dLo = _mm_unpacklo_epi8(d, zero);
+    const __m128i dHi = _mm_unpackhi_epi8(d, zero);
+    // d + (c - d) × a / 256, as (d·256 + (c - d)·a) >> 8 in wrapping 16-bit lanes.
+    const __m128i oLo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dLo), aLo)), 8);
+    const __m128i oHi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dHi), aHi)), 8);
+    _mm_storeu_si128(dst, _mm_packus_epi16(oLo, oHi));
+}
+#endif
+
+// One pixel of a turned mask: the four texels round (u, v) (16.16, already half a texel back
+// from the pixel's centre) blended by its fractions, in 8-bit steps as the vector loop does.
+[[gnu::always_inline]] inline uint32_t filteredCoverage(const uint8_t* alpha, int texW, int maxX, int maxY, int32_t u,
+                                                        int32_t v) {
+    const int tx = std::clamp(u >> 16, 0, maxX), ty = std::clamp(v >> 16, 0, maxY);
+    const uint8_t* p = alpha + ty * texW + tx;
+    const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF, fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+    const uint32_t top = (p[0] * (256 - fx) + p[1] * fx) >> 8;
+    const uint32_t bottom = (p[texW] * (256 - fx) + p[texW + 1] * fx) >> 8;
+    return (top * (256 - fy) + bottom * fy) >> 8;
+}
+
+// Every row of a turned polygon (a rotated glyph): each pixel blends the four texels round
+// the point it samples, so that strokes keep their weight and edges stay smooth at any
+// angle, as a level glyph drawn texel for pixel does. A glyph's clear border on its page
+// lets its edges fade out; texels are clamped to the mask, so no span needs a check. Four
+// pixels at a time with SSE2 (the same on every processor); past a span's end, up to three
+// pixels are written back unchanged when the row has room.
+void maskRowsFiltered(RowWalker& rows, const MaskFill& f, int texH) {
+    const int maxX = f.texW - 2, maxY = texH - 2;
+    if (maxX < 0 || maxY < 0) return;
+    const int w = f.texW;
+#if defined(ENG_RASTER_SSE2)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(f.color)), zero);
+    color16 = _mm_unpacklo_epi64(color16, color16);
+    const __m128i factor16 = _mm_set1_epi16(static_cast<short>(f.factor));
+    const __m128i width = _mm_set1_epi32(w);
+    const __m128i minusOne = _mm_set1_epi32(-1);
+    const __m128i limitX = _mm_set1_epi32(maxX), limitY = _mm_set1_epi32(maxY);
+    const __m128i lowByte32 = _mm_set1_epi32(0xFF), lowByte16 = _mm_set1_epi16(0xFF);
+    const __m128i full16 = _mm_set1_epi16(256);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i laneU = _mm_setr_epi32(0, f.du, 2 * f.du, 3 * f.du);
+    const __m128i laneV = _mm_setr_epi32(0, f.dv, 2 * f.dv, 3 * f.dv);
+    const __m128i stepU = _mm_set1_epi32(4 * f.du);
+    const __m128i stepV = _mm_set1_epi32(4 * f.dv);
+    // Both ends of a range in 32-bit lanes, without SSE4.1's min and max.
+    auto clampLanes = [minusOne](__m128i t, __m128i hi) {
+        t = _mm_and_si128(t, _mm_cmpgt_epi32(t, minusOne));
+        const __m128i over = _mm_cmpgt_epi32(t, hi);
+        return _mm_or_si128(_mm_and_si128(over, hi), _mm_andnot_si128(over, t));
+    };
+    auto pair = [](const uint8_t* p) {
+        uint16_t two;
+        std::memcpy(&two, p, 2);
+        return static_cast<short>(two);
+    };
+#endif
+    while (rows.next()) {
+        auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
+        int x = rows.x0;
+        const int x1 = rows.x1;
+        // Texel centres lie half a texel in from their corners.
+        int32_t u = static_cast<int32_t>(rows.u) - 32768, v = static_cast<int32_t>(rows.v) - 32768;
+#if defined(ENG_RASTER_SSE2)
+        __m128i uu = _mm_add_epi32(_mm_set1_epi32(u), laneU);
+        __m128i vv = _mm_add_epi32(_mm_set1_epi32(v), laneV);
+        for (; x < x1 && x + 4 <= f.width; x += 4) {
+            const __m128i tx = clampLanes(_mm_srai_epi32(uu, 16), limitX);
+            const __m128i ty = clampLanes(_mm_srai_epi32(vv, 16), limitY);
+            const __m128i idx = _mm_add_epi32(_mm_madd_epi16(ty, width), tx);
+            // Fractions in 16-bit lanes, the four pixels twice: for the upper texels and the lower.
+            const __m128i fx = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(uu, 8), lowByte32),
+                                               _mm_and_si128(_mm_srli_epi32(uu, 8), lowByte32));
+            const __m128i fy32 = _mm_and_si128(_mm_srli_epi32(vv, 8), lowByte32);
+            const __m128i fy = _mm_packs_epi32(fy32, fy32);
+            const __m128i live = _mm_cmpgt_epi32(_mm_set1_epi32(x1 - x), lanes);
+            uu = _mm_add_epi32(uu, stepU);
+            vv = _mm_add_epi32(vv, stepV);
+            const uint8_t* p0 = f.alpha + _mm_cvtsi128_si32(idx);
+            const uint8_t* p1 = f.alpha + _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0x55));
+            const uint8_t* p2 = f.alpha + _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0xAA));
+            const uint8_t* p3 = f.alpha + _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0xFF));
+            // Each lane a texel and its right neighbour: upper rows in lanes 0-3, lower in 4-7.
+            const __m128i texels = _mm_setr_epi16(pair(p0), pair(p1), pair(p2), pair(p3), pair(p0 + w), pair(p1 + w),
+                                                  pair(p2 + w), pair(p3 + w));
+            const __m128i left = _mm_and_si128(texels, lowByte16), right = _mm_srli_epi16(texels, 8);
+            const __m128i across = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full16, fx)), _mm_mullo_epi16(right, fx)), 8);
+            // Upper × (256 - fy) + lower × fy, the lower half folded onto the upper.
+            const __m128i weighted = _mm_mullo_epi16(across, _mm_unpacklo_epi64(_mm_sub_epi16(full16, fy), fy));
+            __m128i coverage = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+            coverage = _mm_and_si128(coverage, _mm_packs_epi32(live, zero));
+            __m128i a = _mm_srli_epi16(_mm_mullo_epi16(coverage, factor16), 8);
+            a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+            blendFour(row + x, a, color16);
+        }
+        const int done = x - rows.x0;
+        u += f.du * done;
+        v += f.dv * done;
+#endif
+        for (; x < x1; ++x, u += f.du, v += f.dv) {
+            const uint32_t coverage = filteredCoverage(f.alpha, w, maxX, maxY, u, v);
+            if (coverage == 0) continue;
+            const uint32_t a = widen((coverage * f.factor) >> 8);
+            row[x] = a >= 256 ? f.color : blendStraight(row[x], f.color, a);
+        }
+    }
+}
+
 // Every row of the polygon, four pixels at a time with SSE2 where there is SSE2. Past a
 // span's end, up to three pixels are written back unchanged (coverage 0) when the row has room.
 void maskRows(RowWalker& rows, const MaskFill& f) {
@@ -225,19 +348,7 @@ void maskRows(RowWalker& rows, const MaskFill& f) {
             __m128i a = _mm_srli_epi16(
                 _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(packed)), zero), factor16), 8);
             a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
-            const __m128i pairs = _mm_unpacklo_epi16(a, a);
-            const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs);
-            const __m128i aHi = _mm_unpackhi_epi32(pairs, pairs);
-            auto* dst = reinterpret_cast<__m128i*>(row + x);
-            const __m128i d = _mm_loadu_si128(dst);
-            const __m128i dLo = _mm_unpacklo_epi8(d, zero);
-            const __m128i dHi = _mm_unpackhi_epi8(d, zero);
-            // d + (c - d) × a / 256, as (d·256 + (c - d)·a) >> 8 in wrapping 16-bit lanes.
-            const __m128i oLo = _mm_srli_epi16(
-                _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dLo), aLo)), 8);
-            const __m128i oHi = _mm_srli_epi16(
-                _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dHi), aHi)), 8);
-            _mm_storeu_si128(dst, _mm_packus_epi16(oLo, oHi));
+            blendFour(row + x, a, color16);
         }
         const int done = x - rows.x0;
         u += f.du * done;
@@ -595,6 +706,14 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
     const float fw = static_cast<float>(texW), fh = static_cast<float>(texH);
     const bool allInside = uMin * fw >= 0.5f && uMax * fw <= fw - 0.5f && vMin * fh >= 0.5f && vMax * fh <= fh - 0.5f;
 
+    // Turned polygons sample across texel rows along a pixel row, or across texel columns
+    // down a pixel column.
+    const bool turned = std::fabs(dvdx) >= 1.0 || std::fabs(dudy) >= 1.0;
+    if (texture->mask && turned && texW < 32768 && texH < 32768) {
+        maskRowsFiltered(rows, MaskFill{base, pitch, target_->w, texture->alpha.data(), texW, straight, ca, du, dv},
+                         texH);
+        return;
+    }
     if (texture->mask && allInside && texW < 32768 && texH < 32768) {
         const MaskFill fill{base, pitch, target_->w, texture->alpha.data(), texW, straight, ca, du, dv};
 #if defined(ENG_RASTER_AVX2)

@@ -14,7 +14,8 @@ namespace eng {
 
 // Draws textured, alpha-blended triangles into an RGBA32 surface on the CPU. Quads that are
 // parallelograms (every transformed rect) are filled as one polygon. Each polygon takes the
-// colour of its first vertex; textures are sampled at the nearest texel. Pixels whose
+// colour of its first vertex; textures are sampled at the nearest texel, except glyph masks
+// on a rotated polygon, which are filtered between their four nearest texels. Pixels whose
 // centre lies inside a polygon are covered, with half-open edges so that neighbours sharing
 // an edge never blend a pixel twice.
 class SoftwareRasterizer {

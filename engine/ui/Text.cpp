@@ -21,6 +21,7 @@ TextStyle Text::style() const {
     s.alignment = alignment_;
     s.wrap = horizontal_ == HorizontalOverflow::Wrap;
     s.truncate = vertical_ == VerticalOverflow::Truncate;
+    s.balanced = balanceLines_;
     return s;
 }
 
@@ -109,6 +110,7 @@ void Text::fields(FieldVisitor& visitor) {
     visitor.field("alignment", alignment_);
     visitor.field("horizontalOverflow", horizontal_);
     visitor.field("verticalOverflow", vertical_);
+    visitor.field("balanceLines", balanceLines_);
 }
 
 }  // namespace eng

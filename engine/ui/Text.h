@@ -41,6 +41,9 @@ public:
     void setHorizontalOverflow(HorizontalOverflow o) { horizontal_ = o; }
     VerticalOverflow verticalOverflow() const { return vertical_; }
     void setVerticalOverflow(VerticalOverflow o) { vertical_ = o; }
+    // Wrapped paragraphs break into lines of even widths (no lone last character).
+    bool balanceLines() const { return balanceLines_; }
+    void setBalanceLines(bool on) { balanceLines_ = on; }
     // Everything above as one value.
     TextStyle style() const;
 
@@ -66,6 +69,7 @@ private:
     TextAlignment alignment_ = TextAlignment::UpperLeft;
     HorizontalOverflow horizontal_ = HorizontalOverflow::Wrap;
     VerticalOverflow vertical_ = VerticalOverflow::Overflow;
+    bool balanceLines_ = false;
 
     // What the kept layout was built from.
     struct Key {

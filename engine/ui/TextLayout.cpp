@@ -149,6 +149,81 @@ void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line
     push(chars.size());
 }
 
+// The lines of one wrapped paragraph, chars[begin, end), broken again into as many lines of
+// widths as even as the break rules allow: the sum of the squared line widths is least
+// (their total is fixed), so no line is left with a lone character where a fairer break
+// exists. False, with out untouched, where the paragraph has no such breaks (a word broken
+// between its letters) or is too long to be worth it.
+bool balanceParagraph(const std::vector<Char>& chars, size_t begin, size_t end, size_t count, float maxWidth,
+                      std::vector<Line>& out) {
+    constexpr size_t kMostBreaks = 512;
+    thread_local std::vector<size_t> at;   // where lines may start: begin, the break points, end
+    thread_local std::vector<float> cost;  // least cost of [count][point]
+    thread_local std::vector<size_t> from;
+    at.clear();
+    at.push_back(begin);
+    for (size_t i = begin + 1; i < end; ++i)
+        if (breakBefore(chars, i)) at.push_back(i);
+    at.push_back(end);
+    const size_t n = at.size();
+    if (n > kMostBreaks || count < 2 || count >= n) return false;
+    const float inf = std::numeric_limits<float>::infinity();
+    cost.assign(count * n, inf);
+    from.assign(count * n, 0);
+    auto lineFrom = [&](size_t a) {
+        size_t s = at[a];
+        if (a > 0)
+            while (s < end && chars[s].cp == ' ') ++s;
+        return s;
+    };
+    auto width = [&](size_t a, size_t b) -> float {
+        const float w = widthOf(chars, lineFrom(a), at[b]);
+        return w <= maxWidth ? w : inf;
+    };
+    for (size_t b = 1; b < n; ++b) cost[b] = width(0, b) * width(0, b);
+    for (size_t line = 1; line < count; ++line)
+        for (size_t b = line + 1; b < n; ++b)
+            for (size_t a = line; a < b; ++a) {
+                const float before = cost[(line - 1) * n + a];
+                if (before == inf) continue;
+                const float w = width(a, b);
+                if (w == inf) continue;
+                const float c = before + w * w;
+                if (c < cost[line * n + b]) {
+                    cost[line * n + b] = c;
+                    from[line * n + b] = a;
+                }
+            }
+    if (cost[(count - 1) * n + n - 1] == inf) return false;
+    const size_t first = out.size();
+    out.resize(first + count);
+    size_t b = n - 1;
+    for (size_t line = count; line-- > 0;) {
+        const size_t a = line > 0 ? from[line * n + b] : 0;
+        const size_t s = lineFrom(a);
+        out[first + line] = {s, at[b], widthOf(chars, s, at[b]), 0, 0, 0};
+        b = a;
+    }
+    return true;
+}
+
+// Break every paragraph that wrapped again into even lines (see balanceParagraph).
+void balanceLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line>& lines) {
+    thread_local std::vector<Line> balanced;
+    balanced.clear();
+    for (size_t first = 0; first < lines.size();) {
+        // A paragraph's lines run on until one ends at a hard break (or the text's end).
+        size_t last = first;
+        while (last + 1 < lines.size() && lines[last].end < chars.size() && chars[lines[last].end].cp != '\n') ++last;
+        const size_t count = last - first + 1;
+        if (count < 2 || !balanceParagraph(chars, lines[first].begin, lines[last].end, count, maxWidth, balanced))
+            balanced.insert(balanced.end(), lines.begin() + static_cast<ptrdiff_t>(first),
+                            lines.begin() + static_cast<ptrdiff_t>(last + 1));
+        first = last + 1;
+    }
+    lines.swap(balanced);
+}
+
 // Measure the lines: ascent, descent and the distance to the next.
 void measureLines(const std::vector<Char>& chars, const TextStyle& style, FontLibrary* fonts, float ppu,
                   std::vector<Line>& lines) {
@@ -195,6 +270,7 @@ Laid& lay(FontLibrary* fonts, std::string_view text, const TextStyle& style, flo
     laid.lines.clear();
     collect(fonts, text, style, ppu, laid.chars);
     breakLines(laid.chars, maxWidth, laid.lines);
+    if (style.balanced && std::isfinite(maxWidth)) balanceLines(laid.chars, maxWidth, laid.lines);
     measureLines(laid.chars, style, fonts, ppu, laid.lines);
     laid.height = blockHeight(laid.lines);
     return laid;

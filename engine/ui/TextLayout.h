@@ -31,7 +31,8 @@ struct TextLayoutResult {
 };
 
 // Breaks text into lines and places its glyphs: greedy wrapping at spaces and between CJK
-// characters, hard breaks at '\n', nine alignments, per-run sizes from rich-text tags.
+// characters (or, for a balanced style, lines of even widths in as few lines), hard breaks
+// at '\n', nine alignments, per-run sizes from rich-text tags.
 // Glyphs are rasterised at the pixel size the text will be drawn at (size × pixelsPerUnit,
 // rounded by FontLibrary::pixelBucket) and placed in units.
 class TextLayout {

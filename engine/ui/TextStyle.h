@@ -23,6 +23,9 @@ struct TextStyle {
     bool wrap = true;
     // Leave out lines that would pass the rect's bottom (rects of height 0 never truncate).
     bool truncate = false;
+    // A paragraph that wraps is broken into lines of widths as even as its breaks allow, in
+    // as few lines as wrapping needs, rather than filling each line in turn.
+    bool balanced = false;
 
     bool operator==(const TextStyle&) const = default;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -10,7 +11,9 @@
 #include "combat/Damageable.h"
 #include "combat/bullet.h"
 #include "combat/word.h"
+#include "engine/core/Angles.h"
 #include "engine/physics/Contact.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "tests/run/RunSession.h"
 
@@ -86,22 +89,25 @@ TEST_F(Danmu, TextSplitsIntoWordsThirtyUnitsApart) {
 }
 
 TEST_F(Danmu, PlacementFollowsTheAim) {
+    // The shooter is 64 × 94: its nearest piece starts past the rect's edge along the flight
+    // and half a spacing (15) further.
     struct Case {
         float w, a, pos;
         int pieces;
         float rotation;
         eng::Vec2 offset;  // from the shooter
     } cases[] = {
-        // Straight left: upright, its last piece nearest the shooter.
-        {180, 180, 0, 3, 0, {-90, 0}},
-        {0, 0, 0, 3, 0, {0, 0}},
+        // Straight left: upright, its last piece nearest the shooter, 32 + 15 out.
+        {180, 180, 0, 3, 0, {-107, 0}},
+        {0, 0, 0, 3, 0, {47, 0}},
         // Sideways offsets go at right angles to the flight, (-sin a, cos a).
-        {0, 0, 15, 2, 0, {0, 15}},
-        {90, 90, -30, 2, 90, {30, 0}},
-        {45, 45, 30, 2, 45, {-21.21320f, 21.21320f}},
+        {0, 0, 15, 2, 0, {47, 15}},
+        // Straight up it clears the head: 47 + 15.
+        {90, 90, -30, 2, 90, {30, 62}},
+        {45, 45, 30, 2, 45, {21.39360f, 63.82000f}},
         // 270 still counts as leftwards, 90 does not.
-        {270, 270, 0, 2, 90, {0, -60}},
-        {200, 200, 0, 1, 20, {-28.19078f, -10.26060f}},
+        {270, 270, 0, 2, 90, {0, -92}},
+        {200, 200, 0, 1, 20, {-46.09532f, -16.77733f}},
     };
     const std::vector<std::string> texts = {"", "a", "a,b", "a,b,c"};
     for (const Case& c : cases) {
@@ -115,13 +121,63 @@ TEST_F(Danmu, PlacementFollowsTheAim) {
         EXPECT_TRUE(b->node()->activeSelf());
         for (auto& w : b->wordList) EXPECT_TRUE(w->moveState);
     }
-    // Straight left with three pieces: they stand 90, 60 and 30 units left of the shooter.
+    // Straight left with three pieces: they stand 107, 77 and 47 units left of the shooter.
     combat::bullet* b = makeDanmu("a,b,c");
     fire(b, 180, 180);
     for (size_t i = 0; i < 3; ++i) {
         eng::Vec2 world = b->wordList[i]->node()->worldPosition() - p->node()->worldPosition();
-        EXPECT_NEAR(world.x / run->scene().canvasScale(), -90.0f + 30.0f * static_cast<float>(i), 1e-3);
+        EXPECT_NEAR(world.x / run->scene().canvasScale(), -107.0f + 30.0f * static_cast<float>(i), 1e-3);
     }
+}
+
+TEST_F(Danmu, EveryPieceStartsClearOfTheShooterAtEveryAim) {
+    // Every piece and exclamation mark, its near half included, lies outside the 64 × 94
+    // figure, and the nearest touches the clearance: the words never start over the face.
+    const float scale = run->scene().canvasScale();
+    for (int deg = 0; deg < 360; deg += 15) {
+        const float a = static_cast<float>(deg);
+        combat::bullet* b = makeDanmu("a,b,c");
+        fire(b, a, a, 2);
+        const eng::Vec2 along{std::cos(a * eng::kRadiansPerDegree), std::sin(a * eng::kRadiansPerDegree)};
+        float nearest = 1e9f;
+        for (size_t i = 0; i < b->node()->childCount(); ++i) {
+            const eng::Vec2 c = (b->node()->child(i)->worldPosition() - p->node()->worldPosition()) / scale;
+            const eng::Vec2 nearEdge = c - along * 15.0f;
+            EXPECT_TRUE(std::fabs(nearEdge.x) >= 32.0f - 1e-3f || std::fabs(nearEdge.y) >= 47.0f - 1e-3f)
+                << deg << "° piece " << i;
+            nearest = std::min(nearest, c.dot(along));
+        }
+        const float edge = std::min(std::fabs(along.x) > 1e-6f ? 32.0f / std::fabs(along.x) : 1e9f,
+                                    std::fabs(along.y) > 1e-6f ? 47.0f / std::fabs(along.y) : 1e9f);
+        EXPECT_NEAR(nearest, edge + 15.0f, 1e-2) << deg << "°";
+        b->node()->destroy();
+    }
+}
+
+TEST_F(Danmu, EachPieceOfALongerDanmuFitsItsSpacingAtEveryScale) {
+    // Neighbouring pieces stand one spacing apart; a piece drawn wider than that (a bold font
+    // a size too big) touches the next, and turned at an angle the two run together.
+    static eng::FontLibrary fonts;
+    if (!fonts.available()) GTEST_SKIP() << "no font installed";
+    const eng::Node* templ = run->tools().loadTemplate("word");
+    ASSERT_NE(templ, nullptr);
+    const eng::TextStyle style = templ->getComponent<eng::Text>()->style();
+    ASSERT_FALSE(run->tools().bulletConfig.empty());
+    std::string tooWide;
+    int offenders = 0;
+    for (const auto& [id, record] : run->tools().bulletConfig) {
+        const std::vector<std::string> pieces = record.pieces();
+        if (pieces.size() < 2) continue;
+        for (const std::string& piece : pieces)
+            for (float scale : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f}) {
+                const float width = eng::TextLayout::measure(&fonts, piece, style, 0.0f, scale).x;
+                if (width <= combat::bullet::kWordSpacing) continue;
+                if (++offenders <= 5)
+                    tooWide += " danmu " + std::to_string(id) + " \"" + piece + "\" at scale " + std::to_string(scale) +
+                               ": " + std::to_string(width) + ";";
+            }
+    }
+    EXPECT_EQ(offenders, 0) << tooWide;
 }
 
 TEST_F(Danmu, ExclamationMarksFollowTheLastPieceAndFly) {
@@ -300,14 +356,15 @@ TEST_F(Danmu, CopiedDanmuFliesAndReboundsInTheArena) {
     ASSERT_FALSE(fc->bulletPool[1].empty());
     p->attr.fantanNum = 1;
     p->attr.shotSpeed = 1;
-    p->node()->setAnchoredPosition({0, -100});
+    // Its first piece starts 62 units above the shooter, 400 units below the sky's inner edge.
+    p->node()->setAnchoredPosition({0, -162});
     eng::Node* copy = run->scene().instantiate(*fc->bulletPool[1][0].get(), fc->bulletNode.get());
     auto* b = copy->getComponent<combat::bullet>();
     ASSERT_NE(b, nullptr);
     // The copy holds its own words, not the pool's.
     ASSERT_EQ(b->wordList.size(), 2u);
     EXPECT_EQ(b->wordList[0]->node()->parent(), copy);
-    fire(b, 90, 90);  // straight up: 400 units to the sky's inner edge
+    fire(b, 90, 90);  // straight up
     eng::Ref<combat::word> w = b->wordList[1];
     eng::Ref<eng::Node> held = copy;
     const float startY = w->node()->anchoredPosition().x;  // rotated 90: local x runs up

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/SceneDrawer.h"
+#include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/SoftTexture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
@@ -394,6 +397,55 @@ TEST_F(RenderTest, WhatAnOpaqueFullScreenImageHidesIsNotDrawn) {
         drawer.setSkipHidden(true);
         EXPECT_TRUE(skipped == snapshot(renderer)) << c.name;
         EXPECT_EQ(triangles < renderer.lastFrameStats().triangles, c.hides) << c.name;
+    }
+}
+
+TEST(RenderRasterTest, TurnedGlyphMasksAreFilteredAndKeepTheirInk) {
+    // A mask holding a one-texel stroke 16 texels long, drawn white on black at 1:1, level
+    // and turned. Level it is copied texel for pixel; turned, each pixel blends the texels
+    // round its sample, so the stroke is shaded along its edges (nearest sampling would give
+    // a staircase of full pixels) and carries the same ink. A quarter turn onto whole pixels
+    // samples texel centres, and stays exact.
+    SoftTexture mask;
+    mask.width = mask.height = 20;
+    mask.mask = true;
+    mask.alpha.assign(20 * 20 + 4, 0);
+    for (int y = 2; y < 18; ++y) mask.alpha[static_cast<size_t>(y * 20 + 10)] = 255;
+    struct Case {
+        float degrees;
+        bool filtered;
+    } cases[] = {{0, false}, {30, true}, {45, true}, {90, false}, {200, true}};
+    for (const Case& c : cases) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 255));
+        SoftwareRasterizer raster;
+        raster.setTarget(target);
+        const float r = c.degrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+        const SDL_FPoint corner[4] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex quad[4];
+        for (int k = 0; k < 4; ++k)
+            quad[k] = {{32 + corner[k].x * cs - corner[k].y * sn, 32 + corner[k].x * sn + corner[k].y * cs},
+                       {255, 255, 255, 255}, uv[k]};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        raster.drawTriangles(&mask, quad, indices);
+        int lit = 0, shaded = 0;
+        long ink = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int red = static_cast<uint8_t*>(target->pixels)[y * target->pitch + 4 * x];
+                ink += red;
+                lit += red > 0;
+                shaded += red > 25 && red < 230;
+            }
+        SDL_FreeSurface(target);
+        EXPECT_NEAR(static_cast<double>(ink), 16.0 * 255.0, 16.0 * 255.0 * 0.08) << c.degrees << "°";
+        if (c.filtered) {
+            EXPECT_GT(shaded, lit / 2) << c.degrees << "°";
+        } else {
+            EXPECT_EQ(lit, 16);
+            EXPECT_EQ(shaded, 0);
+        }
     }
 }
 

@@ -107,6 +107,43 @@ TEST(UiTextTest, LinesBreakAtSpacesBetweenCjkCharactersAndAtNewlines) {
     }
 }
 
+TEST(UiTextTest, BalancedLinesAreEvenInAsFewLinesAsWrappingNeeds) {
+    TextStyle style;
+    style.fontSize = 20;
+    struct Case {
+        std::string text;
+        float width;
+        int lines;
+        float greedyWidest, balancedWidest;
+    };
+    const Case cases[] = {
+        // Ten characters in nine's room: 9 + 1 filled in turn, 5 + 5 balanced.
+        {"一二三四五六七八九十", 180, 2, 180, 100},
+        // The continue dialog's question: no lone "档？" on a line of its own.
+        {"检测到有未完成的存档，是否继续存档？", 320, 2, 320, 180},
+        // Seven in rooms of three: 3 + 3 + 1 filled, 3 + 2 + 2 (or the like) balanced.
+        {"一二三四五六七", 60, 3, 60, 60},
+        // Each paragraph on its own; one that does not wrap is left as it is.
+        {"一二三四五\n一二三四五六七八九", 160, 3, 160, 100},
+        // Spaces between words: "aaa bbb" + "ccc ddd" rather than "aaa bbb ccc" + "ddd".
+        {"aaa bbb ccc ddd", 115, 2, 110, 70},
+        // No break inside a word that fits nowhere: filled as before.
+        {"longword", 30, 3, 30, 30},
+        {"一二三", 0, 1, 60, 60},
+    };
+    for (const Case& c : cases) {
+        for (bool balanced : {false, true}) {
+            style.balanced = balanced;
+            TextLayoutResult out;
+            TextLayout::build(nullptr, c.text, style, {0, 0}, {c.width, 0}, 1.0f, out);
+            EXPECT_EQ(out.lineCount, c.lines) << c.text << (balanced ? " balanced" : "");
+            EXPECT_FLOAT_EQ(out.size.x, balanced ? c.balancedWidest : c.greedyWidest) << c.text << (balanced ? " balanced" : "");
+            // Measuring agrees with laying out.
+            EXPECT_FLOAT_EQ(TextLayout::measure(nullptr, c.text, style, c.width, 1.0f).x, out.size.x) << c.text;
+        }
+    }
+}
+
 TEST(UiTextTest, TruncationAndSizeTagsShapeTheBlock) {
     TextStyle style;
     style.fontSize = 20;

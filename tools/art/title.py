@@ -237,6 +237,30 @@ def creator_standing():
 
 BG_W, BG_H = 1920, 1080
 
+# What the title screen puts over its background, in background pixels (the screen's 1280 × 720
+# interface units at 1.5, y down, 12 pixels to spare): the logo, the start button, the menu,
+# the creator, the TV, the coin tag, the band the speech bubble rises into, and the two
+# posters. The floating comments keep out of all of them.
+TITLE_KEEP_OUT = [
+    (648, 76, 1512, 390),     # logo "yan"
+    (858, 450, 1302, 600),    # startButton
+    (685, 621, 1475, 735),    # menu buttons
+    (238, 507, 623, 1023),    # creator
+    (1488, 518, 1832, 813),   # tv
+    (0, 12, 305, 114),        # coin
+    (273, 864, 1646, 1026),   # bubble at its highest
+    (105, 150, 380, 490),     # heart poster
+    (1540, 180, 1820, 440),   # thumb poster
+    (40, 500, 160, 910),      # floor lamp
+    (1400, 680, 1920, 980),   # cabinet and plant
+    (580, 370, 672, 542),     # neon sign 弹幕
+    (660, 500, 866, 582),     # neon sign 直播中
+]
+
+
+def _overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
 
 def _neon(c, pts, color, width, glow=8):
     L = c.layer()
@@ -282,8 +306,8 @@ def city(w, h, rng):
     signs.rrect(w * 0.12 - 34, h * 0.5, w * 0.12 + 34, h * 0.5 + 150, 10, "#0c0822")
     signs.text(w * 0.12, h * 0.5 + 42, "弹", 50, PINK_L)
     signs.text(w * 0.12, h * 0.5 + 106, "幕", 50, PINK_L)
-    signs.rrect(w * 0.55, h * 0.62, w * 0.55 + 170, h * 0.62 + 62, 12, "#0c0822")
-    signs.text(w * 0.55 + 85, h * 0.62 + 31, "直播中", 38, CYAN_L)
+    signs.rrect(w * 0.17, h * 0.74, w * 0.17 + 170, h * 0.74 + 62, 12, "#0c0822")
+    signs.text(w * 0.17 + 85, h * 0.74 + 31, "直播中", 38, CYAN_L)
     hp = heart_points(w * 0.86, h * 0.72, 60)
     signs.line(hp + [hp[0]], PINK_L, 5)
     signs.glow(8, PINK, 1.2)
@@ -414,23 +438,27 @@ def background():
     lamp.poly([(52, 600), (140, 600), (120, 520), (72, 520)], PINK_L)
     lamp.outlined(4)
     c.over(lamp)
-    # floating comments
+    # floating comments, only where the title screen leaves the wall bare
     dm = c.layer()
-    rows = [150, 230, 310, 700, 770]
-    placed = []
-    for i in range(22):
+    taken = [r for r in TITLE_KEEP_OUT]
+    placed = 0
+    for i in range(400):
+        if placed >= 14:
+            break
         text = COMMENTS[i % len(COMMENTS)]
-        row = rows[i % len(rows)]
-        y = row + rng.uniform(-14, 14)
         size = rng.choice([34, 38, 44, 50])
-        x = rng.uniform(40, W - 320)
+        x = rng.uniform(20, W - 20)
+        y = rng.uniform(110, 850)
+        tw, th = dm.text_size(text, size)
+        box = (x - 8, y - th / 2 - 8, x + tw + 8, y + th / 2 + 8)
+        if box[2] > W - 10 or box[1] < 0 or box[3] > H or any(_overlap(box, r) for r in taken):
+            continue
         col = rng.choice([WHITE, WHITE, PINK_L, CYAN_L, YELLOW])
         a = int(rng.uniform(150, 220))
-        ok = all(abs(y - py) > 40 or abs(x - px) > 360 for px, py in placed)
-        if not ok:
-            continue
-        placed.append((x, y))
         dm.text(x, y, text, size, rgba(col, a), anchor="lm", stroke=3, stroke_fill=rgba(INK, a))
+        # comments keep a line apart from each other
+        taken.append((box[0] - 30, box[1] - 12, box[2] + 30, box[3] + 12))
+        placed += 1
     c.over(dm)
     # vignette
     vg = c.layer()
