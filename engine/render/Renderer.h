@@ -30,6 +30,9 @@ public:
     virtual Vec2 outputSize() const = 0;
     // Start a frame cleared to the colour.
     virtual void beginFrame(Color clear) = 0;
+    // Start a frame whose first drawing covers every pixel opaquely: nothing needs clearing,
+    // where the renderer can tell the difference.
+    virtual void beginCoveredFrame() { beginFrame(Color{0.0f, 0.0f, 0.0f, 1.0f}); }
     // Limit drawing to a rect of the output, or lift the limit.
     virtual void setClip(const std::optional<PixelRect>& clip) = 0;
     // Draw indexed triangles that sample one texture (or none, for flat colour).

@@ -39,9 +39,13 @@ void SoftwareRenderer::resize(int width, int height) {
 }
 
 void SoftwareRenderer::beginFrame(Color clear) {
+    beginCoveredFrame();
+    rasterizer_.clear(clear);
+}
+
+void SoftwareRenderer::beginCoveredFrame() {
     startStats();
     rasterizer_.setClip(std::nullopt);
-    rasterizer_.clear(clear);
 }
 
 void SoftwareRenderer::setClip(const std::optional<PixelRect>& clip) { rasterizer_.setClip(clip); }

@@ -25,6 +25,7 @@ public:
 
     Vec2 outputSize() const override;
     void beginFrame(Color clear) override;
+    void beginCoveredFrame() override;
     void setClip(const std::optional<PixelRect>& clip) override;
     void drawTriangles(const TextureRef& texture, std::span<const SDL_Vertex> vertices,
                        std::span<const int> indices) override;

@@ -57,12 +57,20 @@ bool clipsNothing(const Node& node, const Affine& toPixels, Vec2 out) {
 SceneDrawer::SceneDrawer(Renderer& renderer) : renderer_(renderer), list_(renderer) {}
 
 void SceneDrawer::render(Scene& scene) {
-    renderer_.beginFrame(clear_);
-    draw(scene.root(), scene.screenSize(), scene.service<FontLibrary>());
+    prepare(scene.root(), scene.screenSize(), scene.service<FontLibrary>());
+    // Under an opaque picture over the whole output nothing of the clear would show.
+    if (cover_) renderer_.beginCoveredFrame();
+    else renderer_.beginFrame(clear_);
+    walkPrepared(scene.root());
     renderer_.endFrame();
 }
 
 void SceneDrawer::draw(Node& root, Vec2 screenSize, FontLibrary* fonts) {
+    prepare(root, screenSize, fonts);
+    walkPrepared(root);
+}
+
+void SceneDrawer::prepare(Node& root, Vec2 screenSize, FontLibrary* fonts) {
     const Vec2 out = renderer_.outputSize();
     const float sx = screenSize.x > 0.0f ? out.x / screenSize.x : 1.0f;
     const float sy = screenSize.y > 0.0f ? out.y / screenSize.y : 1.0f;
@@ -74,6 +82,9 @@ void SceneDrawer::draw(Node& root, Vec2 screenSize, FontLibrary* fonts) {
     out_ = out;
     cover_ = nullptr;
     if (skipHidden_) findCover(root, 1.0f, false, 0);
+}
+
+void SceneDrawer::walkPrepared(Node& root) {
     drawing_ = cover_ == nullptr;
     walk(root, 1.0f);
     list_.flush();

@@ -51,6 +51,10 @@ private:
     // A node with an image that hides the whole output (the last found in drawing order, in the
     // upper levels of the tree), into cover_.
     void findCover(Node& node, float alpha, bool clipped, int depth);
+    // The output's scale and the picture that covers it all, for the walk that follows.
+    void prepare(Node& root, Vec2 screenSize, FontLibrary* fonts);
+    // Walk the tree prepared last, drawing from the cover on.
+    void walkPrepared(Node& root);
     bool hidesOutput(const Graphic& graphic, const Node& node, float alpha);
     bool opaqueSprite(const Sprite& sprite);
 
