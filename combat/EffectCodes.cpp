@@ -68,15 +68,15 @@ constexpr float kBodyHeight = 75.0f;
 int whole(float v) { return static_cast<int>(v); }
 
 float valueOf(const Attr& a, const std::variant<std::monostate, int Attr::*, float Attr::*>& f) {
-    if (auto* i = std::get_if<int Attr::*>(&f)) return static_cast<float>(a.**i);
-    if (auto* x = std::get_if<float Attr::*>(&f)) return a.**x;
+    if (auto* i = std::get_if<int Attr::*>(&f)) return static_cast<float>(a.*(*i));
+    if (auto* x = std::get_if<float Attr::*>(&f)) return a.*(*x);
     return 0.0f;
 }
 
 // Add to the rule's field: an int field takes the int part of the change, a float the change.
 void add(Attr& a, const std::variant<std::monostate, int Attr::*, float Attr::*>& f, float change, int wholeChange) {
-    if (auto* i = std::get_if<int Attr::*>(&f)) a.**i += wholeChange;
-    else if (auto* x = std::get_if<float Attr::*>(&f)) a.**x += change;
+    if (auto* i = std::get_if<int Attr::*>(&f)) a.*(*i) += wholeChange;
+    else if (auto* x = std::get_if<float Attr::*>(&f)) a.*(*x) += change;
 }
 
 void resizeBody(player& p, float s) {
