@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "combat/bullet.h"
@@ -34,10 +33,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "run/fightControl.h"
-#include "title/startControl.h"
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
+#include "bench/PeakRoom.h"
 
 using namespace danmu;
 
@@ -73,30 +72,10 @@ int main(int argc, char** argv) {
     const fs::path data = bench::benchFolder("danmu");
     int status = 0;
     {
-        GameSession::Config config;
-        config.assets = fs::path(DANMU_SOURCE_DIR) / "assets";
-        config.dataFolder = data;
-        GameSession session(config);
-        startControl* title = session.buildTitle();
-        eng::Scene& scene = session.scene();
-        scene.step();
-        Tools& tools = *title->tools;
-        eng::Node* battle = tools.setAObject(tools.loadTemplate("mainGame"), title->node(), {0.0f, 0.0f});
-        fightControl& fc = *battle->getComponent<fightControl>();
-        fc.init(title, 1, 0, {0, 0, 0});
-
-        // The strongest creator, set before the first room builds its pools.
-        player& p = *fc.playerNow;
-        Attr& a = p.attr;
-        a.wordNum = 10;
-        a.word0 = a.word45 = a.word90 = a.word135 = 7;
-        a.plusNum = 2;
-        a.comboNum = 3;
-        a.shotSpeed = 3.0f;
-        a.fantanNum = 3;
-        a.damage = 10;
-        scene.advance(eng::Scene::stepsFor(2.6));  // banner, room start, release
-        p.moveState = false;                        // the volleys below stand in for its own
+        bench::PeakRoom room(data);
+        eng::Scene& scene = room.scene();
+        fightControl& fc = *room.fc;
+        player& p = *room.creator;  // the volleys below stand in for its own
         // The creator alone: the room's enemies go without a death (nothing clears the room).
         for (auto& foe : fc.enemyGroupNow)
             if (foe) foe->node()->destroy();
@@ -112,60 +91,25 @@ int main(int argc, char** argv) {
         const double idleAllocs = static_cast<double>(gAllocations.load() - idleBefore) / 60.0;
 
         const double dt = 1.0 / 60.0;
-        const double period = 1.0 / static_cast<double>(a.shotSpeed);
         // The room drawn: the software renderer at 1280 x 720, one frame a step.
         eng::SoftwareRenderer screen(1280, 720);
         eng::SceneDrawer drawer(screen);
         std::vector<double> drawCost;
         drawCost.reserve(static_cast<size_t>(10.0 * 60.0) + 1);  // kept out of the counted allocations
         long long drawAllocs = 0;
-        // Volleys due: the main volley and its combo volleys 0.1 s apart.
-        std::vector<double> pending;
-        pending.reserve(64);
-        // When the side streams of the volleys fired so far leave (for telling frames apart).
-        std::vector<double> sides;
-        sides.reserve(64);
+        bench::PeakVolleys volleys(p);
         std::vector<double> fireCost, quietCost;
         long long fireAllocs = 0, quietAllocs = 0;
         size_t peak = 0, sampled = 0, sampleSum = 0, builtBefore = 0;
-        double nextVolley = 0.0, t = 0.0;
-        float aim = 20.0f;
+        double t = 0.0;
         const int steps = static_cast<int>(seconds * 60.0);
         for (int s = 0; s < steps; ++s, t += dt) {
             p.moveState = false;
             auto start = std::chrono::steady_clock::now();
             long long allocBefore = gAllocations.load();
-            if (t >= nextVolley) {
-                nextVolley += period;
-                aim = std::fmod(aim + 37.0f, 360.0f);
-                p.weaponNode->setRotation(aim);
-                pending.push_back(t);
-                for (int i = 1; i <= a.comboNum; ++i)
-                    if (scene.random().rangeInt(0, 99) < 15) pending.push_back(t + 0.1 * i);
-            }
             // The shooter's own volley with all three parallel danmu; its side streams follow
             // 0.1 s later as routines, and the run controller's recycler makes the copies.
-            bool fired = false;
-            for (size_t i = 0; i < pending.size();) {
-                if (pending[i] <= t + 1e-9) {
-                    p.fireVolley(3);
-                    sides.push_back(pending[i] + 0.1);
-                    pending[i] = pending.back();
-                    pending.pop_back();
-                    fired = true;
-                } else {
-                    ++i;
-                }
-            }
-            for (size_t i = 0; i < sides.size();) {
-                if (sides[i] <= t + dt + 1e-9) {
-                    sides[i] = sides.back();
-                    sides.pop_back();
-                    fired = true;
-                } else {
-                    ++i;
-                }
-            }
+            const bool fired = volleys.fire(t, dt);
             scene.step();
             auto end = std::chrono::steady_clock::now();
             long long allocs = gAllocations.load() - allocBefore;

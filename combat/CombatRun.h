@@ -15,6 +15,7 @@ class player;
 
 namespace combat {
 class DanmuRecycler;
+class EnemyBulletRecycler;
 class enemy;
 }  // namespace combat
 
@@ -79,6 +80,8 @@ public:
     virtual const std::vector<std::vector<eng::Ref<eng::Node>>>& danmuPools() const = 0;
     // Where fired danmu wait to be fired again.
     virtual combat::DanmuRecycler& spareDanmu() = 0;
+    // Where spent enemy projectiles and drop markers wait to be fired again.
+    virtual combat::EnemyBulletRecycler& spareEnemyBullets() = 0;
     // Where hidden models wait off screen (an enemy's projectile template copy).
     virtual eng::Node* parkingParent() = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/SpareShelf.h"
 #include "combat/bullet.h"
 #include "combat/word.h"
 #include "engine/core/Node.h"
@@ -13,21 +14,6 @@ DanmuRecycler::DanmuRecycler() = default;
 DanmuRecycler::~DanmuRecycler() = default;
 DanmuRecycler::DanmuRecycler(const DanmuRecycler&) {}
 
-namespace {
-
-// The last live spare of the list that belongs to this scene, taken off the list (dead ones,
-// or ones of a scene torn down around the shelf, are dropped on the way); nothing when none.
-template <typename T>
-T* takeSpare(std::vector<eng::Ref<T>>& list, const eng::Scene* scene) {
-    while (!list.empty()) {
-        T* spare = list.back().get();
-        list.pop_back();
-        if (spare && !spare->node()->isDestroying() && spare->node()->scene() == scene) return spare;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 void DanmuRecycler::makeRoom(bullet& danmu) const {
     danmu.word.reserve(longestText_);
@@ -38,7 +24,7 @@ bullet* DanmuRecycler::copyOf(const bullet& prepared, eng::Node& parent) {
     const size_t pieces = prepared.wordList.size();
     longestText_ = std::max(longestText_, prepared.word.size());
     if (pieces < spares_.size()) {
-        if (bullet* spare = takeSpare(spares_[pieces], parent.scene())) {
+        if (bullet* spare = SpareShelf::take(spares_[pieces], parent.scene())) {
             spare->node()->setParent(&parent);
             makeRoom(*spare);
             spare->resetFrom(prepared);
@@ -64,7 +50,7 @@ combat::word* DanmuRecycler::markFor(bullet& danmu, const eng::Node& mark) {
     // Marks follow the pieces, so this is how many the danmu holds with the new one.
     mostMarks_ = std::max(mostMarks_, danmu.node()->childCount() + 1 - danmu.wordList.size());
     if (!source) return nullptr;
-    if (combat::word* spare = takeSpare(marks_, danmu.node()->scene())) {
+    if (combat::word* spare = SpareShelf::take(marks_, danmu.node()->scene())) {
         spare->node()->setParent(danmu.node());
         spare->resetFrom(*source);
         return spare;
@@ -79,21 +65,17 @@ bool DanmuRecycler::takeBack(bullet& fired) {
     for (const auto& piece : fired.wordList)
         if (!piece || piece->node()->isDestroying() || piece->node()->parent() != &n) return false;
 
-    if (!shelf_ || shelf_->isDestroying()) {
-        eng::Node* home = n.parent()->parent() ? n.parent()->parent() : n.parent();
-        shelf_ = n.scene()->createNode("danmuShelf", home);
-        shelf_->setActive(false);
-    }
+    eng::Node& shelf = SpareShelf::beside(shelf_, n, "danmuShelf");
     fired.retire();
     // The marks go apart: the next shot of this danmu may want fewer or more.
     for (size_t i = n.childCount(); i-- > 0;) {
         eng::Node* child = n.child(i);
         auto* w = child->getComponent<combat::word>();
         if (!w || fired.isPiece(w) || child->isDestroying()) continue;
-        child->setParent(shelf_.get());
+        child->setParent(&shelf);
         marks_.emplace_back(w);
     }
-    n.setParent(shelf_.get());
+    n.setParent(&shelf);
     const size_t pieces = fired.wordList.size();
     if (spares_.size() <= pieces) spares_.resize(pieces + 1);
     spares_[pieces].emplace_back(&fired);

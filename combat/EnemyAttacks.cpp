@@ -4,6 +4,7 @@
 
 #include "combat/AttackTypes.h"
 #include "combat/CombatRun.h"
+#include "combat/EnemyBulletRecycler.h"
 #include "combat/enemy.h"
 #include "combat/enemyBullet.h"
 #include "engine/core/Angles.h"
@@ -30,29 +31,31 @@ constexpr double kDropWarning = 2.0;
 constexpr float kLanes[] = {-160.0f, 0.0f, 160.0f};
 constexpr float kWallStart = -590.0f;
 
-eng::Routine dropAfterWarning(eng::Ref<enemy> self, eng::Ref<eng::Node> marker) {
+}  // namespace
+
+eng::Routine EnemyAttacks::dropAfterWarning(eng::Ref<enemy> self, eng::Ref<eng::Node> marker) {
     co_await eng::wait(kDropWarning);
     if (!self || !marker) co_return;
     const eng::Vec2 at = marker->anchoredPosition();
-    marker->destroy();
+    // The marker goes back for the next warning.
+    auto* warning = marker->getComponent<enemyBullet>();
+    if (!warning || !self->fc || !self->fc->spareEnemyBullets().takeBack(*warning)) marker->destroy();
     enemy& shooter = *self;
-    if (!shooter.bulletNode || !shooter.fc || !shooter.fc->projectileParent()) co_return;
-    eng::Node* shot = shooter.fc->services().setAObject(shooter.bulletNode.get(), shooter.fc->projectileParent(), at);
+    eng::Node* shot = copyModel(shooter, at);
+    if (!shot) co_return;
     shot->setRotation(-90.0f);
     if (auto* b = shot->getComponent<enemyBullet>()) b->initBullet(&shooter, kDropScale, shooter.fc.get(), -90.0f, shooter.bullet);
 }
 
-}  // namespace
-
-eng::Node* EnemyAttacks::copyModel(enemy& shooter) {
+eng::Node* EnemyAttacks::copyModel(enemy& shooter, eng::Vec2 at, const eng::Node* ring) {
     if (!shooter.bulletNode || !shooter.fc) return nullptr;
     eng::Node* parent = shooter.fc->projectileParent();
     if (!parent) return nullptr;
-    return shooter.fc->services().setAObject(shooter.bulletNode.get(), parent, shooter.node()->anchoredPosition());
+    return shooter.fc->spareEnemyBullets().copyOf(*shooter.bulletNode, *parent, at, ring);
 }
 
 void EnemyAttacks::shotBullet(enemy& shooter, float angle) {
-    eng::Node* shot = copyModel(shooter);
+    eng::Node* shot = copyModel(shooter, shooter.node()->anchoredPosition());
     if (!shot) return;
     shot->setRotation(angle);
     if (auto* b = shot->getComponent<enemyBullet>())
@@ -75,9 +78,10 @@ void EnemyAttacks::fire(enemy& shooter) {
 
 void EnemyAttacks::warnedDrop(enemy& shooter) {
     const int c = shooter.scene()->random().rangeInt(0, kColumns - 1);
-    eng::Node* marker = copyModel(shooter);
+    // A warning ring round it says where it will fall.
+    const eng::Node* ring = shooter.fc ? shooter.fc->services().loadTemplate("dropWarn") : nullptr;
+    eng::Node* marker = copyModel(shooter, {kColumnStep * static_cast<float>(c) + kFirstColumn, kDropTop}, ring);
     if (!marker) return;
-    marker->setAnchoredPosition({kColumnStep * static_cast<float>(c) + kFirstColumn, kDropTop});
     marker->setRotation(-90.0f);
     marker->setScale({kDropScale, kDropScale});
     // A warning only: it neither flies nor hurts, and fades in over a second.
@@ -87,9 +91,6 @@ void EnemyAttacks::warnedDrop(enemy& shooter) {
         picture->setColor({1.0f, 1.0f, 1.0f, 0.0f});
         shooter.scene()->tweens().fadeAlpha(*picture, 1.0f, 1.0f);
     }
-    // A warning ring round it says where it will fall.
-    Tools& tools = shooter.fc->services();
-    if (const eng::Node* ring = tools.loadTemplate("dropWarn")) tools.setAObject(ring, marker, {0.0f, 0.0f});
     shooter.startRoutine(dropAfterWarning(eng::Ref<enemy>(&shooter), eng::Ref<eng::Node>(marker)));
 }
 
@@ -97,9 +98,8 @@ void EnemyAttacks::wall(enemy& shooter) {
     const int gap = shooter.scene()->random().rangeInt(0, 2);
     for (int lane = 0; lane < 3; ++lane) {
         if (lane == gap) continue;
-        eng::Node* shot = copyModel(shooter);
+        eng::Node* shot = copyModel(shooter, {kWallStart, kLanes[lane]});
         if (!shot) return;
-        shot->setAnchoredPosition({kWallStart, kLanes[lane]});
         if (auto* b = shot->getComponent<enemyBullet>()) b->initBullet(&shooter, kDropScale, shooter.fc.get(), 0.0f, shooter.bullet);
     }
 }

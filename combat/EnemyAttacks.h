@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/core/Ref.h"
+#include "engine/core/Vec2.h"
+#include "engine/routine/Routine.h"
 
 namespace eng {
 class Node;
@@ -18,8 +21,11 @@ public:
     static void shotBullet(enemy& shooter, float angle);
 
 private:
-    // A copy of the shooter's projectile model under the run's projectile parent.
-    static eng::Node* copyModel(enemy& shooter);
+    // A copy of the shooter's projectile model under the run's projectile parent at the anchored
+    // position at, with a copy of ring under it when one is given; the run's recycler makes it.
+    static eng::Node* copyModel(enemy& shooter, eng::Vec2 at, const eng::Node* ring = nullptr);
+    // Two seconds after the warning: the marker goes and the projectile falls from its place.
+    static eng::Routine dropAfterWarning(eng::Ref<enemy> self, eng::Ref<eng::Node> marker);
     static void warnedDrop(enemy& shooter);
     static void wall(enemy& shooter);
 };

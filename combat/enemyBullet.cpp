@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "combat/CombatRun.h"
+#include "combat/EnemyBulletRecycler.h"
 #include "combat/enemy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/ProjectileCollider.h"
 #include "engine/routine/Waits.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Graphic.h"
 
 namespace danmu::combat {
 
@@ -63,9 +67,41 @@ void enemyBullet::initBullet(enemy* c, float scale, CombatRun* f, float a, const
     mover_.start(angle, moveSpeed);
 }
 
+void enemyBullet::resetFrom(const enemyBullet& model) {
+    caster = model.caster;
+    fc = model.fc;
+    moveState = model.moveState;
+    moveSpeed = model.moveSpeed;
+    angle = model.angle;
+    damage = model.damage;
+    sideX = model.sideX;
+    sideY = model.sideY;
+    fantanNum = model.fantanNum;
+    bulletType = model.bulletType;
+    kind_ = model.kind_;
+    mover_ = model.mover_;
+}
+
+void enemyBullet::spend() {
+    moveState = false;
+    if (fc && fc->spareEnemyBullets().takeBack(*this)) return;
+    node()->destroy();
+}
+
+void enemyBullet::retire() {
+    moveState = false;
+    stopAllRoutines();
+    eng::Node& n = *node();
+    for (const auto& c : n.components()) {
+        if (auto* collider = dynamic_cast<eng::ProjectileCollider*>(c.get())) collider->endContacts();
+        if (auto* picture = dynamic_cast<eng::Graphic*>(c.get())) scene()->tweens().killTweensOf(*picture);
+    }
+    n.setActive(false);
+}
+
 eng::Routine enemyBullet::destroySelf(eng::Ref<enemyBullet> self, float seconds) {
     co_await eng::wait(seconds);
-    if (self) self->node()->destroy();
+    if (self) self->spend();
 }
 
 void enemyBullet::update(float dt) {
@@ -78,8 +114,7 @@ void enemyBullet::onTriggerEnter(const eng::Contact& contact) {
     // 1. The border.
     if (other->compareTag("ground")) {
         if (ProjectileMover::rebound(*node(), *other, sideX, sideY, fantanNum) == ProjectileMover::Border::Spent) {
-            moveState = false;
-            node()->destroy();
+            spend();
         }
         return;
     }
@@ -93,8 +128,7 @@ void enemyBullet::onTriggerEnter(const eng::Contact& contact) {
         player* target = other->getComponentInParent<player>();
         if (!target || target == caster.get()) return;
         target->changeBlood(BloodChange::Heal, damage);
-        moveState = false;
-        node()->destroy();
+        spend();
     }
 }
 
@@ -119,8 +153,7 @@ void enemyBullet::hitCreator(eng::Node& other) {
         target->backTouch(0.1f);
     }
     // 5.
-    moveState = false;
-    node()->destroy();
+    spend();
 }
 
 }  // namespace danmu::combat

@@ -42,11 +42,20 @@ public:
     int fantanNum = 0;
     // The projectile name, "bullet0" …
     std::string bulletType;
+    // The kind the run's projectile recycler made this copy as; -1 for one it did not make.
+    int spareKind = -1;
 
     // Start a projectile fired by c, at size scale, in direction a degrees, of kind bt.
     void initBullet(enemy* c, float scale, CombatRun* f, float a, const std::string& bt);
     // Seconds a projectile with this many rebounds lives.
     static float lifetime(int rebounds) { return static_cast<float>(rebounds) * 5.0f + 5.0f; }
+
+    // Take the fields of a model that has not flown (spareKind stays), for a copy used again.
+    void resetFrom(const enemyBullet& model);
+    // Leave play: back to the run's recycler to be fired again, or destroyed when it cannot be.
+    void spend();
+    // Out of play for now: hidden, its lifetime stopped, its contacts and fades ended.
+    void retire();
 
     // Fly one frame.
     void update(float dt) override;

@@ -63,6 +63,8 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("bulletPoolSizes", poolSizes);
     int spareDanmu = static_cast<int>(danmuRecycler.spareCount());
     v.field("spareDanmu", spareDanmu);
+    int spareEnemyBullets = static_cast<int>(enemyBulletRecycler.spareCount());
+    v.field("spareEnemyBullets", spareEnemyBullets);
     v.field("tools", tools);
     v.field("enemyGroupNow", enemyGroupNow);
     v.field("npcGroupNow", npcGroupNow);

@@ -7,6 +7,7 @@
 
 #include "combat/CombatRun.h"
 #include "combat/DanmuRecycler.h"
+#include "combat/EnemyBulletRecycler.h"
 #include "combat/bullet.h"
 #include "combat/enemy.h"
 #include "combat/player.h"
@@ -45,6 +46,8 @@ public:
     std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool = std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
     // Fired danmu whose time is up, waiting to be fired again as fresh copies.
     combat::DanmuRecycler danmuRecycler;
+    // Spent enemy projectiles and drop markers, waiting to be fired again as fresh copies.
+    combat::EnemyBulletRecycler enemyBulletRecycler;
     // The exclamation-mark word, loaded at start.
     const eng::Node* tanhao = nullptr;
     // The floating self-esteem tip, loaded at start.
@@ -199,6 +202,7 @@ public:
     eng::Node* projectileParent() override { return bulletNode.get(); }
     const std::vector<std::vector<eng::Ref<eng::Node>>>& danmuPools() const override { return bulletPool; }
     combat::DanmuRecycler& spareDanmu() override { return danmuRecycler; }
+    combat::EnemyBulletRecycler& spareEnemyBullets() override { return enemyBulletRecycler; }
     const eng::Node* markTemplate() const override { return tanhao; }
     const eng::Node* selfEsteemTipTemplate() const override { return bloodTip; }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "combat/EnemyAttacks.h"
@@ -10,7 +12,9 @@
 #include "combat/npc.h"
 #include "engine/core/Angles.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/ProjectileCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "tests/run/RunSession.h"
 
@@ -31,6 +35,22 @@ protected:
     Foe* make(int id, int at, eng::Vec2 pos = {300, 0}) {
         Foe* e = fc->setAEnemy(run->tools().enemyConfig.at(id), at, pos);
         e->moveState = true;
+        return e;
+    }
+    // Enemy projectiles and markers under the projectile parent, flying or not.
+    size_t enemyShots() const {
+        size_t n = 0;
+        for (size_t i = 0; i < fc->bulletNode->childCount(); ++i) {
+            eng::Node* c = fc->bulletNode->child(i);
+            if (c->getComponent<enemyBullet>() && !c->isDestroying()) ++n;
+        }
+        return n;
+    }
+    // An enemy that fires nothing of its own (so no volley takes up a spent projectile again).
+    Foe* quiet(int id, int at, eng::Vec2 pos = {300, 0}) {
+        Foe* e = make(id, at, pos);
+        e->stopAllRoutines();
+        e->moveState = false;
         return e;
     }
     // The enemy projectiles in flight, in the order they were made.
@@ -298,18 +318,19 @@ TEST_F(Fight, EnemyBulletKinds) {
 
 // A projectile without rebounds lives five seconds at the most.
 TEST_F(Fight, EnemyBulletLifetime) {
-    Foe* e = make(101, 2, {0, 0});
+    Foe* e = quiet(101, 2, {0, 0});
     e->attr.fantanNum = 0;
-    e->moveState = false;
     combat::EnemyAttacks::shotBullet(*e, 90);
     enemyBullet* b = shots().at(0);
     b->moveSpeed = 0;  // held in place: only its time can end it
     b->initBullet(e, 1.0f, fc, 90, e->bullet);
     eng::Ref<eng::Node> shot(b->node());
+    // In play: neither destroyed nor waiting hidden with the run's recycler.
+    auto inPlay = [&] { return shot && !shot->isDestroying() && shot->activeInHierarchy(); };
     step(eng::Scene::stepsFor(5.0) - 1);
-    EXPECT_TRUE(shot && !shot->isDestroying());
+    EXPECT_TRUE(inPlay());
     step(2);
-    EXPECT_FALSE(shot && !shot->isDestroying());
+    EXPECT_FALSE(inPlay());
 }
 
 // A boss that splits: half its self-esteem into a copy of itself, while the room holds at most nine.
@@ -409,4 +430,172 @@ TEST_F(Fight, FlyInsPayWhenTheyLand) {
     EXPECT_EQ(fc->like, 0);
     step(1);
     EXPECT_EQ(fc->like, 15);
+}
+
+namespace {
+
+// What shows of an enemy projectile or marker, and of what hangs under it, one line each.
+std::vector<std::string> describe(const eng::Node& n) {
+    std::vector<std::string> out;
+    auto line = [&](const eng::Node& x) {
+        char buf[200];
+        const eng::Vec2 at = x.anchoredPosition();
+        const auto* picture = x.getComponent<eng::Image>();
+        const eng::Color c = picture ? picture->color() : eng::Color::white();
+        std::snprintf(buf, sizeof buf, "%s%s at %.2f,%.2f turned %.2f scale %.2f,%.2f colour %.2f %.2f %.2f %.2f",
+                      x.name().c_str(), x.activeSelf() ? "" : " hidden", static_cast<double>(at.x),
+                      static_cast<double>(at.y), static_cast<double>(x.rotation()), static_cast<double>(x.scale().x),
+                      static_cast<double>(x.scale().y), static_cast<double>(c.r), static_cast<double>(c.g),
+                      static_cast<double>(c.b), static_cast<double>(c.a));
+        std::string s = buf;
+        for (const auto& component : x.components())
+            s += std::string(" ") + std::string(component->typeName()) + (component->enabled() ? "" : " off");
+        out.push_back(s);
+    };
+    line(n);
+    if (const auto* b = n.getComponent<enemyBullet>())
+        out.push_back("by " + std::string(b->caster ? b->caster->playerName : "nobody") + " " + b->bulletType +
+                      (b->moveState ? " flying" : "") + " speed " + std::to_string(b->moveSpeed) + " angle " +
+                      std::to_string(b->angle) + " damage " + std::to_string(b->damage) + " side " +
+                      std::to_string(b->sideX) + "," + std::to_string(b->sideY) + " rebounds " +
+                      std::to_string(b->fantanNum));
+    for (size_t i = 0; i < n.childCount(); ++i) line(*n.child(i));
+    return out;
+}
+
+}  // namespace
+
+// A spent projectile waits hidden with the run's recycler and comes back as a fresh copy of the
+// model, however its flight and its hit left it, and flies as one.
+TEST_F(Fight, ASpentEnemyBulletIsFiredAgainAsAFreshCopy) {
+    Foe* e = quiet(102, 2, {0, 0});  // "bullet1": half speed, double damage
+    e->attr.criticalRatio = 0;
+    e->attr.fantanNum = 2;
+    p->node()->setAnchoredPosition({0, -100});
+    combat::EnemyAttacks::shotBullet(*e, 30);
+    enemyBullet* b = shots().at(0);
+    eng::Ref<enemyBullet> held(b);
+    // What a flight, a rebound and a fade leave on it.
+    step(30);
+    b->sideX = -1;
+    b->fantanNum = 1;
+    b->node()->setScale(2.0f);
+    b->node()->getComponent<eng::Image>()->setColor({1, 1, 1, 0.3f});
+    run->scene().tweens().fadeAlpha(*b->node()->getComponent<eng::Image>(), 1.0f, 5.0f);
+    b->node()->getComponent<eng::ProjectileCollider>()->setEnabled(false);
+    b->onTriggerEnter({p->node(), nullptr});
+    // Spent: kept hidden, off the projectile parent, instead of destroyed.
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(b->node()->activeSelf());
+    EXPECT_FALSE(b->node()->isDestroying());
+    EXPECT_NE(b->node()->parent(), fc->bulletNode.get());
+    EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), 1u);
+    step(eng::Scene::stepsFor(10.0));  // its old lifetime does not reach it on the shelf
+    ASSERT_TRUE(held);
+    EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), 1u);
+
+    // Fired again from elsewhere, the same as a copy made afresh, and it flies the same.
+    e->node()->setAnchoredPosition({-200, 50});
+    const size_t built = fc->enemyBulletRecycler.builtCount();
+    combat::EnemyAttacks::shotBullet(*e, 200);
+    ASSERT_EQ(shots().size(), 1u);
+    enemyBullet* again = shots().at(0);
+    EXPECT_EQ(again, b);
+    EXPECT_EQ(fc->enemyBulletRecycler.builtCount(), built);
+    EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), 0u);
+    eng::Node* fresh = run->tools().setAObject(e->bulletNode.get(), fc->bulletNode.get(), {-200, 50});
+    fresh->setRotation(200);
+    fresh->getComponent<enemyBullet>()->initBullet(e, e->bulletScale, fc, 200, e->bullet);
+    EXPECT_EQ(describe(*again->node()), describe(*fresh));
+    step(eng::Scene::stepsFor(1.5));
+    EXPECT_EQ(describe(*again->node()), describe(*fresh));
+}
+
+// Every way a projectile is spent gives it back, and one given back in the middle of a contact
+// starts afresh: fired straight back at the creator in the same frame, it hits again.
+TEST_F(Fight, EveryWayOfBeingSpentGivesTheProjectileBack) {
+    struct Case { const char* how; int enemyId; };
+    const Case cases[] = {{"border", 101}, {"creator", 101}, {"heal", 106}, {"lifetime", 101}};
+    eng::Node* sky = fc->node()->find("arena/sky");
+    ASSERT_NE(sky, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        emptyTheRoom();
+        Foe* e = quiet(c.enemyId, 2, {0, 0});
+        e->attr.fantanNum = 0;
+        combat::EnemyAttacks::shotBullet(*e, 90);
+        enemyBullet* b = shots().at(0);
+        const std::string how = c.how;
+        const size_t before = fc->enemyBulletRecycler.spareCount();
+        if (how == "border") b->onTriggerEnter({sky, nullptr});
+        if (how == "creator") b->onTriggerEnter({p->node(), nullptr});
+        if (how == "heal") b->onTriggerEnter({make(101, 2, {300, 0})->node(), nullptr});
+        if (how == "lifetime") {
+            b->moveState = false;  // held in place: only its time can end it
+            step(eng::Scene::stepsFor(enemyBullet::lifetime(0)) + 1);
+        }
+        EXPECT_FALSE(b->node()->activeSelf());
+        EXPECT_FALSE(b->node()->isDestroying());
+        EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), before + 1);
+    }
+
+    emptyTheRoom();
+    Foe* e = quiet(109, 2, {300, 100});  // a plain projectile
+    e->attr.damage = 4;
+    e->attr.criticalRatio = 0;
+    p->attr.bloodMax = p->attr.bloodNow = 100;
+    p->attr.ignoreNum = 0;
+    auto fireAtCreator = [&] {
+        combat::EnemyAttacks::shotBullet(*e, 0);
+        shots().at(0)->node()->setWorldPosition(p->node()->worldPosition());
+    };
+    fireAtCreator();
+    step();
+    EXPECT_EQ(p->attr.bloodNow, 96);
+    EXPECT_TRUE(shots().empty());
+    fireAtCreator();
+    step();
+    EXPECT_EQ(p->attr.bloodNow, 92);
+}
+
+// The warned drop's marker goes back too and serves the next warning with its ring; the arena's
+// reset leaves nothing flying and the spares on their shelf; a destroyed projectile stays gone.
+TEST_F(Fight, MarkersComeBackAndTheArenaResetLeavesNothingFlying) {
+    Foe* dropper = quiet(101, -8, {0, 0});
+    combat::EnemyAttacks::fire(*dropper);
+    ASSERT_EQ(enemyShots(), 1u);
+    eng::Ref<eng::Node> marker(fc->bulletNode->child(fc->bulletNode->childCount() - 1));
+    ASSERT_EQ(marker->childCount(), 1u);  // the ring
+    const std::vector<std::string> first = describe(*marker);
+    step(eng::Scene::stepsFor(2.0) + 1);
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(marker->activeSelf());
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_NE(shots()[0]->node(), marker.get());
+    combat::EnemyAttacks::fire(*dropper);
+    ASSERT_EQ(fc->bulletNode->child(fc->bulletNode->childCount() - 1), marker.get());
+    EXPECT_EQ(marker->childCount(), 1u);
+    // The same marker, column apart: fading in again from nothing, still and harmless.
+    std::vector<std::string> now = describe(*marker), then = first;
+    now[0].erase(0, now[0].find(" turned"));
+    then[0].erase(0, then[0].find(" turned"));
+    EXPECT_EQ(now, then);
+
+    // The room's last death and, 2 s later, the arena's reset: nothing is left flying and
+    // nothing destroyed is taken back, while the spares stay on their shelf.
+    dropper->attr.fantanNum = 5;
+    combat::EnemyAttacks::shotBullet(*dropper, 0);
+    step(eng::Scene::stepsFor(2.0) + 1);  // the marker's drop falls
+    ASSERT_EQ(shots().size(), 2u);
+    const size_t spares = fc->enemyBulletRecycler.spareCount();
+    EXPECT_EQ(spares, 1u);  // the marker
+    dropper->changeBlood(BloodChange::Damage, dropper->attr.bloodNow);
+    step(eng::Scene::stepsFor(2.0) + 1);
+    EXPECT_EQ(enemyShots(), 0u);
+    EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), spares);
+    Foe* next = quiet(101, -8, {0, 0});
+    const size_t built = fc->enemyBulletRecycler.builtCount();
+    combat::EnemyAttacks::fire(*next);
+    EXPECT_EQ(fc->enemyBulletRecycler.builtCount(), built);
+    EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), 0u);
 }

@@ -1,0 +1,201 @@
+// The stress room: ten enemies, one of each ordinary kind and a second of the first, each firing
+// its densest pattern (attack type −2: eight directions) with three combo chances and a rebound
+// (three with --rebounds 3), so several hundred enemy projectiles are in flight, while the strongest creator
+// fires the peak danmu of bench/danmu.cpp. The creator and the enemies are given self-esteem
+// that does not run out, so the room stays full; everything else is the game's own: the enemies
+// walk, aim, fire on their own timers and heal one another, their projectiles slow, mute and
+// push the creator, the danmu hit the enemies, and both recyclers make the copies.
+//
+// Headless, held for 60 s of game time: measured from 30 s (an enemy projectile with three
+// rebounds and a danmu both live 20 s at the most, so by then both recyclers hold as many spares as the room
+// keeps in flight), then drawn with the software renderer at 1280 x 720 for the last 10 s, still
+// firing, the drawing timed on its own. Reports what is in flight, the cost of a frame (the
+// creator's volleys and the scene step) and heap allocations per frame once warm.
+//
+// The profile goes to a fresh folder under the system's temp folder.
+//
+//   build/bench_fight [--seconds S] [--warm S] [--rebounds N] [--screenshot FILE] [--no-draw]
+//
+// --no-draw leaves the drawing out (for profiling the simulation alone).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combat/enemy.h"
+#include "combat/enemyBullet.h"
+#include "combat/player.h"
+#include "combat/word.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/SceneDrawer.h"
+#include "run/fightControl.h"
+#include "ui/Tools.h"
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
+#include "bench/PeakRoom.h"
+
+using namespace danmu;
+
+namespace {
+
+// Self-esteem that no hit of the bench's length uses up.
+constexpr int kEndless = 1 << 30;
+// The enemies by table id and where they stand (anchored, round the arena's middle).
+constexpr int kEnemies[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 101};
+constexpr float kRingX = 420.0f;
+constexpr float kRingY = 160.0f;
+
+struct InFlight {
+    size_t enemyBullets = 0;
+    size_t words = 0;
+};
+
+InFlight inFlight(const eng::Node& bulletNode) {
+    InFlight n;
+    for (size_t i = 0; i < bulletNode.childCount(); ++i) {
+        const eng::Node* d = bulletNode.child(i);
+        if (!d->activeSelf() || d->isDestroying()) continue;
+        if (auto* b = d->getComponent<combat::enemyBullet>()) {
+            n.enemyBullets += b->moveState ? 1 : 0;
+            continue;
+        }
+        for (size_t k = 0; k < d->childCount(); ++k) {
+            const eng::Node* w = d->child(k);
+            if (w->isDestroying()) continue;
+            if (auto* c = w->getComponent<combat::word>(); c && c->moveState) ++n.words;
+        }
+    }
+    return n;
+}
+
+size_t enemiesAlive(const fightControl& fc) {
+    size_t n = 0;
+    for (const auto& foe : fc.enemyGroupNow) n += foe && foe->state != "die" ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 60.0, warm = 30.0;
+    int rebounds = 1;
+    std::string shot;
+    bool draws = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--no-draw") draws = false;
+        else if (i + 1 == argc) break;
+        else if (arg == "--seconds") seconds = std::atof(argv[++i]);
+        else if (arg == "--warm") warm = std::atof(argv[++i]);
+        else if (arg == "--rebounds") rebounds = std::atoi(argv[++i]);
+        else if (arg == "--screenshot") shot = argv[++i];
+    }
+    eng::Log::setQuiet(true);
+    namespace fs = std::filesystem;
+    const fs::path data = bench::benchFolder("fight");
+    int status = 0;
+    {
+        bench::PeakRoom room(data);
+        eng::Scene& scene = room.scene();
+        Tools& tools = *room.tools;
+        fightControl& fc = *room.fc;
+        player& p = *room.creator;  // the volleys below stand in for its own
+        p.attr.bloodMax = p.attr.bloodMaxBase = p.attr.bloodNow = kEndless;  // kept alive
+
+        // The room's own enemies make way for ten at their densest.
+        for (const auto& foe : fc.enemyGroupNow)
+            if (foe) foe->node()->destroy();
+        fc.enemyGroupNow.clear();
+        scene.step();
+        const int count = static_cast<int>(std::size(kEnemies));
+        for (int k = 0; k < count; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(count);
+            combat::enemy* e = fc.setAEnemy(tools.enemyConfig.at(kEnemies[k]), -2,
+                                            {kRingX * std::cos(a), kRingY * std::sin(a)});
+            e->attr.comboNum = 3;
+            e->attr.fantanNum = rebounds;
+            e->attr.bloodMax = e->attr.bloodMaxBase = e->attr.bloodNow = kEndless;
+        }
+
+        const double dt = 1.0 / 60.0;
+        eng::SoftwareRenderer screen(1280, 720);
+        eng::SceneDrawer drawer(screen);
+        const size_t frames = static_cast<size_t>(seconds * 60.0) + 1;
+        // Kept out of the counted allocations.
+        std::vector<double> frameCost, drawCost;
+        frameCost.reserve(frames);
+        drawCost.reserve(frames);
+        long long frameAllocs = 0, drawAllocs = 0;
+        size_t allocatingFrames = 0, sampled = 0, peakShots = 0, peakWords = 0, shotSum = 0, wordSum = 0;
+        size_t enemyBuiltBefore = 0, danmuBuiltBefore = 0;
+        bench::PeakVolleys volleys(p);
+        double t = 0.0;
+        const int steps = static_cast<int>(seconds * 60.0);
+        for (int s = 0; s < steps; ++s, t += dt) {
+            p.moveState = false;
+            const auto start = std::chrono::steady_clock::now();
+            const long long allocBefore = gAllocations.load();
+            volleys.fire(t, dt);
+            scene.step();
+            const auto end = std::chrono::steady_clock::now();
+            const long long allocs = gAllocations.load() - allocBefore;
+            if (t < warm) {
+                enemyBuiltBefore = fc.enemyBulletRecycler.builtCount();
+                danmuBuiltBefore = fc.danmuRecycler.builtCount();
+                // The last 25 s of the warm-up are drawn, untimed, so every word has been laid
+                // out and the room's glyphs rasterised before the drawing is measured.
+                if (draws && t >= warm - 25.0) drawer.render(scene);
+                continue;
+            }
+            frameCost.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            frameAllocs += allocs;
+            allocatingFrames += allocs > 0 ? 1 : 0;
+            if (s % 10 == 0) {
+                const InFlight n = inFlight(*fc.bulletNode);
+                peakShots = std::max(peakShots, n.enemyBullets);
+                peakWords = std::max(peakWords, n.words);
+                shotSum += n.enemyBullets;
+                wordSum += n.words;
+                ++sampled;
+            }
+            // The last 10 s are drawn too, timed and counted on their own.
+            if (draws && t >= seconds - 10.0) {
+                const long long drawBefore = gAllocations.load();
+                drawCost.push_back(bench::timed([&] { drawer.render(scene); }));
+                drawAllocs += gAllocations.load() - drawBefore;
+            }
+        }
+        if (!shot.empty()) screen.savePng(shot);
+
+        const bench::Summary frame = bench::summarize(frameCost), draw = bench::summarize(drawCost);
+        const auto perFrame = [](long long total, size_t n) {
+            return n ? static_cast<double>(total) / static_cast<double>(n) : 0.0;
+        };
+        std::printf("stress room: %.0f s held, measured after %.0f s, %zu enemies alive at the end, enemy projectiles "
+                    "with %d rebounds\n",
+                    seconds, warm, enemiesAlive(fc), rebounds);
+        std::printf("enemy projectiles in flight: mean %zu, peak %zu\n", sampled ? shotSum / sampled : 0, peakShots);
+        std::printf("words in flight: mean %zu, peak %zu\n", sampled ? wordSum / sampled : 0, peakWords);
+        std::printf("simulation (creator's volleys + scene step): mean %.3f ms, p99 %.3f ms over %zu frames\n",
+                    frame.mean, frame.p99, frameCost.size());
+        std::printf("  heap allocations: %.2f a frame, %zu of %zu frames allocate\n",
+                    perFrame(frameAllocs, frameCost.size()), allocatingFrames, frameCost.size());
+        std::printf("  built while measured (more in flight than ever before): %zu enemy projectiles, %zu danmu\n",
+                    fc.enemyBulletRecycler.builtCount() - enemyBuiltBefore,
+                    fc.danmuRecycler.builtCount() - danmuBuiltBefore);
+        std::printf("  spare at the end: %zu enemy projectiles, %zu danmu\n", fc.enemyBulletRecycler.spareCount(),
+                    fc.danmuRecycler.spareCount());
+        std::printf("drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
+                    "%.2f allocations a frame\n",
+                    draw.mean, draw.p99, perFrame(drawAllocs, drawCost.size()));
+        if (peakShots == 0 || enemiesAlive(fc) != static_cast<size_t>(count)) status = 1;
+    }
+    fs::remove_all(data);
+    return status;
+}
