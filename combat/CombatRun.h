@@ -14,6 +14,7 @@ class Tools;
 class player;
 
 namespace combat {
+class BloodTipRecycler;
 class DanmuRecycler;
 class EnemyBulletRecycler;
 class enemy;
@@ -98,6 +99,8 @@ public:
     // The room's last enemy died: the room is cleared.
     virtual void endAMission() = 0;
 
+    // Where floating self-esteem tips wait to float again.
+    virtual combat::BloodTipRecycler& spareTips() = 0;
     // The exclamation-mark word and the floating self-esteem tip, loaded when the run starts.
     virtual const eng::Node* markTemplate() const = 0;
     virtual const eng::Node* selfEsteemTipTemplate() const = 0;

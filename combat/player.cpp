@@ -15,6 +15,7 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
+#include "combat/BloodTipRecycler.h"
 #include "combat/DanmuRecycler.h"
 #include "combat/PlayerInput.h"
 #include "combat/TimedStates.h"
@@ -200,14 +201,14 @@ void player::showBloodTip(std::string n) {
     if (attr.bloodNow <= 0 || !fc || !fc->inBattle()) return;
     const eng::Node* templ = fc->selfEsteemTipTemplate();
     if (!templ) throw std::runtime_error("showBloodTip: the run has no template \"bloodTip\"");
-    eng::Node* tip = fc->services().setAObject(templ, node(), {0.0f, 90.0f});
+    eng::Node* tip = fc->spareTips().take(*templ, *node(), {0.0f, 90.0f});
     eng::Text* label = tip->getComponentInChildren<eng::Text>();
     if (!label) throw std::runtime_error("the template \"bloodTip\" has no text label");
     label->setText(std::move(n));
     eng::TweenManager& tweens = scene()->tweens();
     tweens.fadeAlpha(*label, 0.0f, 1.0f);
     tweens.moveLocal(*tip, {0.0f, 150.0f}, 1.0f);
-    startRoutine(tipLife(eng::Ref<eng::Node>(tip)));
+    startRoutine(tipLife(eng::Ref<player>(this), eng::Ref<eng::Node>(tip)));
 }
 
 void player::changeIgnore(ShieldChange changeType, int num) {
@@ -243,9 +244,12 @@ eng::Routine player::back(eng::Ref<player> self) {
     if (auto* picture = self->playerNode->getComponent<eng::Image>()) picture->setColor(eng::Color::white());
 }
 
-eng::Routine player::tipLife(eng::Ref<eng::Node> tip) {
+eng::Routine player::tipLife(eng::Ref<player> self, eng::Ref<eng::Node> tip) {
     co_await eng::wait(1.0);
-    if (eng::Node* t = tip.get()) t->destroy();
+    eng::Node* t = tip.get();
+    if (!t) co_return;
+    if (self && self->fc) self->fc->spareTips().giveBack(*t);
+    else t->destroy();
 }
 
 eng::Routine player::bt(eng::Ref<player> self, float time) {

@@ -157,7 +157,7 @@ private:
     // The part of every change that follows its type.
     void commonTail();
     static eng::Routine back(eng::Ref<player> self);
-    static eng::Routine tipLife(eng::Ref<eng::Node> tip);
+    static eng::Routine tipLife(eng::Ref<player> self, eng::Ref<eng::Node> tip);
     static eng::Routine bt(eng::Ref<player> self, float time);
     static eng::Routine shotOnceRoutine(eng::Ref<player> self, float time);
     static eng::Routine danmuRoutine(eng::Ref<player> self, DanmuShot shot);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/BloodTipRecycler.h"
 #include "combat/CombatRun.h"
 #include "combat/DanmuRecycler.h"
 #include "combat/EnemyBulletRecycler.h"
@@ -46,6 +47,8 @@ public:
     std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool = std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
     // Fired danmu whose time is up, waiting to be fired again as fresh copies.
     combat::DanmuRecycler danmuRecycler;
+    // Floating self-esteem tips whose second is up, waiting to float again.
+    combat::BloodTipRecycler bloodTipRecycler;
     // Spent enemy projectiles and drop markers, waiting to be fired again as fresh copies.
     combat::EnemyBulletRecycler enemyBulletRecycler;
     // The exclamation-mark word, loaded at start.
@@ -202,6 +205,7 @@ public:
     eng::Node* projectileParent() override { return bulletNode.get(); }
     const std::vector<std::vector<eng::Ref<eng::Node>>>& danmuPools() const override { return bulletPool; }
     combat::DanmuRecycler& spareDanmu() override { return danmuRecycler; }
+    combat::BloodTipRecycler& spareTips() override { return bloodTipRecycler; }
     combat::EnemyBulletRecycler& spareEnemyBullets() override { return enemyBulletRecycler; }
     const eng::Node* markTemplate() const override { return tanhao; }
     const eng::Node* selfEsteemTipTemplate() const override { return bloodTip; }

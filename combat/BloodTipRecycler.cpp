@@ -1,0 +1,51 @@
+#include "combat/BloodTipRecycler.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Text.h"
+
+namespace danmu::combat {
+
+eng::Node* BloodTipRecycler::take(const eng::Node& templ, eng::Node& parent, eng::Vec2 pos) {
+    eng::Scene& scene = *parent.scene();
+    while (!spares_.empty()) {
+        eng::Node* tip = spares_.back().get();
+        spares_.pop_back();
+        if (!tip || tip->isDestroying() || tip->scene() != &scene) continue;
+        tip->setParent(&parent);
+        tip->setAsLastSibling();
+        tip->copyTransform(templ);
+        tip->setAnchoredPosition(pos);
+        tip->setActive(templ.activeSelf());
+        // The label as the template has it: its fade left it transparent.
+        auto* label = tip->getComponentInChildren<eng::Text>();
+        const auto* model = templ.getComponentInChildren<eng::Text>();
+        if (label && model) label->setColor(model->color());
+        return tip;
+    }
+    eng::Node* made = scene.instantiate(templ, &parent);
+    made->setAnchoredPosition(pos);
+    return made;
+}
+
+void BloodTipRecycler::giveBack(eng::Node& tip) {
+    // Its float and fade stop where they are (they would end this step anyway).
+    eng::TweenManager& tweens = tip.scene()->tweens();
+    tweens.killTweensOf(tip);
+    if (auto* label = tip.getComponentInChildren<eng::Text>()) tweens.killTweensOf(*label);
+    eng::Node* combatant = tip.parent();
+    if (!combatant || !combatant->parent()) {
+        tip.destroy();
+        return;
+    }
+    if (!shelf_ || shelf_->isDestroying() || shelf_->scene() != tip.scene()) {
+        eng::Node* home = combatant->parent()->parent() ? combatant->parent()->parent() : combatant->parent();
+        shelf_ = tip.scene()->createNode("spareTips", home);
+        shelf_->setActive(false);
+    }
+    tip.setParent(shelf_.get());
+    spares_.emplace_back(&tip);
+}
+
+}  // namespace danmu::combat
