@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/input/PadMappings.h"
 #include "engine/input/SdlInputPump.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
@@ -71,6 +72,7 @@ constexpr const char* kUsage =
     "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
     "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
     "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
+    "  --version           the game's version\n"
     "  --help              this text\n";
 
 // Parse the command line; nothing (and a message on stderr) when it is wrong.
@@ -88,6 +90,9 @@ std::optional<Options> parse(int argc, char** argv) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("danmu %s\n", DANMU_VERSION);
             std::exit(0);
         } else if (a == "--headless") {
             o.headless = true;
@@ -154,6 +159,20 @@ std::optional<Options> parse(int argc, char** argv) {
         }
     }
     return o;
+}
+
+// Start SDL's game-controller layer with its own mappings, SDL_GAMECONTROLLERCONFIG's and the
+// player's file in the data folder.
+void startPads(const std::filesystem::path& dataFolder) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        eng::Log::warn(std::string("pads: SDL's game controllers do not start: ") + SDL_GetError());
+        return;
+    }
+    std::string error;
+    const int added = eng::PadMappings::addUserFile(dataFolder, error);
+    if (added < 0) eng::Log::warn("pads: " + error);
+    else if (added > 0) eng::Log::info("pads: " + std::to_string(added) + " mapping(s) from " +
+                                       eng::PadMappings::kFileName);
 }
 
 // Sleep for this many seconds (nothing for none).
@@ -254,6 +273,9 @@ int GameApp::main(int argc, char** argv) {
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdlQuit;
+    // Pads in a window (headless runs take theirs from the automation); the game plays on
+    // without them when the system has none to give.
+    if (!o.headless) startPads(dataFolder);
 
     eng::PlatformProfile platformProfile =
         o.platform == "phone" ? eng::PlatformProfile::Phone : eng::PlatformProfile::Desktop;
@@ -271,6 +293,7 @@ int GameApp::main(int argc, char** argv) {
 
     GameSession::Config config;
     config.assets = o.assets ? *o.assets : GameSession::findAssets(argv[0]);
+    eng::Log::info("danmu " DANMU_VERSION ": assets from " + config.assets.string());
     config.dataFolder = dataFolder;
     config.profile = platformProfile;
     config.screen = window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};

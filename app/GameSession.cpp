@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <SDL.h>
+
 #include <stdexcept>
 
 #include "combat/bullet.h"
@@ -85,10 +87,18 @@ std::filesystem::path GameSession::findAssets(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory("assets/config", ec)) return "assets";
-    if (argv0) {
-        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
-        for (const fs::path& p : {exe / "assets", exe.parent_path() / "assets"})
-            if (fs::is_directory(p / "config", ec)) return p;
+    // The program's own folder: SDL knows it however the program was started (from PATH too).
+    fs::path exe;
+    if (char* base = SDL_GetBasePath()) {
+        exe = base;
+        SDL_free(base);
+    } else if (argv0) {
+        exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+    }
+    if (!exe.empty()) {
+        // A build tree, a copied folder, or the install prefix (bin/ beside share/danmu/).
+        for (const fs::path& p : {exe / "assets", exe.parent_path() / "assets", exe / DANMU_ASSETS_FROM_BIN})
+            if (fs::is_directory(p / "config", ec)) return fs::weakly_canonical(p, ec);
     }
     return fs::path(DANMU_SOURCE_DIR) / "assets";
 }

@@ -62,7 +62,8 @@ public:
     Settings& settings() { return *settings_; }
     startControl* title() const { return title_; }
 
-    // Where the shipped resources are: ./assets, next to the program, or the source tree.
+    // Where the shipped resources are: ./assets, next to the program, under its install prefix
+    // (share/danmu/assets beside bin/), or the source tree.
     static std::filesystem::path findAssets(const char* argv0);
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "combat/CombatRun.h"
 #include "combat/player.h"
@@ -19,6 +20,8 @@ constexpr float kStickDeadZone = 10.0f;
 constexpr float kStickBand = 100.0f;
 // A right knob this far from its stick's centre aims at the arena's edge.
 constexpr float kAimReach = 200.0f;
+// A pad's right stick puts the aiming point this far from the creator (interface units).
+constexpr float kPadAimDistance = 220.0f;
 // Each diagonal component is the walking speed divided by this.
 constexpr float kDiagonal = 1.414f;
 
@@ -61,12 +64,8 @@ Stick stick(player& p, const BattleControls& screen, int which) {
                                : Stick{screen.stick[1], screen.knob[1], p.pointRight, p.pointRightState};
 }
 
-// Walk the way the left knob points, or stand within its dead zone.
+// Walk at full speed the way a stick points (outside its dead zone).
 void walkTowards(player& p, eng::Vec2 offset) {
-    if (offset.length() <= kStickDeadZone) {
-        p.standStill();
-        return;
-    }
     const float angle = std::atan2(offset.y, offset.x);
     const float quarter = std::numbers::pi_v<float> / 2.0f;
     p.turnFigure(!(angle >= -quarter && angle < quarter));
@@ -81,9 +80,19 @@ void aimTowards(player& p, eng::Vec2 offset, const BattleControls& screen) {
     p.shotPos = {offset.x / kAimReach * arena.x * 0.5f, offset.y / kAimReach * arena.y * 0.5f};
 }
 
+// A point on screen as an aiming point: its place in the arena, in interface units (the marker's
+// anchored position there). Nothing without a marker in the arena.
+std::optional<eng::Vec2> aimingPoint(const BattleControls& screen, eng::Vec2 world) {
+    if (!screen.aimMarker || !screen.aimMarker->parent()) return std::nullopt;
+    const eng::Node& marker = *screen.aimMarker;
+    const eng::Vec2 anchorReference = marker.localPosition() - marker.anchoredPosition();
+    return marker.parent()->worldToLocal(world) - anchorReference;
+}
+
 }  // namespace
 
 void PlayerInput::desktop(player& p, const eng::Input& in, const BattleControls& screen) {
+    const eng::Vec2 walkStick = in.pads().stick(eng::PadStick::Left);
     const bool d = in.held(eng::Key::D), a = in.held(eng::Key::A);
     const bool w = in.held(eng::Key::W), s = in.held(eng::Key::S);
     if (d || a || w || s) {
@@ -103,15 +112,23 @@ void PlayerInput::desktop(player& p, const eng::Input& in, const BattleControls&
             p.moveSpeedTrueY = sign(p.moveSpeedTrueY) * p.trueMoveSpeed / kDiagonal;
         }
         p.walkOn();
+    } else if (walkStick.length() > 0.0f) {
+        // The keys win over a pad's left stick; past its dead zone the stick walks.
+        walkTowards(p, walkStick);
     } else {
         p.standStill();
     }
-    // Aim where the pointer is: its place in the arena, in interface units.
-    if (screen.aimMarker && screen.aimMarker->parent()) {
-        eng::Node& marker = *screen.aimMarker;
-        const eng::Vec2 anchorReference = marker.localPosition() - marker.anchoredPosition();
-        p.shotPos = marker.parent()->worldToLocal(in.pointer()) - anchorReference;
+    // A pad's right stick aims in its direction, a comfortable distance from the creator; let
+    // go, the aim stays until the stick or the pointer moves. Without a pad the pointer aims.
+    const eng::Vec2 aimStick = in.pads().stick(eng::PadStick::Right);
+    std::optional<eng::Vec2> aim;
+    if (aimStick.length() > 0.0f) {
+        if (auto from = aimingPoint(screen, p.node()->worldPosition()))
+            aim = *from + aimStick.normalized() * kPadAimDistance;
+    } else if (!in.pads().connected() || in.pointerMoved()) {
+        aim = aimingPoint(screen, in.pointer());
     }
+    if (aim) p.shotPos = *aim;
 }
 
 void PlayerInput::phone(player& p, const eng::Input& in, const BattleControls& screen, float screenWidth) {
@@ -139,8 +156,10 @@ void PlayerInput::phone(player& p, const eng::Input& in, const BattleControls& s
             // The knob follows the finger: the left one walks, the right one aims.
             const int which = p.touchleft[i] ? kWalkStick : kAimStick;
             p.contentPosition = stick(p, screen, which).follow(t.position, p.contentPosition);
-            if (which == kWalkStick) walkTowards(p, p.contentPosition);
-            else aimTowards(p, p.contentPosition, screen);
+            if (which == kWalkStick) {
+                if (p.contentPosition.length() <= kStickDeadZone) p.standStill();
+                else walkTowards(p, p.contentPosition);
+            } else aimTowards(p, p.contentPosition, screen);
             // A finger leaving its half lets go of both sticks.
             if ((p.touchleft[i] && x > leftEdge) || (!p.touchleft[i] && x < rightEdge)) releaseSticks(p, screen);
         } else if (t.phase == eng::TouchPhase::Ended) {

@@ -11,11 +11,12 @@ class player;
 struct BattleControls;
 
 // The creator's steering and aiming from what the player holds: W, A, S, D and the pointer on
-// the desktop, the two touch sticks on a phone. It writes the creator's steering velocity,
+// the desktop (and a pad's sticks when one is plugged in), the two touch sticks on a phone. It writes the creator's steering velocity,
 // facing, walking flag and aiming point; the creator moves and aims from them.
 class PlayerInput {
 public:
-    // Steering and aiming from the keys and the pointer.
+    // Steering and aiming from the keys and the pointer, or a pad's left stick (walks when no
+    // key does) and right stick (aims a fixed distance from the creator in its direction).
     static void desktop(player& p, const eng::Input& in, const BattleControls& screen);
     // Steering and aiming from the two touch sticks; screenWidth in pixels.
     static void phone(player& p, const eng::Input& in, const BattleControls& screen, float screenWidth);

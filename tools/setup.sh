@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libssl-dev libfontconfig-dev
   fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream
 )
 
 missing=()

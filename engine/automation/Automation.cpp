@@ -89,7 +89,8 @@ MouseButton buttonOf(const std::string& name) {
 constexpr const char* kVerbs =
     "step [N] | seconds S | until PATH exists|gone|active|inactive [TIMEOUT] | key down|up|press NAME | "
     "pointer X Y | mouse down|up [BUTTON] | click X Y [BUTTON] | click-node PATH | "
-    "touch begin|move|end|cancel ID [X Y] | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
+    "touch begin|move|end|cancel ID [X Y] | pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | "
+    "pad button down|up|press NAME [ID] | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
     "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
     "timescale X | time | store [KEY] | screenshot FILE | help | quit";
 
@@ -139,6 +140,53 @@ void Automation::clickAnswer(Vec2 at, int button, json& out) {
         if (const Node* n = hooks_.hit(at.x, at.y)) hit = NodePath::of(*n);
     click(at.x, at.y, button);
     if (hooks_.hit) out["hit"] = std::move(hit);
+}
+
+void Automation::padCommand(const std::vector<std::string>& w, json& out) {
+    Input& in = scene_.input();
+    const std::string how = w.size() > 1 ? w[1] : std::string();
+    auto padId = [&](size_t i) { return w.size() > i ? integer(w, i, "ID", 0, 1'000'000) : 0; };
+    if (how == "plug" || how == "unplug") {
+        expectCount(w, 2, 3, "pad plug|unplug [ID]");
+        const int id = padId(2);
+        if (how == "plug") {
+            if (!in.pads().plugged(id) && in.pads().count() >= Gamepads::kMaxPads)
+                throw BadCommand{"pad: already " + std::to_string(Gamepads::kMaxPads) + " pads plugged in"};
+            in.padPlug(id);
+        } else {
+            in.padUnplug(id);
+        }
+    } else if (how == "stick") {
+        expectCount(w, 5, 6, "pad stick left|right X Y [ID]");
+        if (w[2] != "left" && w[2] != "right") throw BadCommand{"pad: stick: expected left or right"};
+        const double x = number(w, 3, "X"), y = number(w, 4, "Y");
+        if (std::abs(x) > 1 || std::abs(y) > 1) throw BadCommand{"pad: stick: X and Y run from -1 to 1"};
+        const int id = padId(5);
+        if (!in.pads().plugged(id)) throw BadCommand{"pad: no pad " + std::to_string(id) + " plugged in"};
+        const bool left = w[2] == "left";
+        in.padAxis(id, left ? PadAxis::LeftX : PadAxis::RightX, static_cast<float>(x));
+        in.padAxis(id, left ? PadAxis::LeftY : PadAxis::RightY, static_cast<float>(y));
+    } else if (how == "button") {
+        expectCount(w, 4, 5, "pad button down|up|press NAME [ID]");
+        auto button = padButtonFromName(w[3]);
+        if (!button) throw BadCommand{"pad: unknown button '" + w[3] + "'"};
+        const int id = padId(4);
+        if (!in.pads().plugged(id)) throw BadCommand{"pad: no pad " + std::to_string(id) + " plugged in"};
+        if (w[2] == "down") in.padButtonDown(id, *button);
+        else if (w[2] == "up") in.padButtonUp(id, *button);
+        else if (w[2] == "press") {
+            in.padButtonDown(id, *button);
+            scene_.step();
+            in.padButtonUp(id, *button);
+            scene_.step();
+        } else throw BadCommand{"pad: button: expected down, up or press, got '" + w[2] + "'"};
+    } else if (w.size() != 1) {
+        throw BadCommand{"usage: pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | pad button down|up|press NAME [ID]"};
+    }
+    // Every form answers what the game reads of the pads now.
+    out["pads"] = in.pads().count();
+    out["left"] = vec(in.pads().stick(PadStick::Left));
+    out["right"] = vec(in.pads().stick(PadStick::Right));
 }
 
 json Automation::nodeState(const Node& n) {
@@ -272,6 +320,8 @@ json Automation::run(const std::vector<std::string>& w) {
             else if (how == "end") scene_.input().touchEnd(id, p);
             else throw BadCommand{"touch: expected begin, move, end or cancel"};
         }
+    } else if (verb == "pad") {
+        padCommand(w, out);
     } else if (verb == "get") {
         expectCount(w, 2, 2, "get PATH");
         out.update(nodeState(*node(w[1])));

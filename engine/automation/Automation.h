@@ -74,6 +74,8 @@ private:
     void failedHandlers(nlohmann::json& answer, const std::string& verb);
     // Press and release at a point: the mouse on the desktop profile, a finger on the phone's.
     void click(float x, float y, int button);
+    // The "pad" verb: plug, unplug and move a virtual pad (by id, 0 unless told).
+    void padCommand(const std::vector<std::string>& words, nlohmann::json& out);
     // A click at a point, answered with the topmost node hit, read before the click can end it.
     void clickAnswer(Vec2 at, int button, nlohmann::json& out);
 

@@ -16,7 +16,10 @@ void Input::keyUp(Key key) {
     s.held = false;
 }
 
-void Input::pointerMove(Vec2 position) { pointer_ = position; }
+void Input::pointerMove(Vec2 position) {
+    if (!(position == pointer_)) pointerMoved_ = true;
+    pointer_ = position;
+}
 
 void Input::buttonDown(MouseButton button) {
     State& s = buttons_[static_cast<size_t>(button)];
@@ -68,6 +71,36 @@ void Input::touchCancel(int id) {
     if (Touch* t = findTouch(id)) t->phase = TouchPhase::Canceled;
 }
 
+void Input::padPlug(int pad) { pads_.plug(pad); }
+
+void Input::padUnplug(int pad) {
+    if (!pads_.unplug(pad)) return;
+    // Start held on the pad that left lets go of Escape.
+    if (escapeFromPad_ && !pads_.held(PadButton::Start)) {
+        escapeFromPad_ = false;
+        keyUp(Key::Escape);
+    }
+}
+
+void Input::padAxis(int pad, PadAxis axis, float value) { pads_.axis(pad, axis, value); }
+
+void Input::padButtonDown(int pad, PadButton button) {
+    if (!pads_.plugged(pad)) return;
+    pads_.buttonDown(pad, button);
+    if (button == PadButton::Start && !held(Key::Escape)) {
+        escapeFromPad_ = true;
+        keyDown(Key::Escape);
+    }
+}
+
+void Input::padButtonUp(int pad, PadButton button) {
+    pads_.buttonUp(pad, button);
+    if (button == PadButton::Start && escapeFromPad_ && !pads_.held(PadButton::Start)) {
+        escapeFromPad_ = false;
+        keyUp(Key::Escape);
+    }
+}
+
 void Input::releaseAll() {
     for (size_t i = 0; i < keys_.size(); ++i)
         if (keys_[i].held) keyUp(static_cast<Key>(i));
@@ -75,11 +108,15 @@ void Input::releaseAll() {
         if (buttons_[i].held) buttonUp(static_cast<MouseButton>(i));
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+    pads_.releaseAll();
+    escapeFromPad_ = false;
 }
 
 void Input::endStep() {
     for (auto& s : keys_) s.pressed = s.released = false;
     for (auto& s : buttons_) s.pressed = s.released = false;
+    pointerMoved_ = false;
+    pads_.endStep();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

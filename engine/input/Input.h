@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Vec2.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Key.h"
 
 namespace eng {
@@ -32,6 +33,13 @@ public:
     void touchMove(int id, Vec2 position);
     void touchEnd(int id, Vec2 position);
     void touchCancel(int id);
+    // Pads by the id their device gives them. A pad's Start is the Escape key: held while
+    // Start is held, pressed in the step Start goes down.
+    void padPlug(int pad);
+    void padUnplug(int pad);
+    void padAxis(int pad, PadAxis axis, float value);
+    void padButtonDown(int pad, PadButton button);
+    void padButtonUp(int pad, PadButton button);
     // Forget everything held (focus lost).
     void releaseAll();
 
@@ -45,6 +53,12 @@ public:
     bool buttonReleased(MouseButton b) const { return buttons_[static_cast<size_t>(b)].released; }
     const std::vector<Touch>& touches() const { return touches_; }
     const Touch* touch(int id) const;
+    // The pointer moved in this step.
+    bool pointerMoved() const { return pointerMoved_; }
+    const Gamepads& pads() const { return pads_; }
+    // The player asks for the pause menu in this step: Escape (or a pad's Start) went down,
+    // or a pad was pulled out.
+    bool pauseAsked() const { return pressed(Key::Escape) || pads_.lost(); }
 
     // The scene brackets each step with these.
     void beginStep() {}
@@ -62,6 +76,10 @@ private:
     std::array<State, static_cast<size_t>(Key::Count)> keys_{};
     std::array<State, 3> buttons_{};
     Vec2 pointer_;
+    bool pointerMoved_ = false;
+    Gamepads pads_;
+    // Escape is held because a pad's Start is (and the keyboard's Escape is not).
+    bool escapeFromPad_ = false;
     std::vector<Touch> touches_;
 };
 

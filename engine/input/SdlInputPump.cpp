@@ -22,11 +22,69 @@ std::optional<MouseButton> buttonOf(Uint8 sdlButton) {
     }
 }
 
+std::optional<PadButton> padButtonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+// SDL's stick axes run from -32768 to 32767 with y down; ours from -1 to 1 with y up.
+std::optional<std::pair<PadAxis, float>> padAxisOf(Uint8 sdlAxis, Sint16 value) {
+    const float v = std::max(-1.0f, static_cast<float>(value) / 32767.0f);
+    switch (sdlAxis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return std::pair{PadAxis::LeftX, v};
+        case SDL_CONTROLLER_AXIS_LEFTY: return std::pair{PadAxis::LeftY, -v};
+        case SDL_CONTROLLER_AXIS_RIGHTX: return std::pair{PadAxis::RightX, v};
+        case SDL_CONTROLLER_AXIS_RIGHTY: return std::pair{PadAxis::RightY, -v};
+        default: return std::nullopt;  // the triggers steer nothing yet
+    }
+}
+
 Vec2 point(Sint32 x, Sint32 y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 }  // namespace
 
 SdlInputPump::SdlInputPump(Input& input, const Platform& platform, const Window* window)
     : input_(input), platform_(platform), window_(window), mapping_(window ? window->mapping() : ScreenMapping()) {}
+
+SdlInputPump::~SdlInputPump() {
+    for (auto& [id, controller] : pads_) SDL_GameControllerClose(controller);
+}
+
+void SdlInputPump::openPad(int deviceIndex) {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) || !SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (auto& pad : pads_)
+        if (pad.first == id) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) return;
+    pads_.emplace_back(id, controller);
+    input_.padPlug(id);
+}
+
+void SdlInputPump::closePad(SDL_JoystickID id) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (it->first != id) continue;
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+        input_.padUnplug(id);
+        return;
+    }
+}
 
 void SdlInputPump::pump() {
     SDL_Event event;
@@ -86,6 +144,21 @@ void SdlInputPump::handle(const SDL_Event& event) {
             if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) handleFinger(event.tfinger);
             break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+        // A joystick that gains its mapping only after it was plugged in comes as a joystick.
+        case SDL_JOYDEVICEADDED: openPad(event.jdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED: openPad(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closePad(event.cdevice.which); break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (auto axis = padAxisOf(event.caxis.axis, event.caxis.value))
+                input_.padAxis(event.caxis.which, axis->first, axis->second);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = padButtonOf(event.cbutton.button)) {
+                if (event.type == SDL_CONTROLLERBUTTONDOWN) input_.padButtonDown(event.cbutton.which, *b);
+                else input_.padButtonUp(event.cbutton.which, *b);
+            }
+            break;
         default: break;
     }
 }

@@ -281,3 +281,49 @@ TEST_F(Movement, TheFigureStaysInsideTheArena) {
         }
     }
 }
+
+TEST_F(Movement, APadsSticksWalkAndAimBesideTheKeysAndPointer) {
+    start(eng::PlatformProfile::Desktop);
+    input().padPlug(7);
+    struct Case { eng::Vec2 leftStick; std::initializer_list<eng::Key> keys; float vx, vy; };
+    const Case cases[] = {
+        {{1, 0}, {}, 300, 0},                       // pushed to the rim: the full walking speed
+        {{0, -0.5f}, {}, 0, -300},                  // half way still walks at full speed
+        {{0.1f, 0.15f}, {}, 0, 0},                  // a worn stick resting off centre stands still
+        {{-1, 0}, {eng::Key::D}, 300, 0},           // the keys win over the stick
+    };
+    for (const Case& c : cases) {
+        hold(c.keys);
+        input().padAxis(7, eng::PadAxis::LeftX, c.leftStick.x);
+        input().padAxis(7, eng::PadAxis::LeftY, c.leftStick.y);
+        step();
+        SCOPED_TRACE(testing::Message() << "stick " << c.leftStick.x << "," << c.leftStick.y);
+        EXPECT_NEAR(velocity().x, c.vx, 0.1f);
+        EXPECT_NEAR(velocity().y, c.vy, 0.1f);
+    }
+    hold({});
+    input().padAxis(7, eng::PadAxis::LeftX, 0);
+    input().padAxis(7, eng::PadAxis::LeftY, 0);
+
+    // The right stick puts the marker a fixed distance from the creator, whatever its push.
+    for (eng::Vec2 aim : {eng::Vec2{0, 1}, eng::Vec2{-0.5f, -0.5f}}) {
+        input().padAxis(7, eng::PadAxis::RightX, aim.x);
+        input().padAxis(7, eng::PadAxis::RightY, aim.y);
+        step();
+        const eng::Vec2 d = fc->shotNode->worldPosition() - p->node()->worldPosition();
+        EXPECT_NEAR(d.length(), 220.0f * run->scene().canvasScale(), 0.5f);
+        EXPECT_NEAR(d.angle(), aim.angle(), 0.5f);
+        EXPECT_NEAR(p->angel, aim.angle(), 0.5f);
+    }
+    // Let go, the aim stays where it was; the pointer takes it back once it moves.
+    const eng::Vec2 kept = p->shotPos;
+    input().padAxis(7, eng::PadAxis::RightX, 0);
+    input().padAxis(7, eng::PadAxis::RightY, 0);
+    step();
+    step();
+    EXPECT_EQ(p->shotPos, kept);
+    input().pointerMove({1000, 500});
+    step();
+    EXPECT_NEAR(fc->shotNode->worldPosition().x, 1000.0f, 0.5f);
+    EXPECT_NEAR(fc->shotNode->worldPosition().y, 500.0f, 0.5f);
+}
