@@ -53,7 +53,7 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
 GameSession::~GameSession() { scene_.reset(); }
 
 startControl* GameSession::buildTitle() {
-    const eng::Node* tmpl = store_->templateNode("title");
+    const eng::Node* tmpl = store_->templateNode("titleScreen");
     if (!tmpl) throw std::runtime_error("the title scene template is missing from " + store_->root().string());
     eng::Node* node = scene_->instantiate(*tmpl, nullptr);
     title_ = node->getComponent<startControl>();
