@@ -14,6 +14,7 @@
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
 #include "engine/resource/SpriteSource.h"
+#include "run/buff.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
 
@@ -31,6 +32,7 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     registry_.add<combat::enemy>();
     registry_.add<combat::enemyBullet>();
     registry_.add<combat::npc>();
+    registry_.add<run::buff>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());

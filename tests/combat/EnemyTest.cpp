@@ -11,6 +11,7 @@
 #include "engine/core/Angles.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "tests/run/RunSession.h"
 
@@ -350,9 +351,15 @@ TEST_F(Fight, TheLastDeathPaysAndClearsTheRoom) {
     step(eng::Scene::stepsFor(0.5));
     EXPECT_GE(fc->like, 54);
     EXPECT_LE(fc->like, 64);
-    // 2 s after the death the arena is reset and, behind the curtain, the next room begins.
+    // 2 s after the death the arena is reset and, behind the curtain, the buff choice opens;
+    // leaving it begins the next room.
     step(eng::Scene::stepsFor(2.0));
     EXPECT_FALSE(p->moveState);
+    step(eng::Scene::stepsFor(1.0));
+    ASSERT_TRUE(fc->choiceView.open());
+    EXPECT_FALSE(fc->isInBattle);
+    EXPECT_EQ(fc->room, roomBefore);
+    fc->choiceView.button->getComponent<eng::Button>()->press();
     step(eng::Scene::stepsFor(1.0));
     EXPECT_EQ(fc->room, roomBefore + 1);
     EXPECT_FALSE(fc->enemyGroupNow.empty());
