@@ -16,6 +16,7 @@
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
 #include "engine/resource/SpriteSource.h"
+#include "run/buff.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
 
@@ -33,6 +34,7 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     registry_.add<combat::enemy>();
     registry_.add<combat::enemyBullet>();
     registry_.add<combat::npc>();
+    registry_.add<run::buff>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());
@@ -55,7 +57,7 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
 GameSession::~GameSession() { scene_.reset(); }
 
 startControl* GameSession::buildTitle() {
-    const eng::Node* tmpl = store_->templateNode("title");
+    const eng::Node* tmpl = store_->templateNode("titleScreen");
     if (!tmpl) throw std::runtime_error("the title scene template is missing from " + store_->root().string());
     eng::Node* node = scene_->instantiate(*tmpl, nullptr);
     title_ = node->getComponent<startControl>();

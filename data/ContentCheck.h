@@ -35,8 +35,9 @@ class GameData;
 class ContentCheck {
 public:
     // The templates the game loads by name.
-    static constexpr std::string_view kTemplates[] = {"title",  "mainGame", "player",  "bullet",   "word",
-                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage", "npc"};
+    static constexpr std::string_view kTemplates[] = {"titleScreen", "mainGame", "player",  "bullet",   "word",
+                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage", "npc",
+                                                      "buff",     "event",  "title",   "button"};
     // The sounds the game plays by name; each must be in voicePool.
     static constexpr std::string_view kSounds[] = {
         "click",  "commonBattle", "bossBattle", "startBgm", "win",      "loss",        "walk", "longDanmu",

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/routine/Waits.h"
+#include "engine/ui/CanvasGroup.h"
 #include "run/fightControl.h"
 
 namespace danmu {
@@ -48,16 +49,25 @@ eng::Routine fightControl::roomClear(eng::Ref<fightControl> self) {
     self->resetArena();
     self->tools->loadBlack(
         [self] {
-            // The buff choice (chooseAbuff(0)) arrives with the buffs; until then a cleared room
-            // leads straight to the next room, or to the next station after its boss.
-            if (self) self->leaveClearedRoom();
+            if (self) self->chooseAbuff(0);
         },
         false);
 }
 
 void fightControl::leaveClearedRoom() {
-    if (room >= kBossRoom) setMission();
-    else setRoom();
+    if (room >= kBossRoom) {
+        setMission();
+    } else if (nextRoomIsBoss()) {
+        // The boss warning on the banner, then the boss room.
+        if (auto* banner = bigTitle ? bigTitle->getComponent<eng::CanvasGroup>() : nullptr) banner->setAlpha(1.0f);
+        if (bigTitleText) bigTitleText->setText("！！强敌来袭！！");
+        eng::Ref<fightControl> self(this);
+        startRoutine(fadeBigTitle([self] {
+            if (self) self->setRoom();
+        }));
+    } else {
+        setRoom();
+    }
 }
 
 void fightControl::resetArena() {

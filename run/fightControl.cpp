@@ -211,12 +211,11 @@ void fightControl::newRunContinuation(int mode) {
             setMission();
             return;
         }
-        std::vector<int> list = stageBuffList(stepNum);
-        // The announcement of this list (showEnemyNewBuff, granting it to the enemies before its
-        // callback starts the first station) arrives with the enemy buffs; until then the first
-        // station starts at once.
-        (void)list;
-        setMission();
+        // The stage's enemy buffs, granted when the player confirms them; then the first station.
+        eng::Ref<fightControl> self(this);
+        showEnemyNewBuff(stageBuffList(stepNum), [self] {
+            if (self) self->setMission();
+        }, true);
     } catch (const std::exception&) {
         // A failure while the run starts leaves it where it stopped.
     }
@@ -255,7 +254,8 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
     setPlayer(baseNum);
     playerNow->attr = saved;
 
-    // 4. Reopening the saved buff choice (chooseAbuff(1)) arrives with the buff choice.
+    // 4. The saved buff choice, at the free price again.
+    chooseAbuff(1);
 
     // 5. The displays.
     playerNow->showBlood();
@@ -336,11 +336,25 @@ eng::Routine fightControl::stationStart(eng::Ref<fightControl> self) {
     // The banner holds for 1.5 s and starts to fade.
     co_await self->fadeBigTitle({});
     if (!self) co_return;
-    // From the second station on, the station's enemy buffs (and in endless mode a second
-    // announcement every four stations) arrive with the enemy buffs, before the first room.
-    // The station's first room.
-    self->room = 0;
-    self->setRoom();
+    // The station's first room, from the second station on after its enemy buffs (in endless
+    // mode twice every four stations).
+    DelegateDone firstRoom = [self] {
+        if (!self) return;
+        self->room = 0;
+        self->setRoom();
+    };
+    if (self->station == 1) {
+        firstRoom();
+        co_return;
+    }
+    DelegateDone next = firstRoom;
+    if (self->isEndless() && self->station % 4 == 1)
+        next = [self, firstRoom] {
+            if (!self) return;
+            self->showEnemyNewBuff(self->stationBuffList(), firstRoom, false);
+            self->tools->showTips("无尽模式每四站的二次增益！", self->node());
+        };
+    self->showEnemyNewBuff(self->stationBuffList(), next, false);
 }
 
 std::pair<int, int> fightControl::drawBuildGroup() {

@@ -18,6 +18,8 @@
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Text.h"
+#include "run/BuffChoiceView.h"
+#include "run/EnemyBuffView.h"
 #include "run/RunHost.h"
 #include "run/RunMode.h"
 #include "ui/Tools.h"
@@ -156,6 +158,10 @@ public:
     std::vector<int> chooseBuffList = std::vector<int>(3, 0);
     // The events hidden under those cards, -1 for none.
     std::vector<int> eventId = std::vector<int>(3, 0);
+    // The open buff choice, if any.
+    BuffChoiceView choiceView;
+    // The open enemy-buff announcement, if any.
+    EnemyBuffView enemyBuffView;
 
     // Start the run: mode is a RunMode (-1 continues the saved run, 0 stage mode, 1 endless); sn is
     // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
@@ -226,6 +232,25 @@ public:
     void startFly(eng::Vec2 startPos, FlyPay pay, int num) override;
     // The room was cleared: the won end after the fourth stage boss, or the buff choice.
     void endAMission() override;
+    // Grant buff b to the creator (target 0) or the enemy side (any other): a card flies from the
+    // world position startPos into the pause button, shrinking (showType 0) or first popping up
+    // (any other), and the buff goes into its side's pack; the creator's takes its effect at once
+    // and keeps only buffs of type 0. Returns the flying card.
+    eng::Node* addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType);
+    // Count one more of buff id in a pack: its entry's count, or a new entry [id, 1] at the end.
+    static void addToPack(std::vector<std::vector<int>>& pack, int id);
+    // Open the buff choice after a room: type 0 draws three cards and their events, 1 shows the
+    // stored ones (a continued run), at the free price. The run is saved once it is open.
+    void chooseAbuff(int type);
+    // Announce the enemy side's new buffs (ids of the buff table, repeats allowed) in a row of
+    // cards; "好吧" grants them and calls callback. allRand leaves the frame hidden.
+    void showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand);
+    // Open random event id as a dialog of its one or two answers.
+    void showEvent(int id);
+    // An event's story with its placeholders filled from its first answer for base self-esteem b.
+    static std::string eventText(const danmu::events& e, int b);
+    // Apply one answer of an event: its price, then, unless the price killed, its reward.
+    void applyEventChoice(const std::vector<std::vector<int>>& choice);
     // Tear the arena down: every enemy, projectile, building and neutral character, the player
     // and the touch sticks.
     void destroyAll();
@@ -252,8 +277,22 @@ private:
     // Clean the arena between rooms: the creator stops, the sticks let go, and what the room
     // left (neutral characters, projectiles, buildings) goes.
     void resetArena();
-    // After a cleared room: the next room, or the next station after a boss.
+    // After a cleared room: the next room, the boss warning and boss room, or the next station
+    // after a boss.
     void leaveClearedRoom();
+    // The flying card of addBuff: it moves into the pause button after delay and goes at life.
+    static eng::Routine buffFlight(eng::Ref<eng::Node> card, eng::Ref<eng::Node> goal, float delay, float life);
+    // A buff choice's pieces: a card at position i taken, an event card opened, the choice left.
+    void takeChoiceCard(size_t i);
+    void openEventCard(size_t i);
+    void leaveChoice();
+    // A piece of a panel (choice, announcement) from its template under this node at an anchored
+    // position, its button calling onClick when one is given.
+    eng::Node* placePanelPiece(std::string_view name, eng::Vec2 at, std::function<void()> onClick);
+    // Confirm the open enemy-buff announcement.
+    void confirmEnemyBuffs();
+    // An enemy buff list of a station: 102, 103 and two drawn bad buffs.
+    std::vector<int> stationBuffList();
     bool onDesktop() const;
 };
 

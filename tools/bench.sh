@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh >&2
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDANMU_WERROR=ON -DDANMU_BENCH=ON >/dev/null
-benches=(bench_projectiles bench_danmu bench_render_words bench_startup bench_store_write)
+benches=(bench_projectiles bench_danmu bench_render_words bench_startup bench_store_write bench_buff_panels)
 cmake --build build -j "$(nproc)" --target "${benches[@]}" >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -41,3 +41,4 @@ report "Danmu at the peak (build/bench_danmu)" build/bench_danmu
 report "Drawing (build/bench_render_words)" build/bench_render_words
 report "Start-up (build/bench_startup)" build/bench_startup
 report "Save store (build/bench_store_write)" build/bench_store_write
+report "Buff panels (build/bench_buff_panels)" build/bench_buff_panels

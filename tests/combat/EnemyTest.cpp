@@ -15,6 +15,7 @@
 #include "engine/physics/ProjectileCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "tests/run/RunSession.h"
 
@@ -371,9 +372,15 @@ TEST_F(Fight, TheLastDeathPaysAndClearsTheRoom) {
     step(eng::Scene::stepsFor(0.5));
     EXPECT_GE(fc->like, 54);
     EXPECT_LE(fc->like, 64);
-    // 2 s after the death the arena is reset and, behind the curtain, the next room begins.
+    // 2 s after the death the arena is reset and, behind the curtain, the buff choice opens;
+    // leaving it begins the next room.
     step(eng::Scene::stepsFor(2.0));
     EXPECT_FALSE(p->moveState);
+    step(eng::Scene::stepsFor(1.0));
+    ASSERT_TRUE(fc->choiceView.open());
+    EXPECT_FALSE(fc->isInBattle);
+    EXPECT_EQ(fc->room, roomBefore);
+    fc->choiceView.button->getComponent<eng::Button>()->press();
     step(eng::Scene::stepsFor(1.0));
     EXPECT_EQ(fc->room, roomBefore + 1);
     EXPECT_FALSE(fc->enemyGroupNow.empty());

@@ -85,7 +85,7 @@ TEST_F(Script, DataDirMovesTheSaveTheSettingsAndTheLogAndReloadsTheProfile) {
     EXPECT_EQ((*this)("store diamond")["store"]["diamond"]["value"], 42);
     (*this)("step");
     // The title made again has loaded the second folder's profile, as a fresh start there would.
-    json title = (*this)("inspect title(Clone) startControl");
+    json title = (*this)("inspect titleScreen(Clone) startControl");
     EXPECT_EQ(title["components"][0]["fields"]["diamondNum"], 42);
     EXPECT_TRUE(session->title()->startError().empty()) << session->title()->startError();
     EXPECT_EQ(session->scene().root().childCount(), 1u);  // the old title is gone
@@ -121,10 +121,10 @@ TEST_F(Script, ClickingTheAnswerThatClosesADialogNamesTheAnswer) {
         f.put('\x5a');
     }
     drive(data);
-    ASSERT_TRUE((*this)("exists title(Clone)/dialog(Clone)")["exists"].get<bool>());
-    json click = (*this)("click-node \"title(Clone)/dialog(Clone)/buttonM\"");
+    ASSERT_TRUE((*this)("exists titleScreen(Clone)/dialog(Clone)")["exists"].get<bool>());
+    json click = (*this)("click-node \"titleScreen(Clone)/dialog(Clone)/buttonM\"");
     ASSERT_TRUE(click["ok"].get<bool>()) << click.dump();
-    EXPECT_EQ(click["hit"].get<std::string>().rfind("title(Clone)/dialog(Clone)/buttonM", 0), 0u) << click.dump();
+    EXPECT_EQ(click["hit"].get<std::string>().rfind("titleScreen(Clone)/dialog(Clone)/buttonM", 0), 0u) << click.dump();
     (*this)("step");
-    EXPECT_FALSE((*this)("exists title(Clone)/dialog(Clone)")["exists"].get<bool>());
+    EXPECT_FALSE((*this)("exists titleScreen(Clone)/dialog(Clone)")["exists"].get<bool>());
 }

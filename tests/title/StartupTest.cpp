@@ -193,7 +193,7 @@ TEST_F(Startup, ADamagedSaveIsMovedAsideAndThePlayerIsTold) {
     auto s = start();
     startControl* t = s->title();
     EXPECT_TRUE(t->startError().empty()) << t->startError();
-    EXPECT_NE(s->scene().find("title(Clone)/dialog(Clone)"), nullptr);
+    EXPECT_NE(s->scene().find("titleScreen(Clone)/dialog(Clone)"), nullptr);
     int movedAside = 0;
     for (const auto& e : fs::directory_iterator(data))
         movedAside += e.path().filename().string().find(".damaged-") != std::string::npos;
@@ -343,7 +343,7 @@ TEST_F(Startup, ADamagedBackupBesideAGoodSaveSaysNothingWasLost) {
     flipByte(data / "profile.sav.bak", 100);
     auto s = start();
     EXPECT_EQ(s->title()->diamondNum, 9);
-    eng::Node* des = s->scene().find("title(Clone)/dialog(Clone)/des");
+    eng::Node* des = s->scene().find("titleScreen(Clone)/dialog(Clone)/des");
     ASSERT_NE(des, nullptr);
     const std::string text = des->getComponent<eng::Text>()->text();
     EXPECT_NE(text.find("完好"), std::string::npos) << text;

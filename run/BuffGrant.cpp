@@ -1,0 +1,82 @@
+// The run controller's buff granting: the card that flies into the pause button, the two packs
+// and the creator's effects.
+#include <stdexcept>
+
+#include "combat/EffectCodes.h"
+#include "engine/core/Scene.h"
+#include "engine/routine/Waits.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "run/buff.h"
+#include "run/fightControl.h"
+
+namespace danmu {
+
+namespace {
+// The flying card's times: the pop-up's growth, its rest and its shrink; the flight.
+constexpr float kPopScale = 1.5f;
+constexpr float kPopGrow = 0.5f;
+constexpr float kPopRest = 0.5f;
+constexpr float kShrink = 1.0f;
+constexpr float kFlight = 1.0f;
+}  // namespace
+
+void fightControl::addToPack(std::vector<std::vector<int>>& pack, int id) {
+    for (std::vector<int>& entry : pack)
+        if (!entry.empty() && entry[0] == id) {
+            entry.resize(2, 0);
+            entry[1] += 1;
+            return;
+        }
+    pack.push_back({id, 1});
+}
+
+eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType) {
+    // 1. The card, where the buff comes from.
+    const eng::Node* templ = tools->loadTemplate("buff");
+    if (!templ) throw std::runtime_error("addBuff: there is no template \"buff\"");
+    eng::Node* card = tools->setAObject(templ, node(), startPos);
+    card->setWorldPosition(startPos);
+    auto* face = card->getComponent<run::buff>();
+    if (!face) throw std::runtime_error("addBuff: the template \"buff\" has no buff card");
+    // A flying card takes no pointer.
+    if (auto* hit = card->getComponent<eng::Image>()) hit->setRaycastTarget(false);
+    if (auto* press = card->getComponent<eng::Button>()) press->setInteractable(false);
+
+    // 2. Into the pause button: shrinking at once, or popping up first.
+    eng::TweenManager& tweens = scene()->tweens();
+    eng::Ref<eng::Node> goal = pauseButtonNode;
+    if (showType == 0) {
+        tweens.scaleTo(*card, 0.0f, kShrink);
+        startRoutine(buffFlight(card, goal, 0.0f, kFlight));
+    } else {
+        tweens.sequence(*card)
+            .append(tweens.scaleTo(*card, kPopScale, kPopGrow))
+            .appendInterval(kPopRest)
+            .append(tweens.scaleTo(*card, 0.0f, kShrink));
+        startRoutine(buffFlight(card, goal, kPopGrow + kPopRest, kPopGrow + kPopRest + kFlight));
+    }
+
+    // 3. The enemy side: counted now, taken by every enemy placed from now on.
+    if (target != 0) {
+        face->initBuff(b, this, static_cast<int>(ShowType::Plain), false, 1);
+        addToPack(enemyBuffPack, b.id);
+        return card;
+    }
+    // 4. to 6. The creator: the card, the sound, the pack and the effect.
+    face->initBuff(b, this, static_cast<int>(ShowType::Plain), true, 1);
+    tools->playAudio(node(), 1, "newBuff", false, effectVolume());
+    if (b.type == 0) addToPack(buffPack, b.id);
+    if (playerNow && b.effect.size() >= 2) EffectCodes::applyToPlayer(*playerNow, b.effect[0], b.effect[1]);
+    return card;
+}
+
+eng::Routine fightControl::buffFlight(eng::Ref<eng::Node> card, eng::Ref<eng::Node> goal, float delay, float life) {
+    if (delay > 0.0f) co_await eng::wait(delay);
+    if (!card) co_return;
+    if (goal) card->scene()->tweens().moveWorld(*card, goal->worldPosition(), kFlight);
+    co_await eng::wait(life - delay);
+    if (card) card->destroy();
+}
+
+}  // namespace danmu

@@ -1,0 +1,132 @@
+// The run controller's random events: the story with its numbers, the dialog of one or two
+// answers, and each answer's price and reward.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "run/fightControl.h"
+
+namespace danmu {
+
+namespace {
+
+// What an answer costs, by the code of its first pair.
+enum class EventPrice : int {
+    None = 0,
+    SelfEsteem = 1,
+    MaxSelfEsteem = 2,
+    Likes = 3,
+    EnemyBuff = 4,
+    Refused = 5,
+    EnemyPoolBuff = 6,
+};
+
+// What an answer gives, by the code of its second pair.
+enum class EventReward : int {
+    None = 0,
+    Heal = 1,
+    MaxSelfEsteem = 2,
+    Likes = 3,
+    Buff = 4,
+    PoolBuff = 6,
+    RandomHeal = 7,
+    RandomLikes = 8,
+};
+
+// The whole share of base self-esteem b a percentage stands for, in single precision.
+int share(int v, int b) { return static_cast<int>(static_cast<float>(v) / 100.0f * static_cast<float>(b)); }
+
+}  // namespace
+
+std::string fightControl::eventText(const danmu::events& e, int b) {
+    if (e.effect.empty() || e.effect[0].empty() || e.effect[0][0].size() < 2) return e.des;
+    const std::vector<std::vector<int>>& first = e.effect[0];
+    const int price = first[0][1];
+    if (first.size() < 2 || first[1].size() < 2)
+        return Tools::changeString(e.des, {"{0}", "{1}"}, {std::to_string(price), std::to_string(share(price, b))});
+    const int reward = first[1][1];
+    return Tools::changeString(e.des, {"{0}", "{1}", "{10}", "{11}"},
+                               {std::to_string(price), std::to_string(share(price, b)), std::to_string(reward),
+                                std::to_string(share(reward, b))});
+}
+
+void fightControl::showEvent(int id) {
+    // 1. The pointer is free while a choice is open (the cursor arrives with the pause menu).
+    // 2. and 3.
+    const danmu::events& e = tools->eventsConfig.at(id);
+    const int b = playerNow ? playerNow->attr.bloodMaxBase : 0;
+    // 4. One callback per answer: the click, then that answer's price and reward.
+    std::vector<Tools::dialogCallback> answers;
+    eng::Ref<fightControl> self(this);
+    for (size_t k = 0; k < e.effect.size() && k < e.chooseDes.size(); ++k)
+        answers.push_back([self, choice = e.effect[k]] {
+            if (!self) return;
+            self->tools->playAudio(self->node(), 1, "click", false, self->effectVolume());
+            try {
+                self->applyEventChoice(choice);
+            } catch (const std::exception&) {
+                // What was applied before the failure stays.
+            }
+        });
+    std::vector<std::string> labels(e.chooseDes.begin(), e.chooseDes.begin() + static_cast<long>(answers.size()));
+    tools->setADialog(node(), eventText(e, b), std::move(labels), std::move(answers));
+}
+
+void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice) {
+    if (!playerNow || choice.empty() || choice[0].size() < 2) return;
+    player& p = *playerNow;
+    const bool hasReward = choice.size() > 1 && choice[1].size() >= 2;
+    const eng::Vec2 screen = scene()->screenSize();
+    const eng::Vec2 centre{static_cast<float>(static_cast<int>(screen.x) / 2),
+                           static_cast<float>(static_cast<int>(screen.y) / 2)};
+    eng::Random& random = scene()->random();
+
+    // 1. The price.
+    const int v = choice[0][1];
+    switch (static_cast<EventPrice>(choice[0][0])) {
+        case EventPrice::None: break;
+        case EventPrice::SelfEsteem: p.changeBlood(BloodChange::Damage, share(v, p.attr.bloodMaxBase)); break;
+        case EventPrice::MaxSelfEsteem: p.changeBlood(BloodChange::LowerMax, share(v, p.attr.bloodMaxBase)); break;
+        case EventPrice::Likes:
+            // Which likes price it is depends on the reward: none takes them down to 0 at worst.
+            if (!hasReward) return;
+            if (choice[1][0] == static_cast<int>(EventReward::None)) {
+                changeLike(LikeChange::Lose, v);
+                return;
+            }
+            if (!changeLike(LikeChange::Spend, v)) return;
+            break;
+        case EventPrice::EnemyBuff: addBuff(1, tools->buffConfig.at(v), centre, 1); break;
+        case EventPrice::EnemyPoolBuff:
+            addBuff(1, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre, 1);
+            break;
+        case EventPrice::Refused:
+        default: return;
+    }
+    // 2. A price that killed ends it.
+    if (p.attr.bloodNow <= 0 || !hasReward) return;
+
+    // 3. The reward.
+    const int r = choice[1][1];
+    switch (static_cast<EventReward>(choice[1][0])) {
+        case EventReward::Heal: p.changeBlood(BloodChange::Heal, share(r, p.attr.bloodMaxBase)); break;
+        case EventReward::MaxSelfEsteem: p.changeBlood(BloodChange::RaiseMax, share(r, p.attr.bloodMaxBase)); break;
+        case EventReward::Likes: changeLike(LikeChange::Gain, r); break;
+        case EventReward::Buff: addBuff(0, tools->buffConfig.at(r), centre, 1); break;
+        case EventReward::PoolBuff:
+            addBuff(0, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().commonBuffPool))),
+                    centre, 1);
+            break;
+        case EventReward::RandomHeal: {
+            const int x = share(r, p.attr.bloodMaxBase);
+            p.changeBlood(BloodChange::Heal, x > 0 ? random.below(x) : 0);
+            break;
+        }
+        case EventReward::RandomLikes: changeLike(LikeChange::Gain, r > 0 ? random.below(r) : 0); break;
+        case EventReward::None:
+        default: break;
+    }
+}
+
+}  // namespace danmu
