@@ -36,7 +36,8 @@ class ContentCheck {
 public:
     // The templates the game loads by name.
     static constexpr std::string_view kTemplates[] = {"title",  "mainGame", "player",  "bullet",   "word",
-                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage", "npc"};
+                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage", "npc",
+                                                      "bomb",   "building/build"};
     // The sounds the game plays by name; each must be in voicePool.
     static constexpr std::string_view kSounds[] = {
         "click",  "commonBattle", "bossBattle", "startBgm", "win",      "loss",        "walk", "longDanmu",
