@@ -1,6 +1,7 @@
 #include "arena/bomb.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "combat/BloodChange.h"
@@ -38,7 +39,8 @@ void bomb::initBomb(int b, float t, CombatRun* f) {
     fc = f;
     time = t;
     startState = true;
-    showTime();
+    // Whole seconds left, as the countdown shows them from the first frame on.
+    if (timeText) timeText->setText(std::to_string(static_cast<int>(std::ceil(time))));
 }
 
 void bomb::showTime() {
