@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "arena/bomb.h"
+#include "arena/build.h"
 #include "combat/bullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
@@ -35,6 +37,8 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     registry_.add<combat::enemyBullet>();
     registry_.add<combat::npc>();
     registry_.add<run::buff>();
+    registry_.add<arena::build>();
+    registry_.add<arena::bomb>();
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());

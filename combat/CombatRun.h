@@ -98,6 +98,10 @@ public:
     virtual void startFly(eng::Vec2 worldPos, FlyPay pay, int num) = 0;
     // The room's last enemy died: the room is cleared.
     virtual void endAMission() = 0;
+    // A boss sets a circular fire zone down at an anchored position of the arena for 15 s.
+    virtual void setFireZone(eng::Vec2 pos) = 0;
+    // A boss drops a bomb at an anchored position of the arena, with this health and fuse.
+    virtual void dropBomb(eng::Vec2 pos, int health, float fuse) = 0;
 
     // Where floating self-esteem tips wait to float again.
     virtual combat::BloodTipRecycler& spareTips() = 0;

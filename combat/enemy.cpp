@@ -30,6 +30,12 @@ constexpr float kFastBossWalk = 600.0f;
 constexpr float kFireEvery = 3.0f;
 constexpr float kSplitEvery = 8.0f;
 constexpr float kBombEvery = 5.0f;
+// A dropped bomb's share of the boss's maximum self-esteem, and its fuse in seconds.
+constexpr float kBombHealthPart = 0.2f;
+constexpr float kBombFuse = 8.0f;
+// Fire zones and bombs land at x from -510 to 509 and y from -170 to 169 of the arena.
+constexpr int kSpotHalfWidth = 510;
+constexpr int kSpotHalfHeight = 170;
 // The push both bodies take on contact, pixels a second at a 720-pixel screen.
 constexpr int kContactPush = 1000;
 // A hater's body and its size on the figure.
@@ -228,12 +234,19 @@ void enemy::volleyTimer(float dt) {
     if (cdBar) cdBar->setFillAmount(sch / period);
 }
 
+eng::Vec2 enemy::abilitySpot() {
+    eng::Random& r = scene()->random();
+    const int x = r.rangeInt(-kSpotHalfWidth, kSpotHalfWidth - 1);
+    const int y = r.rangeInt(-kSpotHalfHeight, kSpotHalfHeight - 1);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 void enemy::bossAbilities(float dt) {
     switch (kind_) {
         case ProjectileKind::Bullet3:
             if (aiBuildSch >= kFireEvery) {
                 aiBuildSch = 0.0f;
-                // The fire zone a boss sets down here arrives with the arena's buildings.
+                fc->setFireZone(abilitySpot());
             }
             aiBuildSch += dt;
             break;
@@ -251,7 +264,7 @@ void enemy::bossAbilities(float dt) {
         case ProjectileKind::Bullet8:
             if (aiBombSch >= kBombEvery) {
                 aiBombSch = 0.0f;
-                // The bomb a boss drops here arrives with the arena's bombs.
+                fc->dropBomb(abilitySpot(), static_cast<int>(static_cast<float>(attr.bloodMax) * kBombHealthPart), kBombFuse);
             }
             aiBombSch += dt;
             break;

@@ -87,6 +87,8 @@ private:
     void walkCycle(float dt);
     void volleyTimer(float dt);
     void bossAbilities(float dt);
+    // A random spot of the arena for a fire zone or a bomb.
+    eng::Vec2 abilitySpot();
     // Turn the arrows and the aiming line towards the creator.
     void aimAtCreator();
     static eng::Routine wakeUp(eng::Ref<enemy> self);

@@ -35,9 +35,10 @@ class GameData;
 class ContentCheck {
 public:
     // The templates the game loads by name.
-    static constexpr std::string_view kTemplates[] = {"titleScreen", "mainGame", "player",  "bullet",   "word",
-                                                      "dialog", "tips",     "tanhao",  "bloodTip", "flyImage", "npc",
-                                                      "buff",     "event",  "title",   "button"};
+    static constexpr std::string_view kTemplates[] = {"titleScreen", "mainGame", "player", "bullet", "word",
+                                                      "dialog",      "tips",     "tanhao", "bloodTip", "flyImage",
+                                                      "npc",         "buff",     "event",  "title",  "button",
+                                                      "bomb",        "building/build"};
     // The sounds the game plays by name; each must be in voicePool.
     static constexpr std::string_view kSounds[] = {
         "click",  "commonBattle", "bossBattle", "startBgm", "win",      "loss",        "walk", "longDanmu",

@@ -397,9 +397,7 @@ void fightControl::setRoom() {
         if (playerNow && playerNow->attr.bossHeal > 0) playerNow->changeBlood(BloodChange::Heal, playerNow->attr.bossHeal);
     } else {
         auto [group, kind] = drawBuildGroup();
-        // Laying the group out (setBuildGroup) arrives with the room layouts.
-        (void)group;
-        (void)kind;
+        setBuildGroup(group, kind);
     }
     // 6. The room's enemies.
     placeEnemies();

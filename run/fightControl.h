@@ -190,6 +190,9 @@ public:
     // A building group and type for an ordinary room: group 0 to 9, type 0 to 4, never a
     // group 8 or 9 of type 0.
     std::pair<int, int> drawBuildGroup();
+    // Lay building group group out under buildMother with every building of kind type; the
+    // group made, or nothing for a group outside 0 to 9.
+    eng::Node* setBuildGroup(int group, int type);
 
     // The run is in endless mode.
     bool isEndless() const { return gameMode == static_cast<int>(RunMode::Endless); }
@@ -251,6 +254,10 @@ public:
     static std::string eventText(const danmu::events& e, int b);
     // Apply one answer of an event: its price, then, unless the price killed, its reward.
     void applyEventChoice(const std::vector<std::vector<int>>& choice);
+    // A boss's fire zone: the single building under buildMother, circular, scale 2, for 15 s.
+    void setFireZone(eng::Vec2 pos) override;
+    // A boss's bomb under bulletNode.
+    void dropBomb(eng::Vec2 pos, int health, float fuse) override;
     // Tear the arena down: every enemy, projectile, building and neutral character, the player
     // and the touch sticks.
     void destroyAll();

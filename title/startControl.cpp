@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "arena/BuildGroups.h"
 #include "data/ContentCheck.h"
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
@@ -145,6 +146,7 @@ void startControl::startUp() {
     tools->loadAllSprite();
     tools->loadAllAudio();
     ContentCheck(*tools, *s.service<eng::ResourceStore>()).require();
+    arena::BuildGroups::require(*s.service<eng::ResourceStore>());
 
     // 4. The title image pulses for ever.
     if (yan) {

@@ -52,6 +52,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       listener_(std::make_unique<Listener>(*this)),
       projectiles_(std::make_unique<ProjectileLayer>(*this)) {
     world_->SetContactListener(listener_.get());
+    // Bodies never sleep: a sleeping body would not meet a collider made where it rests (a zone
+    // set down under a figure standing still), and the scene holds only a few bodies.
+    world_->SetAllowSleeping(false);
     queue_.reserve(256);
     pairs_.reserve(256);
     staying_.reserve(256);
