@@ -94,6 +94,8 @@ public:
     virtual void startFly(eng::Vec2 worldPos, FlyPay pay, int num) = 0;
     // The room's last enemy died: the room is cleared.
     virtual void endAMission() = 0;
+    // The creator's self-esteem is at or below 0: the revive offer or the lost end.
+    virtual void creatorDied() = 0;
 
     // The exclamation-mark word and the floating self-esteem tip, loaded when the run starts.
     virtual const eng::Node* markTemplate() const = 0;
