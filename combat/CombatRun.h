@@ -102,6 +102,8 @@ public:
     virtual void setFireZone(eng::Vec2 pos) = 0;
     // A boss drops a bomb at an anchored position of the arena, with this health and fuse.
     virtual void dropBomb(eng::Vec2 pos, int health, float fuse) = 0;
+    // The creator's self-esteem is at or below 0: the revive offer or the lost end.
+    virtual void creatorDied() = 0;
 
     // Where floating self-esteem tips wait to float again.
     virtual combat::BloodTipRecycler& spareTips() = 0;

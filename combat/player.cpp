@@ -171,7 +171,7 @@ void player::changeBlood(BloodChange changeType, int num) {
 void player::bloodEmpty() { died(); }
 
 void player::died() {
-    // The creator's death (goDie) arrives with the death and revive work.
+    if (pe == 0 && fc) fc->creatorDied();
 }
 
 void player::instantKillRoll() {

@@ -26,8 +26,11 @@ void destroyIfAlive(const eng::Ref<eng::Node>& n) {
 }  // namespace
 
 void fightControl::endAMission() {
+    // A run that is ending clears no more rooms.
+    if (ending_) return;
     // 1. The fourth stage boss: the run is won.
     if (!isEndless() && station == 4 && room == kBossRoom) {
+        ending_ = true;
         destroyAll();
         startRoutine(wonEnd(eng::Ref<fightControl>(this)));
         return;
@@ -38,14 +41,13 @@ void fightControl::endAMission() {
 
 eng::Routine fightControl::wonEnd(eng::Ref<fightControl> self) {
     co_await eng::wait(2.0);
-    // The won end screen (toEnd(true)) arrives with the run's end.
-    (void)self;
+    if (self) self->toEnd(true);
 }
 
 eng::Routine fightControl::roomClear(eng::Ref<fightControl> self) {
     co_await eng::wait(2.0);
     // The run ended meanwhile (the creator was torn down): nothing more.
-    if (!self || !self->playerNow) co_return;
+    if (!self || !self->playerNow || self->ending()) co_return;
     self->resetArena();
     self->tools->loadBlack(
         [self] {

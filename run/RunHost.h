@@ -9,6 +9,17 @@ namespace danmu {
 
 class Tools;
 
+// What a finished run leaves in the profile.
+struct RunResult {
+    // The coffee beans it pays.
+    int reward = 0;
+    // A won stage-mode run raises the stage number by one.
+    bool won = false;
+    // A lost endless run raises the endless record to the station it reached, if higher.
+    bool endless = false;
+    int station = 0;
+};
+
 // What a run needs of the screen that opened it (the title controller implements it): the
 // profile's settings and tutorial progress, the save store, and word of the run's state.
 class RunHost {
@@ -29,6 +40,11 @@ public:
     virtual void saveFailed(const std::string& why) = 0;
     // The run reports that it started (true) or ended (false).
     virtual void changeFightState(bool state) = 0;
+    // The run has ended: pay its beans, raise the record it earned and clear the run save, all in
+    // one write of the store (a game killed at any moment has paid and closed the run, or neither).
+    virtual void recordRunEnd(const RunResult& result) = 0;
+    // The run is leaving: the title's music comes back up to its volume.
+    virtual void restoreTitleMusic() = 0;
 };
 
 }  // namespace danmu

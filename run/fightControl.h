@@ -262,6 +262,26 @@ public:
     // and the touch sticks.
     void destroyAll();
 
+    // The creator's self-esteem ran out: on phones the one revive offer of the run (isReborn is
+    // saved at once, the game freezes, a dialog asks), otherwise the lost end.
+    void goDie();
+    void creatorDied() override { goDie(); }
+    // The revive: self-esteem up by its maximum, the creator free to move, the next advert loaded.
+    void actionForSdkRewardDidGiven();
+    // The revive advert closed (normally or with an error): the game runs and is heard again.
+    void loadAd(const std::string& placement, const std::string& reward);
+    // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later.
+    void toEndFalse();
+    // The end screen: the reward paid, the records and the cleared run save stored in one write,
+    // then the screen revealed part by part. Runs once per run; a failure leaves it as it got.
+    void toEnd(bool playerWin);
+    // The run's base reward in beans (single precision, truncated toward zero).
+    int giveReward() const;
+    // Back to the title behind the curtain; the battle scene goes.
+    void endBack();
+    // The run's end has begun (lost or won); nothing of the run goes on after it.
+    bool ending() const { return ending_; }
+
     // The scene references, the run state and the save, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
 
@@ -275,6 +295,12 @@ private:
     static eng::Routine stationStart(eng::Ref<fightControl> self);
     static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
     static eng::Routine releasePlayer(eng::Ref<fightControl> self);
+    // Half a second after a lost run's tear-down: the lost end screen.
+    static eng::Routine lostEnd(eng::Ref<fightControl> self);
+    // The end screen's parts fading in one after another.
+    static eng::Routine endReveal(eng::Ref<fightControl> self, bool playerWin);
+    // The answer to the revive offer.
+    void reviveAnswer(bool yes);
     // Two seconds after the fourth stage boss: the won end.
     static eng::Routine wonEnd(eng::Ref<fightControl> self);
     // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
@@ -301,6 +327,9 @@ private:
     // An enemy buff list of a station: 102, 103 and two drawn bad buffs.
     std::vector<int> stationBuffList();
     bool onDesktop() const;
+
+    bool ending_ = false;
+    bool endShown_ = false;
 };
 
 }  // namespace danmu

@@ -52,6 +52,11 @@ bool ProfileSave::isKey(std::string_view key) {
 void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::string_view key) { write(store, sc, {key}); }
 
 void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys) {
+    write(store, sc, keys, {});
+}
+
+void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys,
+                        std::vector<std::pair<std::string, eng::SaveValue>> others) {
     std::vector<std::pair<std::string, eng::SaveValue>> entries;
     for (std::string_view key : keys) {
         const size_t before = entries.size();
@@ -59,6 +64,10 @@ void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::init
             if (key == k) entries.emplace_back(k, toValue(value));
         });
         if (entries.size() == before) throw std::invalid_argument("not a profile key: " + std::string(key));
+    }
+    for (auto& other : others) {
+        if (isKey(other.first)) throw std::invalid_argument("a profile key among the others: " + other.first);
+        entries.push_back(std::move(other));
     }
     store.setMany(std::move(entries));
 }

@@ -2,7 +2,10 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/store/SaveValue.h"
 
 namespace eng {
 class SaveStore;
@@ -25,6 +28,10 @@ public:
     static void write(eng::SaveStore& store, const startControl& sc, std::string_view key);
     // Write these keys from their fields in one write.
     static void write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys);
+    // Write these keys from their fields and the other entries (keys of the run save) in one
+    // write: a change that spans the profile and the run is stored whole or not at all.
+    static void write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys,
+                      std::vector<std::pair<std::string, eng::SaveValue>> others);
     // Write every key, and "haveSave" false, in one write: the profile of a first start.
     static void writeAll(eng::SaveStore& store, const startControl& sc);
     // Read every key the store holds into its field; a key it lacks (a profile from before the key

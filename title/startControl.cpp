@@ -80,6 +80,8 @@ void startControl::fields(eng::FieldVisitor& v) {
     v.field("sch", sch);
     v.field("quitRequested", quitRequested);
     v.field("baseNum", baseNum);
+    v.field("upNode", upNode);
+    v.field("coinText", coinText);
 }
 
 void startControl::start() {
@@ -182,6 +184,7 @@ void startControl::startUp() {
             .append(tw.fadeAlpha(*tvLogo, 0.0f, 0.5f));
     }
 
+    renewDiamond();
     reportStoreProblems();
     started_ = true;
 }
@@ -288,8 +291,8 @@ void startControl::bindButtons() {
         const char* path;
         void (startControl::*handler)();
     };
-    // The keycap button belongs to the collection screen.
     const Binding bindings[] = {
+        {"menu/upButton", &startControl::upButton},
         {"startButton", &startControl::startButton},
         {"chooseMode/close", &startControl::closeChooseMode},
         {"chooseMode/stepButton", &startControl::stepMode},

@@ -1,5 +1,8 @@
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/key.h"
@@ -7,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/DateTime.h"
+#include "engine/store/SaveValue.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -78,6 +82,8 @@ public:
     bool quitRequested = false;
     // The keycap bonuses of the last run started: attack, self-esteem, starting likes.
     std::vector<int> baseNum{0, 0, 0};
+    // The keycap panel, set in the scene.
+    eng::Ref<eng::Node> upNode;
 
     // Why start-up stopped (bad content, an unreadable save); empty when it ran through.
     const std::string& startError() const { return startError_; }
@@ -112,6 +118,38 @@ public:
 
     // Write one profile key from its field.
     void save(const std::string& storeKey);
+    // Write these profile keys (and other store entries) in one write; a failure is told as
+    // save's is and the fields keep their values.
+    void saveTogether(std::initializer_list<std::string_view> keys,
+                      std::vector<std::pair<std::string, eng::SaveValue>> others = {});
+
+    // Coffee beans: type 0 spends num (false and the tip "咖啡豆不足" when short), any other type
+    // grants num, with the pop-up "getDiamond" when show is set. Saved at once.
+    bool changeDiamond(int type, int num, bool show);
+    // The balance on the keycap panel's "coin/num" and the title's own counter.
+    void renewDiamond();
+    // The keycap panel's advert button: an advert for 30 beans, ten a day.
+    void adsDiamondButton();
+    // The bean advert closed (normally or with an error): 30 beans, the music back, the next load.
+    void actionForSdkRewardDidGiven(const std::string& placement, const std::string& reward);
+
+    // The keycap panel, locked until the tutorial's third step.
+    void upButton();
+    // Colour the grid's tiles by quality and bind each to its detail window.
+    void renewKeyShow();
+    // One draw, once its price is paid: the keycap, the refund, one write, the result.
+    void drawAKey();
+    // The detail window of keycap i, with its buy buttons.
+    void openKeyDetail(size_t i);
+    // Buy keycap i at quality q (0 to 2): its price and the keycap in one write; false (nothing
+    // changed) when the beans are short.
+    bool buyKey(size_t i, int q);
+    // The bonus summary of the owned keycaps.
+    void openBonusSummary();
+    // The panel's draw button: pay, draw, refresh.
+    void drawButton();
+    // The title's own bean counter, set in the scene (may be missing).
+    eng::Ref<eng::Text> coinText;
 
     // What a run asks of the title.
     Tools& hostTools() override;
@@ -122,6 +160,8 @@ public:
     void advanceTutorial(int step) override;
     // A write failed: log it and tell the player once until a write succeeds again.
     void saveFailed(const std::string& why) override;
+    void recordRunEnd(const RunResult& result) override;
+    void restoreTitleMusic() override;
 
 private:
     void startUp();
@@ -142,6 +182,9 @@ private:
     void showChooser();
     void startMode(int type);
     void showTvLine();
+
+    // Take num beans from the balance in memory; false and the tip when short.
+    bool takeBeans(int num);
 
     std::string startError_;
     bool started_ = false;

@@ -91,16 +91,51 @@ void SimulatedAds::play(const std::string& placement) {
         return;
     }
     readyAt_.erase(placement);
-    showing_ = AdOverlay::show(scene_, advertLength_, [this, placement] { closed(placement); });
-    note("play", "playing");
+    switch (outcome_) {
+        case Outcome::Closes:
+            showing_ = AdOverlay::show(scene_, advertLength_, [this, placement] { closed(placement, kReward); });
+            note("play", "playing");
+            break;
+        case Outcome::ClosesWithError:
+            showing_ = AdOverlay::show(scene_, advertLength_ / 2.0,
+                                       [this, placement] { closed(placement, kErrorReward); });
+            note("play", "playing, to close with an error");
+            break;
+        case Outcome::FailsToPlay: {
+            // Nothing is shown: a hidden overlay only carries the failure to the next step.
+            showing_ = AdOverlay::show(scene_, 0.0, [this, placement] { closed(placement, kErrorReward); });
+            if (AdOverlay* overlay = showing_.get())
+                if (Node* back = overlay->node()->find("back")) back->setActive(false);
+            note("play", "failed to play");
+            break;
+        }
+    }
 }
 
-void SimulatedAds::closed(const std::string& placement) {
+void SimulatedAds::closed(const std::string& placement, std::string_view reward) {
     showing_ = nullptr;
     // A copy, so that the listener may replace itself.
     ClosedListener listener = listener_;
-    note("closed", listener ? "listener told, reward " + std::string(kReward) : "no listener");
-    if (listener) listener(placement, std::string(kReward));
+    note("closed", listener ? "listener told, reward " + std::string(reward) : "no listener");
+    if (listener) listener(placement, std::string(reward));
+}
+
+std::string_view SimulatedAds::outcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Closes: return "closes";
+        case Outcome::ClosesWithError: return "error";
+        case Outcome::FailsToPlay: return "fails";
+    }
+    return "closes";
+}
+
+bool SimulatedAds::outcomeFromName(std::string_view name, Outcome& outcome) {
+    for (Outcome o : {Outcome::Closes, Outcome::ClosesWithError, Outcome::FailsToPlay})
+        if (outcomeName(o) == name) {
+            outcome = o;
+            return true;
+        }
+    return false;
 }
 
 void SimulatedAds::setLoadDelay(double seconds) { loadDelay_ = std::max(0.0, seconds); }

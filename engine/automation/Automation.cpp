@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/ads/RewardedAds.h"
+#include "engine/ads/SimulatedAds.h"
 #include "engine/automation/CommandTokens.h"
 #include "engine/automation/FieldSetter.h"
 #include "engine/automation/NodePath.h"
@@ -369,6 +371,15 @@ json Automation::run(const std::vector<std::string>& w) {
         if (!hooks_.setPlatform) throw BadCommand{"platform: not available here"};
         std::string error;
         if (!hooks_.setPlatform(w[1], error)) throw BadCommand{"platform: " + error};
+    } else if (verb == "ads") {
+        expectCount(w, 2, 2, "ads ready|empty|closes|error|fails");
+        auto* simulated = dynamic_cast<SimulatedAds*>(scene_.service<RewardedAds>());
+        if (!simulated) throw BadCommand{"ads: no simulated advert provider here (phone profile only)"};
+        SimulatedAds::Outcome outcome{};
+        if (w[1] == "ready") simulated->setAlwaysEmpty(false);
+        else if (w[1] == "empty") simulated->setAlwaysEmpty(true);
+        else if (SimulatedAds::outcomeFromName(w[1], outcome)) simulated->setOutcome(outcome);
+        else throw BadCommand{"ads: expected ready, empty, closes, error or fails"};
     } else if (verb == "screen") {
         expectCount(w, 3, 3, "screen W H");
         int width = integer(w, 1, "W", 64, 8192), height = integer(w, 2, "H", 64, 8192);

@@ -25,6 +25,8 @@ json ads(const RewardedAds* provider) {
             {"initialised", simulated->initialised()},
             {"ageRestricted", simulated->ageRestricted()},
             {"playing", simulated->playing()},
+            {"alwaysEmpty", simulated->alwaysEmpty()},
+            {"outcome", std::string(SimulatedAds::outcomeName(simulated->outcome()))},
             {"calls", calls}};
 }
 

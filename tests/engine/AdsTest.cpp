@@ -175,6 +175,40 @@ TEST_F(SimulatedAdsTest, PlayWithNothingReadyDoesNothingButWarn) {
     EXPECT_EQ(warnings.size(), 2u);
 }
 
+// An advert set to fail still takes the advert and still calls the listener once, with the error
+// reward: after half its length when it closes with an error, in the next step with nothing on
+// screen when it fails to play.
+TEST_F(SimulatedAdsTest, FailingAdvertsCallTheListenerOnceWithTheError) {
+    struct Case {
+        SimulatedAds::Outcome outcome;
+        double closesAfter;
+        bool shown;
+    };
+    const double length = SimulatedAds::kDefaultAdvertLength;
+    for (Case c : {Case{SimulatedAds::Outcome::ClosesWithError, length / 2.0, true},
+                   Case{SimulatedAds::Outcome::FailsToPlay, 0.0, false}}) {
+        SCOPED_TRACE(std::string(SimulatedAds::outcomeName(c.outcome)));
+        closes.clear();
+        loadReady();
+        ads.setOutcome(c.outcome);
+        const double start = scene.clock().realTime();
+        ads.play(kPlacement);
+        EXPECT_FALSE(ads.isReady(kPlacement));
+        Node* overlay = ads.overlay();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->find("back")->activeSelf(), c.shown);
+        scene.advance(Scene::stepsFor(length));
+        ASSERT_EQ(closes.size(), 1u);
+        EXPECT_EQ(closes[0].reward, SimulatedAds::kErrorReward);
+        EXPECT_NEAR(closes[0].realTime - start, c.closesAfter, 2.0 / 60.0);
+        EXPECT_FALSE(ads.playing());
+    }
+    SimulatedAds::Outcome parsed{};
+    EXPECT_TRUE(SimulatedAds::outcomeFromName("error", parsed));
+    EXPECT_EQ(parsed, SimulatedAds::Outcome::ClosesWithError);
+    EXPECT_FALSE(SimulatedAds::outcomeFromName("late", parsed));
+}
+
 TEST_F(SimulatedAdsTest, AlwaysEmptyMeansNothingIsEverReady) {
     ads.setAlwaysEmpty(true);
     ads.load(kPlacement);
