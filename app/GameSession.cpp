@@ -26,19 +26,7 @@ namespace danmu {
 
 GameSession::GameSession(const Config& config) : platform_(config.profile) {
     platform_.setHeadlessScreenSize(config.screen);
-    eng::registerEngineComponents(registry_);
-    registry_.add<Tools>();
-    registry_.add<startControl>();
-    registry_.add<fightControl>();
-    registry_.add<player>();
-    registry_.add<combat::bullet>();
-    registry_.add<combat::word>();
-    registry_.add<combat::enemy>();
-    registry_.add<combat::enemyBullet>();
-    registry_.add<combat::npc>();
-    registry_.add<run::buff>();
-    registry_.add<arena::build>();
-    registry_.add<arena::bomb>();
+    registerComponents(registry_);
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());
@@ -55,6 +43,22 @@ GameSession::GameSession(const Config& config) : platform_(config.profile) {
     s.setService<eng::LocalClock>(&clock_);
     s.setService<eng::FontLibrary>(&fonts_);
     eng::RewardedAds::install(s, platform_);
+}
+
+void GameSession::registerComponents(eng::ComponentRegistry& registry) {
+    eng::registerEngineComponents(registry);
+    registry.add<Tools>();
+    registry.add<startControl>();
+    registry.add<fightControl>();
+    registry.add<player>();
+    registry.add<combat::bullet>();
+    registry.add<combat::word>();
+    registry.add<combat::enemy>();
+    registry.add<combat::enemyBullet>();
+    registry.add<combat::npc>();
+    registry.add<run::buff>();
+    registry.add<arena::build>();
+    registry.add<arena::bomb>();
 }
 
 // The scene goes first: its components still use the services while they wind down.

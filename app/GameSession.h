@@ -62,6 +62,8 @@ public:
     Settings& settings() { return *settings_; }
     startControl* title() const { return title_; }
 
+    // Every component the templates can name: the engine's and the game's.
+    static void registerComponents(eng::ComponentRegistry& registry);
     // Where the shipped resources are: ./assets, next to the program, under its install prefix
     // (share/danmu/assets beside bin/), or the source tree.
     static std::filesystem::path findAssets(const char* argv0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, run and test.
-# Safe to run again: it only installs what is missing.
+# Safe to run again: it only installs what is missing. With --fuzz, also clang 14 and its
+# libFuzzer and sanitizer runtimes, which tools/fuzz.sh builds with.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream
 )
+[ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
