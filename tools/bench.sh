@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh >&2
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDANMU_WERROR=ON -DDANMU_BENCH=ON >/dev/null
-benches=(bench_projectiles bench_danmu bench_render_words bench_startup bench_store_write bench_buff_panels)
+benches=(bench_projectiles bench_danmu bench_fight bench_render_words bench_startup bench_store_write bench_buff_panels)
 cmake --build build -j "$(nproc)" --target "${benches[@]}" >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -38,6 +38,7 @@ echo
 build/bench_projectiles --counts 1000,5000,20000,50000,100000
 echo
 report "Danmu at the peak (build/bench_danmu)" build/bench_danmu
+report "The stress room (build/bench_fight)" build/bench_fight
 report "Drawing (build/bench_render_words)" build/bench_render_words
 report "Start-up (build/bench_startup)" build/bench_startup
 report "Save store (build/bench_store_write)" build/bench_store_write
