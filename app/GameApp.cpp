@@ -206,8 +206,10 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    double last = 0.0, pending = 0.0, ran = 0.0;
-    const double limit = o.seconds.value_or(0.0);
+    double last = 0.0, pending = 0.0;
+    // The run's length in whole steps, counted as steps (summed seconds would drift a step).
+    const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : 0;
+    int ran = 0;
     while (!quit && !gameQuit()) {
         pump.pump();
         while (auto e = pump.nextEvent())
@@ -226,7 +228,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         while (pending >= eng::Clock::kStep) {
             scene.step();
             pending -= eng::Clock::kStep;
-            ran += eng::Clock::kStep;
+            ++ran;
         }
         if (limit > 0 && ran >= limit) break;
         if (!window.showing()) {

@@ -78,19 +78,24 @@ void GameSession::buildDemo() { eng::DemoScene::build(*scene_); }
 void GameSession::moveDataFolder(const std::filesystem::path& folder) {
     Settings settings = Settings::load(*store_, folder);
     auto save = std::make_unique<eng::SaveStore>(folder, kGameName, settings.savePassword());
-    // Nothing can fail from here on. The old title leaves at the end of the next step: until
-    // then it is out of sight (unnamed, so no path reaches it) and asleep (inactive).
+    // The old title leaves at the end of the next step: until then it is out of sight (unnamed,
+    // so no path reaches it) and asleep (inactive). Its store lives until then too.
+    const bool hadTitle = title_ != nullptr;
     if (title_) {
         eng::Node* old = title_->node();
         old->setName("");
         old->setActive(false);
         old->destroy();
+        title_ = nullptr;
     }
+    // Stores retired by an earlier move have nothing left that reads them.
+    retiredSaves_.clear();
     retiredSaves_.push_back(std::move(save_));
     save_ = std::move(save);
     *settings_ = std::move(settings);
     scene_->setService<eng::SaveStore>(save_.get());
-    if (title_) buildTitle();
+    // A title that cannot be made again leaves none (title() answers nothing), not a dangling one.
+    if (hadTitle) buildTitle();
 }
 
 std::filesystem::path GameSession::findAssets(const char* argv0) {

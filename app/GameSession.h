@@ -51,7 +51,8 @@ public:
     // Move to another data folder as a fresh start there would find it: the settings and the
     // save store are read from it anew, and the title, when there is one, is made again and
     // loads its profile from the new save on its first step (the old one is gone at the end of
-    // that step). Throws what the settings or the store throw; nothing has changed then.
+    // that step). Throws what the settings or the store throw, and then nothing has changed;
+    // when only making the title again throws, the session is in the new folder without a title.
     void moveDataFolder(const std::filesystem::path& folder);
 
     eng::Scene& scene() { return *scene_; }

@@ -38,6 +38,8 @@ public:
     virtual void advanceTutorial(int step) = 0;
     // A write of the run save failed with this reason: the run goes on, the player is told.
     virtual void saveFailed(const std::string& why) = 0;
+    // The run save was written afresh (an open run to continue).
+    virtual void runSaveWritten() = 0;
     // The run reports that it started (true) or ended (false).
     virtual void changeFightState(bool state) = 0;
     // The run has ended: pay its beans, raise the record it earned and clear the run save, all in

@@ -279,6 +279,7 @@ void fightControl::saveFightData() {
     if (!playerNow) throw std::runtime_error("saveFightData: no player");
     try {
         RunSave::write(sc->saveStore(), *this, playerNow->attr);
+        sc->runSaveWritten();
     } catch (const eng::StoreError& e) {
         sc->saveFailed(e.what());
     }

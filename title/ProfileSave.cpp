@@ -72,10 +72,11 @@ void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::init
     store.setMany(std::move(entries));
 }
 
-void ProfileSave::writeAll(eng::SaveStore& store, const startControl& sc) {
+void ProfileSave::writeWhole(eng::SaveStore& store, const startControl& sc,
+                             const std::vector<std::pair<std::string, eng::SaveValue>>& others) {
     std::vector<std::pair<std::string, eng::SaveValue>> entries;
     eachKey(sc, [&entries](const char* k, const auto& value) { entries.emplace_back(k, toValue(value)); });
-    entries.emplace_back("haveSave", eng::SaveValue(false));
+    for (const auto& entry : others) entries.push_back(entry);
     store.setMany(std::move(entries));
 }
 

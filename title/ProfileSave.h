@@ -32,8 +32,9 @@ public:
     // write: a change that spans the profile and the run is stored whole or not at all.
     static void write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys,
                       std::vector<std::pair<std::string, eng::SaveValue>> others);
-    // Write every key, and "haveSave" false, in one write: the profile of a first start.
-    static void writeAll(eng::SaveStore& store, const startControl& sc);
+    // Write every key, and the other entries (keys of the run save), in one write.
+    static void writeWhole(eng::SaveStore& store, const startControl& sc,
+                           const std::vector<std::pair<std::string, eng::SaveValue>>& others);
     // Read every key the store holds into its field; a key it lacks (a profile from before the key
     // existed) keeps the field's default. Returns the keys that were missing. Throws the store's
     // StoreError when a key holds a value of another type.

@@ -1,4 +1,7 @@
 // What a finished run leaves in the title's profile, and the title's return from a run.
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/Scene.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
@@ -10,13 +13,9 @@ namespace danmu {
 
 void startControl::saveTogether(std::initializer_list<std::string_view> keys,
                                 std::vector<std::pair<std::string, eng::SaveValue>> others) {
-    if (!settings) throw eng::StoreError("no save store");
-    try {
-        ProfileSave::write(*settings, *this, keys, std::move(others));
-        saveFailureTold_ = false;
-    } catch (const eng::StoreError& e) {
-        saveFailed(e.what());
-    }
+    for (std::string_view k : keys)
+        if (!ProfileSave::isKey(k)) throw std::invalid_argument("not a profile key: " + std::string(k));
+    writeProfile(std::move(others));
 }
 
 void startControl::recordRunEnd(const RunResult& result) {

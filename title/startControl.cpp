@@ -102,14 +102,31 @@ void startControl::stop(const std::string& message) {
 }
 
 void startControl::save(const std::string& k) {
+    if (!ProfileSave::isKey(k)) throw std::invalid_argument("not a profile key: " + k);
+    writeProfile();
+}
+
+void startControl::writeProfile(std::vector<std::pair<std::string, eng::SaveValue>> runEntries) {
     if (!settings) throw eng::StoreError("no save store");
+    // Entries of an earlier write that failed go again, unless this write changes them.
+    for (auto& entry : runEntries) {
+        std::erase_if(pendingRunEntries_, [&entry](const auto& p) { return p.first == entry.first; });
+        pendingRunEntries_.push_back(std::move(entry));
+    }
     try {
-        ProfileSave::write(*settings, *this, k);
+        // The whole profile every time: a change whose write failed is carried by the next one.
+        ProfileSave::writeWhole(*settings, *this, pendingRunEntries_);
+        pendingRunEntries_.clear();
         saveFailureTold_ = false;
     } catch (const eng::StoreError& e) {
-        // The change stays in memory and the next change tries again; the player hears of it once.
+        // The change stays in memory and the next write tries again; the player hears of it once.
         saveFailed(e.what());
     }
+}
+
+void startControl::runSaveWritten() {
+    // The run was saved afresh: a closed run's "haveSave" waiting to be written no longer holds.
+    std::erase_if(pendingRunEntries_, [](const auto& p) { return p.first == "haveSave"; });
 }
 
 void startControl::saveFailed(const std::string& why) {
@@ -201,7 +218,10 @@ void startControl::loadProfile() {
         // the first start's values for them and stores them at once.
         firstStartValues();
         try {
-            if (!ProfileSave::read(*settings, *this).empty()) writeProfile();
+            const bool missing = !ProfileSave::read(*settings, *this).empty();
+            const bool noRunFlag = !settings->exists("haveSave");
+            if (noRunFlag) writeProfile({{"haveSave", eng::SaveValue(false)}});
+            else if (missing) writeProfile();
             return;
         } catch (const eng::StoreError& e) {
             // It opened but does not hold a profile: give it up for the backup, as a damaged one.
@@ -230,16 +250,7 @@ void startControl::firstStartValues() {
 
 void startControl::writeFirstStart() {
     firstStartValues();
-    writeProfile();
-}
-
-void startControl::writeProfile() {
-    try {
-        ProfileSave::writeAll(*settings, *this);
-        saveFailureTold_ = false;
-    } catch (const eng::StoreError& e) {
-        saveFailed(e.what());
-    }
+    writeProfile({{"haveSave", eng::SaveValue(false)}});
 }
 
 void startControl::dailyReset() {
@@ -248,11 +259,7 @@ void startControl::dailyReset() {
     if (dayBefore(lastDate, now)) {
         adsDiamondTimes = 0;
         lastDate = now;
-        try {
-            ProfileSave::write(*settings, *this, {"adsDiamondTimes", "lastDate"});
-        } catch (const eng::StoreError& e) {
-            saveFailed(e.what());
-        }
+        writeProfile();
     } else if (!sameDay(lastDate, now)) {
         clockMovedBack = true;
     }
@@ -373,11 +380,7 @@ void startControl::startButton() {
                                click();
                            },
                            [this] {
-                               try {
-                                   settings->set("haveSave", eng::SaveValue(false));
-                               } catch (const eng::StoreError& e) {
-                                   saveFailed(e.what());
-                               }
+                               writeProfile({{"haveSave", eng::SaveValue(false)}});
                                showChooser();
                                click();
                            }});

@@ -116,10 +116,11 @@ public:
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state) override;
 
-    // Write one profile key from its field.
+    // Store the profile after a change of one of its keys (the whole profile is written).
     void save(const std::string& storeKey);
-    // Write these profile keys (and other store entries) in one write; a failure is told as
-    // save's is and the fields keep their values.
+    // Store the profile after a change of these keys, with other store entries (of the run save)
+    // in the same write; a failure is told as save's is, the fields keep their values and the
+    // next write carries them and the entries.
     void saveTogether(std::initializer_list<std::string_view> keys,
                       std::vector<std::pair<std::string, eng::SaveValue>> others = {});
 
@@ -160,6 +161,7 @@ public:
     void advanceTutorial(int step) override;
     // A write failed: log it and tell the player once until a write succeeds again.
     void saveFailed(const std::string& why) override;
+    void runSaveWritten() override;
     void recordRunEnd(const RunResult& result) override;
     void restoreTitleMusic() override;
 
@@ -171,8 +173,9 @@ private:
     // The first start's values in every profile field (the keycaps of keyPool, today's date).
     void firstStartValues();
     void writeFirstStart();
-    // Write the whole profile in one write.
-    void writeProfile();
+    // Write the whole profile, with these entries of the run save, in one write; entries of a
+    // write that failed wait for the next one.
+    void writeProfile(std::vector<std::pair<std::string, eng::SaveValue>> runEntries = {});
 
     void dailyReset();
     void stop(const std::string& message);
@@ -189,6 +192,8 @@ private:
     std::string startError_;
     bool started_ = false;
     bool saveFailureTold_ = false;
+    // Run-save entries of a profile write that failed, written with the next one.
+    std::vector<std::pair<std::string, eng::SaveValue>> pendingRunEntries_;
 };
 
 }  // namespace danmu

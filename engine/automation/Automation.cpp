@@ -94,7 +94,7 @@ constexpr const char* kVerbs =
     "touch begin|move|end|cancel ID [X Y] | pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | "
     "pad button down|up|press NAME [ID] | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
     "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
-    "timescale X | time | store [KEY] | screenshot FILE | help | quit";
+    "timescale X | time | store [KEY] | ads ready|empty|closes|error|fails | screenshot FILE | help | quit";
 
 }  // namespace
 

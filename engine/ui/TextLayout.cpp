@@ -160,6 +160,7 @@ bool balanceParagraph(const std::vector<Char>& chars, size_t begin, size_t end, 
     thread_local std::vector<size_t> at;   // where lines may start: begin, the break points, end
     thread_local std::vector<float> cost;  // least cost of [count][point]
     thread_local std::vector<size_t> from;
+    thread_local std::vector<float> sum;  // advances of chars[begin, i), so a width is one subtraction
     at.clear();
     at.push_back(begin);
     for (size_t i = begin + 1; i < end; ++i)
@@ -176,18 +177,29 @@ bool balanceParagraph(const std::vector<Char>& chars, size_t begin, size_t end, 
             while (s < end && chars[s].cp == ' ') ++s;
         return s;
     };
+    sum.resize(end - begin + 1);
+    sum[0] = 0.0f;
+    for (size_t i = begin; i < end; ++i) sum[i - begin + 1] = sum[i - begin] + chars[i].advance;
+    // The width of the line from break a to break b, trailing spaces left out as widthOf does.
     auto width = [&](size_t a, size_t b) -> float {
-        const float w = widthOf(chars, lineFrom(a), at[b]);
+        const size_t s = lineFrom(a);
+        size_t e = at[b];
+        while (e > s && (chars[e - 1].cp == ' ' || chars[e - 1].cp == '\n')) --e;
+        const float w = e > s ? sum[e - begin] - sum[s - begin] : 0.0f;
         return w <= maxWidth ? w : inf;
     };
-    for (size_t b = 1; b < n; ++b) cost[b] = width(0, b) * width(0, b);
+    for (size_t b = 1; b < n; ++b) {
+        const float w = width(0, b);
+        cost[b] = w * w;
+    }
     for (size_t line = 1; line < count; ++line)
         for (size_t b = line + 1; b < n; ++b)
-            for (size_t a = line; a < b; ++a) {
+            // Lines grow as their start moves back: stop at the first too wide.
+            for (size_t a = b; a-- > line;) {
+                const float w = width(a, b);
+                if (w == inf) break;
                 const float before = cost[(line - 1) * n + a];
                 if (before == inf) continue;
-                const float w = width(a, b);
-                if (w == inf) continue;
                 const float c = before + w * w;
                 if (c < cost[line * n + b]) {
                     cost[line * n + b] = c;

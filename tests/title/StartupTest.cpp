@@ -349,3 +349,25 @@ TEST_F(Startup, ADamagedBackupBesideAGoodSaveSaysNothingWasLost) {
     EXPECT_NE(text.find("完好"), std::string::npos) << text;
     EXPECT_EQ(text.find("重新开始"), std::string::npos) << text;
 }
+
+// A write that failed is carried by the next one, run-save entries and all: beans paid for a
+// finished run and its closed save never part, whatever is written next.
+TEST_F(Startup, AFailedWriteIsCarriedByTheNext) {
+    auto s = start();
+    startControl* t = s->title();
+    s->save().set("haveSave", eng::SaveValue(true));
+    auto failing = std::make_shared<bool>(true);
+    s->save().setFaultHook([failing](eng::SaveStore::WriteStep) {
+        if (*failing) throw eng::StoreError("disk full (injected)");
+    });
+    t->diamondNum = 500;
+    t->saveTogether({"diamond"}, {{"haveSave", eng::SaveValue(false)}});
+    EXPECT_EQ(s->save().getInt("diamond"), 0);
+    EXPECT_TRUE(s->save().getBool("haveSave"));
+    *failing = false;
+    t->sfxVolume = 0.5f;
+    t->save("sfxVolume");
+    EXPECT_EQ(s->save().getInt("diamond"), 500);
+    EXPECT_FALSE(s->save().getBool("haveSave"));
+    EXPECT_EQ(s->save().getFloat("sfxVolume"), 0.5f);
+}
