@@ -7,7 +7,6 @@
 #include "combat/CombatRun.h"
 #include "combat/player.h"
 #include "engine/core/Node.h"
-#include "engine/physics/Collider.h"
 
 namespace danmu {
 
@@ -60,10 +59,8 @@ const std::array<EffectCode, 39> kTable{{
     {113, E, R::AddShareOfItself, &Attr::moveSpeed, monostate{}},
 }};
 
-// The smallest size shrinking leaves, and the body's size at scale 1.
+// The smallest size shrinking leaves.
 constexpr float kSmallest = 0.2f;
-constexpr float kBodyWidth = 50.0f;
-constexpr float kBodyHeight = 75.0f;
 
 int whole(float v) { return static_cast<int>(v); }
 
@@ -79,9 +76,6 @@ void add(Attr& a, const std::variant<std::monostate, int Attr::*, float Attr::*>
     else if (auto* x = std::get_if<float Attr::*>(&f)) a.*(*x) += change;
 }
 
-void resizeBody(player& p, float s) {
-    if (auto* body = p.node()->getComponent<eng::Collider>()) body->setSize({kBodyWidth * s, kBodyHeight * s});
-}
 
 }  // namespace
 
@@ -123,15 +117,14 @@ void EffectCodes::apply(const EffectCode& row, player& p, const EnemyEffectField
         case R::Shields: p.changeIgnore(ShieldChange::Add, whole(e) * n); break;
         case R::ShrinkSelf:
             a.scale = std::max(a.scale - e / 100.0f, kSmallest);
-            if (p.playerNode) p.playerNode->setScale({a.scale, a.scale});
-            resizeBody(p, a.scale);
+            p.showScale();
             break;
         case R::ShrinkFigure: {
             if (!p.playerNode) break;
             eng::Vec2 s = p.playerNode->scale() - eng::Vec2{1.0f, 1.0f} * (e / 100.0f * count);
             if (s.x < kSmallest) s = {kSmallest, kSmallest};
             p.playerNode->setScale(s);
-            resizeBody(p, s.x);
+            p.resizeBody(s.x);
             break;
         }
         case R::Likes:

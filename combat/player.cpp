@@ -10,6 +10,7 @@
 #include "engine/core/Angles.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -289,6 +290,18 @@ void player::steer(float dt) {
     volleyTimer(dt);
     // 8 to 10. Slow, mute and fire.
     TimedStates::countDown(*this, dt, screen);
+}
+
+void player::showScale() {
+    if (playerNode) playerNode->setScale({attr.scale, attr.scale});
+    resizeBody(attr.scale);
+}
+
+void player::resizeBody(float s) {
+    // The body's size at scale 1.
+    constexpr float kBodyWidth = 50.0f;
+    constexpr float kBodyHeight = 75.0f;
+    if (auto* body = node()->getComponent<eng::Collider>()) body->setSize({kBodyWidth * s, kBodyHeight * s});
 }
 
 void player::standStill() {

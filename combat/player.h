@@ -130,6 +130,10 @@ public:
     // The weapon's direction on screen, degrees 0 to 360.
     float weaponAngle() const;
 
+    // Show the attributes' scale: the figure's size and the body's (50 × 75 at scale 1).
+    void showScale();
+    // The body's size for a figure of scale s.
+    void resizeBody(float s);
     // Stop walking: flag off, footsteps silent, no steering.
     void standStill();
     // Walking: flag on, footsteps audible.

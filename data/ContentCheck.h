@@ -38,7 +38,8 @@ public:
     static constexpr std::string_view kTemplates[] = {"titleScreen", "mainGame", "player", "bullet", "word",
                                                       "dialog",      "tips",     "tanhao", "bloodTip", "flyImage",
                                                       "npc",         "buff",     "event",  "title",  "button",
-                                                      "bomb",        "building/build"};
+                                                      "bomb",        "building/build", "draw",   "getDiamond",
+                                                      "jianmao",     "jianmaoMessage", "jianmaoUp", "dropWarn"};
     // The sounds the game plays by name; each must be in voicePool.
     static constexpr std::string_view kSounds[] = {
         "click",  "commonBattle", "bossBattle", "startBgm", "win",      "loss",        "walk", "longDanmu",

@@ -253,6 +253,9 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
     // 3. The player, with the saved attributes.
     setPlayer(baseNum);
     playerNow->attr = saved;
+    // What the attributes show: a shrunk figure and body, the shield badge.
+    if (saved.scale != 1.0f) playerNow->showScale();
+    playerNow->changeIgnore(ShieldChange::Add, 0);
 
     // 4. The saved buff choice, at the free price again.
     chooseAbuff(1);

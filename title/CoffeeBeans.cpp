@@ -81,8 +81,9 @@ void startControl::adsDiamondButton() {
     }
     if (startBgm) startBgm->setMute(true);
     ads->play(placement);
-    ads->setClosedListener([this](const std::string& p, const std::string& reward) {
-        actionForSdkRewardDidGiven(p, reward);
+    // The advert may outlive this title (a data folder moved under it): the close finds it gone.
+    ads->setClosedListener([self = eng::Ref<startControl>(this)](const std::string& p, const std::string& reward) {
+        if (self) self->actionForSdkRewardDidGiven(p, reward);
     });
     // The day's count rises when an advert starts, not when it pays.
     adsDiamondTimes += 1;

@@ -7,6 +7,7 @@
 #include "data/ContentCheck.h"
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
+#include "run/RunMode.h"
 #include "title/ProfileSave.h"
 #include "ui/Tools.h"
 #include "engine/ads/RewardedAds.h"
@@ -492,7 +493,21 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
         eng::Log::error("the battle scene has no fightControl");
         return nullptr;
     }
-    run->init(this, type, stage, bonuses);
+    try {
+        run->init(this, type, stage, bonuses);
+    } catch (const std::exception& e) {
+        // A run that cannot start leaves nothing half-built behind: back to the title as it was.
+        eng::Log::error(std::string("the run could not start: ") + e.what());
+        fight->destroy();
+        fightState = false;
+        restoreTitleMusic();
+        if (type == static_cast<int>(RunMode::Continue)) {
+            // The saved run does not open: it is given up, and the player hears why.
+            writeProfile({{"haveSave", eng::SaveValue(false)}});
+            tools->setADialog(node(), "未完成的存档无法读取，只能放弃这一局了。存档文件的其余内容都还在。", {"好的"}, {[] {}});
+        }
+        return nullptr;
+    }
     return run;
 }
 

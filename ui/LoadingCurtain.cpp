@@ -50,7 +50,13 @@ void fadeCurtain(Tools& tools, float alpha) {
 eng::Routine curtainLife(eng::Ref<Tools> self, std::function<void()> callback, bool randomTips) {
     co_await eng::wait(kCurtainFade);
     if (!self) co_return;
-    if (callback) callback();
+    // Whatever the work behind the curtain does, the curtain lifts again: a black screen for good
+    // is the worst a failure could leave.
+    try {
+        if (callback) callback();
+    } catch (const std::exception& e) {
+        eng::Log::error(std::string("behind the loading curtain: ") + e.what());
+    }
     // What the callback opened under the curtain's parent stays covered until the fade-out.
     if (self && self->black) self->black->setAsLastSibling();
     co_await eng::wait(kCurtainFade);

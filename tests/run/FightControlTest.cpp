@@ -248,3 +248,17 @@ TEST(FightControl, ContinueSavedRun) {
     EXPECT_FALSE(fc->bossBattleBgm->isPlaying());
     std::filesystem::remove_all(folder);
 }
+
+// A saved run that does not open (a key of another type) is given up: nothing half-built stays,
+// the title is as it was, the save can no longer be continued and the player is told.
+TEST(FightControl, ASavedRunThatDoesNotOpenIsGivenUp) {
+    RunSession run;
+    eng::SaveStore& store = run.session->save();
+    store.setMany({{"haveSave", eng::SaveValue(true)}, {"like", eng::SaveValue("many")}});
+    EXPECT_EQ(run.title->openFight(-1, 0, {0, 0, 0}), nullptr);
+    run.session->scene().step();
+    EXPECT_EQ(run.title->node()->find("mainGame(Clone)"), nullptr);
+    EXPECT_FALSE(run.title->fightState);
+    EXPECT_FALSE(store.getBool("haveSave"));
+    EXPECT_NE(run.title->node()->find("dialog(Clone)"), nullptr);
+}

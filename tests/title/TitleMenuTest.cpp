@@ -250,6 +250,15 @@ TEST_F(TitleMenu, ContinueAcceptedAndModeButtonsStartARunBehindTheCurtain) {
                           {"endless mode", false, "chooseMode/endlessButton"}};
     for (const Case& c : cases) {
         start();
+        if (c.saved) {
+            // A run saved as a buff choice saves it, to continue.
+            fightControl* saved = t->openFight(1, 0, {0, 0, 0});
+            ASSERT_NE(saved, nullptr);
+            saved->saveFightData();
+            saved->node()->destroy();
+            t->changeFightState(false);
+            scene().step();
+        }
         session->save().set("haveSave", eng::SaveValue(c.saved));
         press("startButton");
         if (c.button) press(c.button);
