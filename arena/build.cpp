@@ -85,7 +85,11 @@ void build::swallow(eng::Node& other) {
         w->remove();
         return;
     }
-    if (auto* b = other.getComponent<combat::enemyBullet>()) b->moveState = false;
+    // An enemy projectile goes back to the run's spares, as a spent one does.
+    if (auto* b = other.getComponent<combat::enemyBullet>()) {
+        b->spend();
+        return;
+    }
     other.destroy();
 }
 
@@ -111,6 +115,7 @@ void build::onTriggerEnter(const eng::Contact& contact) {
             player* p = other->getComponentInParent<player>();
             if (!p) break;
             *zoneState(*p) = true;
+            inside_ = p;
             if (const BuildKindInfo* info = buildKindInfo(type)) p->showBloodTip(std::string(info->tip));
             if (static_cast<BuildKind>(type) == BuildKind::Silenced) showAiming(*p, false);
             break;
@@ -137,8 +142,19 @@ void build::onTriggerExit(const eng::Contact& contact) {
     if (!other || !other->compareTag("player")) return;
     player* p = other->getComponentInParent<player>();
     if (!p) return;
-    if (bool* state = zoneState(*p)) *state = false;
-    if (static_cast<BuildKind>(type) == BuildKind::Silenced) showAiming(*p, true);
+    leave(*p);
+}
+
+void build::leave(player& p) {
+    if (bool* state = zoneState(p)) *state = false;
+    if (static_cast<BuildKind>(type) == BuildKind::Silenced) showAiming(p, true);
+    if (inside_ == &p) inside_ = nullptr;
+}
+
+void build::onDestroy() {
+    // A zone that goes (its time up, the room cleared) with the creator in it lets go of it too:
+    // nobody tells the zone's own exit then.
+    if (player* p = inside_.get()) leave(*p);
 }
 
 }  // namespace danmu::arena

@@ -58,6 +58,8 @@ public:
     void onTriggerStay(const eng::Contact& contact) override;
     // Re-arm, and the creator leaving loses its zone state.
     void onTriggerExit(const eng::Contact& contact) override;
+    // Let go of the creator standing in this zone.
+    void onDestroy() override;
     void fields(eng::FieldVisitor& v) override;
 
 private:
@@ -69,6 +71,10 @@ private:
     static void swallow(eng::Node& other);
     // A door moves other to its partner, which ignores the arrival.
     void sendThrough(eng::Node& other);
+    // The creator leaves this zone: its state for the kind off, the aim shown again.
+    void leave(player& p);
+    // The creator standing in this zone, if it is.
+    eng::Ref<player> inside_;
 };
 
 }  // namespace danmu::arena

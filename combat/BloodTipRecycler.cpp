@@ -1,5 +1,6 @@
 #include "combat/BloodTipRecycler.h"
 
+#include "combat/SpareShelf.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenManager.h"
@@ -39,12 +40,7 @@ void BloodTipRecycler::giveBack(eng::Node& tip) {
         tip.destroy();
         return;
     }
-    if (!shelf_ || shelf_->isDestroying() || shelf_->scene() != tip.scene()) {
-        eng::Node* home = combatant->parent()->parent() ? combatant->parent()->parent() : combatant->parent();
-        shelf_ = tip.scene()->createNode("spareTips", home);
-        shelf_->setActive(false);
-    }
-    tip.setParent(shelf_.get());
+    tip.setParent(&SpareShelf::beside(shelf_, tip, "spareTips"));
     spares_.emplace_back(&tip);
 }
 

@@ -12,7 +12,7 @@ namespace danmu::combat {
 
 // Where the floating self-esteem tips ("-12", "+30", "被减速") go when their second is up, to
 // float again over the next hit: a room of hits makes tips only until it has as many as ever
-// floated at once. Spares wait hidden on a shelf of their own beside the combatants' parent; a
+// floated at once. Spares wait hidden on a shelf of their own beside the combatants; a
 // tip whose combatant went goes with it and is simply not given back.
 class BloodTipRecycler {
 public:

@@ -5,6 +5,7 @@
 #include "combat/CombatRun.h"
 #include "combat/EnemyBulletRecycler.h"
 #include "combat/enemy.h"
+#include "engine/core/FieldCopy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Contact.h"
@@ -68,16 +69,8 @@ void enemyBullet::initBullet(enemy* c, float scale, CombatRun* f, float a, const
 }
 
 void enemyBullet::resetFrom(const enemyBullet& model) {
-    caster = model.caster;
-    fc = model.fc;
-    moveState = model.moveState;
-    moveSpeed = model.moveSpeed;
-    angle = model.angle;
-    damage = model.damage;
-    sideX = model.sideX;
-    sideY = model.sideY;
-    fantanNum = model.fantanNum;
-    bulletType = model.bulletType;
+    // The fields as fields() lists them, and what is kept beside them.
+    eng::copyFields(model, *this);
     kind_ = model.kind_;
     mover_ = model.mover_;
 }

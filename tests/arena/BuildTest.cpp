@@ -150,3 +150,32 @@ TEST_F(Zones, FireZonesLastFifteenSeconds) {
     EXPECT_TRUE(gone(fire));
     EXPECT_FALSE(gone(stays));
 }
+
+// A zone that goes while the creator stands in it (its time up, the room cleared) lets go of it:
+// no burn, slow or mute stays behind with no zone anywhere.
+TEST_F(Zones, AZoneThatGoesLetsGoOfTheCreatorInIt) {
+    struct Case { BuildKind kind; bool player::*state; bool byRoomClear; };
+    const Case cases[] = {
+        {BuildKind::Fire, &player::buildFireState, false},
+        {BuildKind::Snow, &player::buildIceState, false},
+        {BuildKind::Silenced, &player::buildJiaoxieState, false},
+        {BuildKind::Silenced, &player::buildJiaoxieState, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        fc->shotNode->setActive(true);
+        putCreator({300, 0});
+        zone(static_cast<int>(c.kind), {300, 0}, 1, 1.0f, c.byRoomClear ? -1.0f : 1.0f);
+        step(20);
+        ASSERT_TRUE(p->*c.state);
+        if (c.byRoomClear) {
+            for (size_t i = 0; i < fc->buildMother->childCount(); ++i) fc->buildMother->child(i)->destroy();
+            step();
+        } else {
+            step(eng::Scene::stepsFor(1.0));
+        }
+        EXPECT_FALSE(p->*c.state);
+        EXPECT_TRUE(fc->shotNode->activeSelf());
+        EXPECT_TRUE(p->line->activeSelf());
+    }
+}

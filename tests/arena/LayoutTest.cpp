@@ -105,12 +105,12 @@ TEST_F(Layouts, EveryBuildingOfAGroupIsAlike) {
             eng::Node* group = fc->setBuildGroup(g, kind);
             ASSERT_NE(group, nullptr);
             ASSERT_GT(group->childCount(), 0u);
-            const auto& spec = BuildGroups::kGroups[static_cast<size_t>(g)];
+            const auto& row = BuildGroups::kGroups[static_cast<size_t>(g)];
             for (size_t i = 0; i < group->childCount(); ++i) {
                 const auto* b = group->child(i)->getComponent<arena::build>();
-                EXPECT_EQ(b->type, spec.doors ? static_cast<int>(arena::BuildKind::Door) : kind);
+                EXPECT_EQ(b->type, row.doors ? static_cast<int>(arena::BuildKind::Door) : kind);
                 EXPECT_EQ(b->shape, BuildGroups::kSquare);
-                EXPECT_FLOAT_EQ(b->node()->scale().x, spec.scale);
+                EXPECT_FLOAT_EQ(b->node()->scale().x, row.scale);
                 EXPECT_TRUE(b->squareBack->activeSelf());
             }
             group->destroy();
