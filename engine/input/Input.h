@@ -42,6 +42,9 @@ public:
     void padButtonUp(int pad, PadButton button);
     // Forget everything held (focus lost).
     void releaseAll();
+    // The key's press was used up (a menu went back on it): it reads as not pressed for the
+    // rest of the step, held or not.
+    void consume(Key key) { keys_[index(key)].pressed = false; }
 
     // Reading.
     bool held(Key key) const { return keys_[index(key)].held; }
