@@ -21,6 +21,7 @@
 #include "app/GameSession.h"
 #include "app/SessionAutomation.h"
 #include "engine/automation/Automation.h"
+#include "engine/core/FixedStepper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/demo/DemoScene.h"
@@ -206,10 +207,10 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    double last = 0.0, pending = 0.0;
+    eng::FixedStepper stepper;
+    stepper.advance(secondsNow());
     // The run's length in whole steps, counted as steps (summed seconds would drift a step).
     const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : 0;
-    int ran = 0;
     while (!quit && !gameQuit()) {
         pump.pump();
         while (auto e = pump.nextEvent())
@@ -221,19 +222,11 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
             scene.setScreenSize(map.viewSize());
             pump.setMapping(map);
         }
-        const double now = secondsNow();
-        pending += now - last;
-        last = now;
-        if (pending > 0.25) pending = 0.25;  // after a stall, don't race to catch up
-        while (pending >= eng::Clock::kStep) {
-            scene.step();
-            pending -= eng::Clock::kStep;
-            ++ran;
-        }
-        if (limit > 0 && ran >= limit) break;
+        for (int due = stepper.advance(secondsNow()); due > 0; --due) scene.step();
+        if (limit > 0 && stepper.ran() >= limit) break;
         if (!window.showing()) {
             // Nothing would be seen: no frame, only the steps as they fall due.
-            sleepFor(eng::Clock::kStep - pending);
+            sleepFor(stepper.untilNextStep());
             continue;
         }
         const eng::Vec2 origin = map.viewOrigin(), view = map.viewSize();

@@ -7,6 +7,8 @@
 
 #include "combat/CombatRun.h"
 #include "combat/player.h"
+#include "data/KeyBindings.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
 
@@ -93,8 +95,12 @@ std::optional<eng::Vec2> aimingPoint(const BattleControls& screen, eng::Vec2 wor
 
 void PlayerInput::desktop(player& p, const eng::Input& in, const BattleControls& screen) {
     const eng::Vec2 walkStick = in.pads().stick(eng::PadStick::Left);
-    const bool d = in.held(eng::Key::D), a = in.held(eng::Key::A);
-    const bool w = in.held(eng::Key::W), s = in.held(eng::Key::S);
+    // The keys the player bound (the defaults where the title set none).
+    const KeyBindings* bound = p.scene() ? p.scene()->service<KeyBindings>() : nullptr;
+    const KeyBindings keys = bound ? *bound : KeyBindings{};
+    using Action = KeyBindings::Action;
+    const bool d = in.held(keys.key(Action::Right)), a = in.held(keys.key(Action::Left));
+    const bool w = in.held(keys.key(Action::Up)), s = in.held(keys.key(Action::Down));
     if (d || a || w || s) {
         // D wins over A, W over S.
         if (d) {

@@ -10,7 +10,8 @@ namespace danmu {
 class player;
 struct BattleControls;
 
-// The creator's steering and aiming from what the player holds: W, A, S, D and the pointer on
+// The creator's steering and aiming from what the player holds: the walking keys (W, A, S, D
+// unless the scene's KeyBindings service says otherwise) and the pointer on
 // the desktop (and a pad's sticks when one is plugged in), the two touch sticks on a phone. It writes the creator's steering velocity,
 // facing, walking flag and aiming point; the creator moves and aims from them.
 class PlayerInput {

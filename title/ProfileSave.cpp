@@ -26,12 +26,19 @@ void eachKey(Title& sc, F&& f) {
     f("lastDate", sc.lastDate);
     f("adsDiamondTimes", sc.adsDiamondTimes);
     f("guideStep", sc.guideStep);
+    f("keyBindings", sc.keyBindings);
+    f("vsync", sc.vsyncOn);
+    f("borderless", sc.borderless);
+    f("windowSize", sc.windowSize);
+    f("pauseOnFocusLoss", sc.pauseOnFocusLoss);
 }
 
 eng::SaveValue toValue(const std::vector<key>& keys) { return eng::SaveValue(KeyRecords::toStore(keys)); }
+eng::SaveValue toValue(const KeyBindings& b) { return eng::SaveValue(b.toStore()); }
 using stored::toValue;
 
 void fromValue(const eng::SaveValue& v, std::vector<key>& keys) { keys = KeyRecords::fromStore(v.asRecordList()); }
+void fromValue(const eng::SaveValue& v, KeyBindings& b) { b = KeyBindings::fromStore(v.asStringArray()); }
 using stored::fromValue;
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace danmu {
 
 class startControl;
 
-// The profile as the save store keeps it: one table of its eleven keys, each with the title
+// The profile as the save store keeps it: one table of its sixteen keys, each with the title
 // controller's field it holds, read by loading and written by every change and by a first start.
 class ProfileSave {
 public:

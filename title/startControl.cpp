@@ -54,6 +54,10 @@ void startControl::fields(eng::FieldVisitor& v) {
     v.field("isFullScreen", isFullScreen);
     v.field("adsDiamondTimes", adsDiamondTimes);
     v.field("guideStep", guideStep);
+    v.field("vsyncOn", vsyncOn);
+    v.field("borderless", borderless);
+    v.field("windowSize", windowSize);
+    v.field("pauseOnFocusLoss", pauseOnFocusLoss);
     v.field("clockMovedBack", clockMovedBack);
     std::string last = lastDate.toString();
     v.field("lastDate", last);
@@ -188,9 +192,8 @@ void startControl::startUp() {
     // 8. Title music.
     startBgm = tools->playAudio(node(), 1, "startBgm", true, bgmVolume);
 
-    // 9. The window, on the desktop.
-    if (eng::Platform* platform = s.service<eng::Platform>(); platform && platform->isDesktop())
-        platform->setFullScreen(isFullScreen);
+    // 9. The window on the desktop, and the keys.
+    applySettings();
 
     // 10. The TV logo.
     if (tvLogo) {
@@ -242,6 +245,11 @@ void startControl::firstStartValues() {
     isFullScreen = defaults.isFullScreen;
     adsDiamondTimes = defaults.adsDiamondTimes;
     guideStep = defaults.guideStep;
+    keyBindings = defaults.keyBindings;
+    vsyncOn = defaults.vsyncOn;
+    borderless = defaults.borderless;
+    windowSize = defaults.windowSize;
+    pauseOnFocusLoss = defaults.pauseOnFocusLoss;
     keyList.clear();
     for (int id : tools->constRow().keyPool) keyList.push_back(tools->keyConfig.at(id));
     std::stable_sort(keyList.begin(), keyList.end(), [](const key& a, const key& b) { return a.id < b.id; });

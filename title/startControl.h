@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/KeyBindings.h"
 #include "data/key.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -55,6 +56,14 @@ public:
     eng::DateTime lastDate;
     int adsDiamondTimes = 0;
     int guideStep = 0;
+    // The settings beyond the sliders and the full-screen toggle: the walking and pause keys,
+    // vsync, full screen without a mode change, the windowed size (a place in windowSizes()) and
+    // whether losing the window's focus pauses a run.
+    KeyBindings keyBindings;
+    bool vsyncOn = true;
+    bool borderless = false;
+    int windowSize = 0;
+    bool pauseOnFocusLoss = true;
     // Set at start-up when lastDate lies on a later day than today; never stored.
     bool clockMovedBack = false;
     // The looping title music.
@@ -91,6 +100,7 @@ public:
     bool started() const { return started_; }
 
     void start() override;
+    void onDestroy() override;
     // The title's frame: the quit dialog on Esc, the TV lines and the bubble.
     void update(float dt) override;
     void fields(eng::FieldVisitor& v) override;
@@ -115,6 +125,13 @@ public:
     fightControl* openFight(int type, int stage, const std::vector<int>& bonuses);
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state) override;
+
+    // The windowed sizes the settings offer, in points; the first is the default.
+    static const std::vector<eng::Vec2>& windowSizes();
+    // Lay the settings onto the game at once: the key bindings onto the scene (a service the
+    // creator's input reads) and the pause key onto the input; on the desktop the window's
+    // mode, size and vsync.
+    void applySettings();
 
     // Store the profile after a change of one of its keys (the whole profile is written).
     void save(const std::string& storeKey);

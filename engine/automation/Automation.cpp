@@ -22,6 +22,7 @@
 #include "engine/platform/ScreenMapping.h"
 #include "engine/resource/JsonFieldWriter.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
@@ -333,6 +334,12 @@ json Automation::run(const std::vector<std::string>& w) {
         json list = inspect(*n, w.size() > 2 ? std::string_view(w[2]) : std::string_view());
         if (w.size() > 2 && list.empty()) throw BadCommand{"'" + w[1] + "' has no component " + w[2]};
         out["components"] = list;
+    } else if (verb == "focus") {
+        expectCount(w, 1, 1, "focus");
+        const EventSystem* events = scene_.service<EventSystem>();
+        const Node* n = events ? events->focus().focused() : nullptr;
+        out["focused"] = n ? json(NodePath::of(*n)) : json(nullptr);
+        out["shown"] = events && events->focus().shown();
     } else if (verb == "exists") {
         expectCount(w, 2, 2, "exists PATH");
         out["exists"] = find(w[1]) != nullptr;

@@ -40,6 +40,9 @@ json PlatformReport::of(const Scene& scene) {
     j["profile"] = std::string(Platform::profileName(p->profile()));
     j["headless"] = p->headless();
     j["fullScreen"] = p->fullScreen();
+    j["borderless"] = p->borderless();
+    j["windowed"] = size(p->windowedSize());
+    j["vsync"] = p->vsync();
     j["screen"] = size(p->screenSize());
     // Headless, the window would be the screen.
     j["window"] = size(window ? window->windowSize() : p->screenSize());

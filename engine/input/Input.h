@@ -42,6 +42,9 @@ public:
     void padButtonUp(int pad, PadButton button);
     // Forget everything held (focus lost).
     void releaseAll();
+    // The key's press was used up (a menu went back on it): it reads as not pressed for the
+    // rest of the step, held or not.
+    void consume(Key key) { keys_[index(key)].pressed = false; }
 
     // Reading.
     bool held(Key key) const { return keys_[index(key)].held; }
@@ -56,9 +59,12 @@ public:
     // The pointer moved in this step.
     bool pointerMoved() const { return pointerMoved_; }
     const Gamepads& pads() const { return pads_; }
-    // The player asks for the pause menu in this step: Escape (or a pad's Start) went down,
-    // or a pad was pulled out.
-    bool pauseAsked() const { return pressed(Key::Escape) || pads_.lost(); }
+    // The player asks for the pause menu in this step: Escape (or a pad's Start) or the pause
+    // key went down, or a pad was pulled out.
+    bool pauseAsked() const { return pressed(Key::Escape) || pressed(pauseKey_) || pads_.lost(); }
+    // The key the player bound to the pause, besides Escape (Escape itself unless set).
+    Key pauseKey() const { return pauseKey_; }
+    void setPauseKey(Key key) { pauseKey_ = key; }
 
     // The scene brackets each step with these.
     void beginStep() {}
@@ -78,6 +84,7 @@ private:
     Vec2 pointer_;
     bool pointerMoved_ = false;
     Gamepads pads_;
+    Key pauseKey_ = Key::Escape;
     // Escape is held because a pad's Start is (and the keyboard's Escape is not).
     bool escapeFromPad_ = false;
     std::vector<Touch> touches_;

@@ -45,6 +45,25 @@ void Platform::setFullScreen(bool fullScreen) {
 
 bool Platform::fullScreen() const { return window_ ? window_->fullScreen() : fullScreen_; }
 
+void Platform::setBorderless(bool borderless) {
+    if (window_) window_->setBorderless(borderless);
+    borderless_ = borderless;
+}
+
+bool Platform::borderless() const { return window_ ? window_->borderless() : borderless_; }
+
+void Platform::setWindowedSize(Vec2 size) {
+    if (window_) window_->setWindowedSize(size);
+    windowed_ = size;
+}
+
+Vec2 Platform::windowedSize() const { return window_ ? window_->windowedSize() : windowed_; }
+
+void Platform::setVsync(bool on) {
+    if (window_) window_->setVsync(on);
+    vsync_ = on;
+}
+
 void Platform::setPointerCaptured(bool captured) {
     if (window_) window_->setPointerCaptured(captured);
     else captured_ = captured;

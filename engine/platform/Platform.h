@@ -52,6 +52,15 @@ public:
     // window the answer is the window's own (a change it could not make is not claimed).
     void setFullScreen(bool fullScreen);
     bool fullScreen() const;
+    // Full screen without a mode change, at the desktop's size; headless, only remembered.
+    void setBorderless(bool borderless);
+    bool borderless() const;
+    // The window's size when not full screen (fitted to the screen); headless, only remembered.
+    void setWindowedSize(Vec2 size);
+    Vec2 windowedSize() const;
+    // Present frames in step with the display; headless (and with software frames), only remembered.
+    void setVsync(bool on);
+    bool vsync() const { return vsync_; }
     // Hide and confine the pointer (battle) or free it; headless, only remembered.
     void setPointerCaptured(bool captured);
     bool pointerCaptured() const;
@@ -63,6 +72,9 @@ private:
     // What headless runs remember.
     bool fullScreen_ = false;
     bool captured_ = false;
+    bool borderless_ = false;
+    Vec2 windowed_{1280, 720};
+    bool vsync_ = true;
 };
 
 }  // namespace eng

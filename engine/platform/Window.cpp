@@ -204,7 +204,7 @@ void Window::setFullScreen(bool fullScreen) {
     const bool desktopIsFull = desktopKnown && desktop.w == kFullWidth && desktop.h == kFullHeight;
     // A desktop already at 1920×1080 needs no mode change; another display changes mode if it
     // has 1920×1080, and otherwise goes full screen at its own size.
-    if (!desktopIsFull && display >= 0 && hasMode(display, kFullWidth, kFullHeight)) {
+    if (!borderless_ && !desktopIsFull && display >= 0 && hasMode(display, kFullWidth, kFullHeight)) {
         SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, kFullWidth, kFullHeight, 0, nullptr};
         SDL_DisplayMode mode;
         if (SDL_GetClosestDisplayMode(display, &want, &mode) && SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
@@ -224,6 +224,26 @@ void Window::setFullScreen(bool fullScreen) {
     if (desktopSized_ && desktopKnown)
         Log::info("window: no 1920x1080 mode, full screen at the desktop's " + std::to_string(desktop.w) + "x" +
                   std::to_string(desktop.h));
+}
+
+void Window::setBorderless(bool borderless) {
+    if (borderless == borderless_) return;
+    borderless_ = borderless;
+    if (fullScreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        setFullScreen(true);
+    }
+}
+
+void Window::setWindowedSize(Vec2 size) {
+    windowed_ = size;
+    if (!fullScreen_ && !lost()) placeWindowed();
+}
+
+bool Window::setVsync(bool on) {
+    if (!renderer_ || SDL_RenderSetVSync(renderer_, on ? 1 : 0) != 0) return false;
+    vsync_ = on;
+    return true;
 }
 
 void Window::setPointerCaptured(bool captured) {

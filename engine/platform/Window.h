@@ -97,6 +97,14 @@ public:
     // Switch between the windowed size and 1920×1080 (or desktop-sized) full screen.
     void setFullScreen(bool fullScreen);
     bool fullScreen() const { return fullScreen_; }
+    // Full screen without a mode change, at the desktop's size (borderless), rather than at
+    // 1920×1080; applied at once while full screen.
+    void setBorderless(bool borderless);
+    bool borderless() const { return borderless_; }
+    // The windowed size in points, fitted to the screen; the window takes it at once when windowed.
+    void setWindowedSize(Vec2 size);
+    // Turn waiting for vsync on or off (Gpu presentation); false where the renderer refused.
+    bool setVsync(bool on);
     // Full screen at the desktop's size because the display lacks a 1920×1080 mode.
     bool fullScreenAtDesktopSize() const { return fullScreen_ && desktopSized_; }
 
@@ -119,6 +127,7 @@ private:
     bool fullScreen_ = false;
     bool desktopSized_ = false;
     bool captured_ = false;
+    bool borderless_ = false;
 };
 
 }  // namespace eng

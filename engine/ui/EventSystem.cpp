@@ -232,6 +232,7 @@ void EventSystem::process() {
     for (Pointer& p : touches_)
         if (!p.live && (p.pressed || !p.hovered.empty())) run(p, false, p.position, false, false, true);
     std::erase_if(touches_, [](const Pointer& p) { return !p.live; });
+    focus_.step(*this, in);
 }
 
 void EventSystem::fields(FieldVisitor& visitor) {

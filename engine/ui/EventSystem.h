@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/UiTypeCache.h"
 
@@ -17,7 +18,8 @@ class Node;
 // drawn last, through alpha groups that block, skipping inactive nodes and what rect masks
 // hide) and sends pointer enter and exit to every node entered or left, and down, up, click
 // and drag to the first node up from the hit one that takes them (see PointerHandler).
-// A click needs the press to go down and come up on the same taker. Registers itself as the
+// A click needs the press to go down and come up on the same taker. Then the keyboard's and
+// the pads' menu keys move and press the focus (see FocusNavigator). Registers itself as the
 // scene's EventSystem service.
 class EventSystem final : public ComponentOf<EventSystem> {
 public:
@@ -27,6 +29,9 @@ public:
     Node* hit(Vec2 screen) const;
     // The node the mouse is over, as of the last step.
     Node* hovered() const;
+    // The focus of the keyboard and the pads.
+    FocusNavigator& focus() { return focus_; }
+    const FocusNavigator& focus() const { return focus_; }
     // Read the input and send the events now (the step does this in update).
     void process();
 
@@ -72,6 +77,7 @@ private:
     bool touchEnabled_ = true;
     float dragThreshold_ = 10.0f;
     Pointer mouse_;
+    FocusNavigator focus_;
     std::vector<Pointer> touches_;
     mutable UiTypeCache types_;
 };

@@ -10,6 +10,7 @@
 #include "engine/render/DrawContext.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 
@@ -87,8 +88,31 @@ void SceneDrawer::prepare(Node& root, Vec2 screenSize, FontLibrary* fonts) {
 void SceneDrawer::walkPrepared(Node& root) {
     drawing_ = cover_ == nullptr;
     walk(root, 1.0f);
+    if (Scene* s = root.scene(); s && &s->root() == &root)
+        if (const EventSystem* events = s->service<EventSystem>(); events && events->focus().shown())
+            outline(*events->focus().focused());
     list_.flush();
     list_.setClip(std::nullopt);
+}
+
+void SceneDrawer::outline(const Node& node) {
+    list_.setClip(std::nullopt);
+    Vec2 lo, hi;
+    node.cornerBounds(toPixels_, lo, hi);
+    // A frame just outside the rect, some pixels thick at every size.
+    const float t = std::max(2.0f, std::round(3.0f * out_.y / 720.0f));
+    lo = lo - Vec2{t, t};
+    hi = hi + Vec2{t, t};
+    const SDL_Color colour{Color::toByte(kFocusColor.r), Color::toByte(kFocusColor.g), Color::toByte(kFocusColor.b), 255};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto bar = [&](Vec2 a, Vec2 b) {
+        const Vec2 corners[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
+        list_.quad(TextureRef{}, corners, uvs, colour);
+    };
+    bar(lo, {hi.x, lo.y + t});
+    bar({lo.x, hi.y - t}, hi);
+    bar({lo.x, lo.y + t}, {lo.x + t, hi.y - t});
+    bar({hi.x - t, lo.y + t}, {hi.x, hi.y - t});
 }
 
 void SceneDrawer::walk(Node& node, float alpha) {

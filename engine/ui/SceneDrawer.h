@@ -21,9 +21,13 @@ struct Sprite;
 // siblings on top. Each graphic gets its node's world transform (rotation, scale, facing),
 // the alpha of the groups above it and the clip of the rect masks above it. What lies under
 // an image that hides the whole output (opaque, unrotated, unclipped, in the upper levels of
-// the tree) is not drawn at all.
+// the tree) is not drawn at all. The control that has the focus of the keyboard and the pads,
+// while it is shown, gets a bright frame over everything.
 class SceneDrawer {
 public:
+    // The colour of the focus frame.
+    static constexpr Color kFocusColor{1.0f, 0.85f, 0.1f, 1.0f};
+
     // Draw through this renderer.
     explicit SceneDrawer(Renderer& renderer);
 
@@ -48,6 +52,8 @@ private:
     };
 
     void walk(Node& node, float alpha);
+    // The focus frame round a node.
+    void outline(const Node& node);
     // A node with an image that hides the whole output (the last found in drawing order, in the
     // upper levels of the tree), into cover_.
     void findCover(Node& node, float alpha, bool clipped, int depth);

@@ -1,3 +1,4 @@
+#include "data/KeyBindings.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -326,4 +327,18 @@ TEST_F(Movement, APadsSticksWalkAndAimBesideTheKeysAndPointer) {
     step();
     EXPECT_NEAR(fc->shotNode->worldPosition().x, 1000.0f, 0.5f);
     EXPECT_NEAR(fc->shotNode->worldPosition().y, 500.0f, 0.5f);
+}
+
+// The walking keys are the ones the player bound in the settings: the old key walks no more.
+TEST_F(Movement, ReboundKeysWalk) {
+    start(eng::PlatformProfile::Desktop);
+    KeyBindings* keys = run->scene().service<KeyBindings>();
+    ASSERT_TRUE(keys);
+    ASSERT_FALSE(keys->bind(KeyBindings::Action::Right, eng::Key::L));
+    hold({eng::Key::L});
+    step();
+    EXPECT_NEAR(velocity().x, 300.0f, 0.1f);
+    hold({eng::Key::D});
+    step();
+    EXPECT_NEAR(velocity().x, 0.0f, 0.1f);
 }

@@ -1,0 +1,229 @@
+// Menus without a mouse: the focus of the keyboard and the pads, how it moves, presses and goes
+// back, and what a panel on top does to it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SceneDrawer.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+namespace {
+
+using namespace eng;
+
+// Notes whether a step asked for the pause, as the game's components read it after the event system.
+class PauseProbe final : public ComponentOf<PauseProbe> {
+public:
+    static constexpr std::string_view kTypeName = "PauseProbe";
+    bool asked = false;
+    void update(float) override { asked = scene()->input().pauseAsked(); }
+};
+
+// A 400 × 300 screen with an event system; controls placed relative to its centre.
+class FocusTest : public ::testing::Test {
+protected:
+    Scene scene{{400, 300}};
+    EventSystem* events = scene.root().addComponent<EventSystem>();
+    std::map<std::string, int> clicks;
+
+    Node* panel(const std::string& name, Vec2 size, Node* parent = nullptr) {
+        Node* n = scene.createNode(name, parent);
+        n->setSizeDelta(size);
+        n->addComponent<Image>();
+        return n;
+    }
+    Node* button(const std::string& name, Vec2 offset, Node* parent = nullptr) {
+        Node* n = scene.createNode(name, parent);
+        n->setSizeDelta({40, 20});
+        n->setAnchoredPosition(offset);
+        n->addComponent<Image>();
+        n->addComponent<Button>()->onClick().addListener([this, name] { ++clicks[name]; });
+        return n;
+    }
+    void tap(Key key) {
+        scene.input().keyDown(key);
+        scene.step();
+        scene.input().keyUp(key);
+        scene.step();
+    }
+    void padTap(PadButton b) {
+        scene.input().padButtonDown(0, b);
+        scene.step();
+        scene.input().padButtonUp(0, b);
+        scene.step();
+    }
+    std::string focused() const {
+        const Node* n = events->focus().focused();
+        return n && events->focus().shown() ? n->name() : "";
+    }
+};
+
+// A grid of two rows of three, and one further right a little lower.
+TEST_F(FocusTest, ArrowsMoveToTheNearestControlThatWay) {
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col)
+            button("b" + std::to_string(row) + std::to_string(col), {-100.0f + 100.0f * col, 50.0f - 100.0f * row});
+    button("far", {170, 30});
+    scene.step();
+    // The first key only shows the focus, on the top-left control.
+    tap(Key::Down);
+    EXPECT_EQ(focused(), "b00");
+
+    struct Case {
+        std::string from;
+        Key key;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"b00", Key::Right, "b01"}, {"b01", Key::Down, "b11"}, {"b11", Key::Left, "b10"},
+        {"b10", Key::Up, "b00"},    {"b00", Key::Up, "b00"},   {"b00", Key::Left, "b00"},  // nothing there: stays
+        {"b02", Key::Right, "far"}, {"far", Key::Left, "b02"}, {"b12", Key::Up, "b02"},
+    };
+    for (const Case& c : cases) {
+        events->focus().setFocus(scene.root().find(c.from), true);
+        tap(c.key);
+        EXPECT_EQ(focused(), c.to) << c.from << " " << keyName(c.key);
+    }
+    // A pad's d-pad and left stick move it too; a stick held over moves once.
+    events->focus().setFocus(scene.root().find("b00"), true);
+    scene.input().padPlug(0);
+    padTap(PadButton::DpadRight);
+    EXPECT_EQ(focused(), "b01");
+    scene.input().padAxis(0, PadAxis::LeftX, 1.0f);
+    for (int i = 0; i < 5; ++i) scene.step();
+    EXPECT_EQ(focused(), "b02");
+    scene.input().padAxis(0, PadAxis::LeftX, 0.0f);
+    scene.input().padAxis(0, PadAxis::LeftY, -1.0f);
+    scene.step();
+    EXPECT_EQ(focused(), "b12");
+}
+
+TEST_F(FocusTest, EnterAndPadAPressTheFocusedControl) {
+    button("ok", {-100, 0});
+    Node* off = button("off", {0, 0});
+    off->getComponent<Button>()->setInteractable(false);
+    Node* check = panel("check", {20, 20});
+    check->setAnchoredPosition({100, 0});
+    auto* toggle = check->addComponent<Toggle>();
+    scene.step();
+
+    tap(Key::Enter);  // shows the focus, presses nothing
+    EXPECT_EQ(focused(), "ok");
+    EXPECT_EQ(clicks["ok"], 0);
+    tap(Key::Enter);
+    EXPECT_EQ(clicks["ok"], 1);
+    // The control that cannot be pressed is passed over.
+    tap(Key::Right);
+    EXPECT_EQ(focused(), "check");
+    scene.input().padPlug(0);
+    padTap(PadButton::A);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(clicks["off"], 0);
+}
+
+TEST_F(FocusTest, LeftAndRightChangeAFocusedSlider) {
+    Node* n = panel("volume", {200, 20});
+    n->setAnchoredPosition({0, 0});
+    auto* slider = n->addComponent<Slider>();
+    slider->setValue(0.5f);
+    button("below", {0, -80});
+    scene.step();
+    events->focus().setFocus(n, true);
+    tap(Key::Right);
+    EXPECT_FLOAT_EQ(slider->value(), 0.6f);
+    tap(Key::Left);
+    tap(Key::Left);
+    EXPECT_FLOAT_EQ(slider->value(), 0.4f);
+    tap(Key::Down);
+    EXPECT_EQ(focused(), "below");
+
+    slider->setRange(0, 3);
+    slider->setWholeNumbers(true);
+    slider->setValue(1);
+    events->focus().setFocus(n, true);
+    tap(Key::Right);
+    EXPECT_FLOAT_EQ(slider->value(), 2.0f);  // a step of at least one
+}
+
+TEST_F(FocusTest, APanelOnTopConfinesTheFocusAndHandsItBack) {
+    button("start", {-100, 0});
+    button("quit", {100, 0});
+    Node* dialog = panel("dialog", {400, 300});  // its backdrop catches the pointer over everything
+    button("yes", {-50, -40}, dialog);
+    button("no", {50, -40}, dialog);
+    dialog->setActive(false);
+    scene.step();
+    events->focus().setFocus(scene.root().find("quit"), true);
+
+    dialog->setActive(true);
+    scene.step();
+    EXPECT_EQ(focused(), "no");  // the nearest control of the panel
+    for (Key k : {Key::Up, Key::Left, Key::Left, Key::Down}) tap(k);
+    EXPECT_EQ(focused(), "yes");  // never under the panel
+
+    dialog->setActive(false);
+    scene.step();
+    EXPECT_EQ(focused(), "start");
+}
+
+TEST_F(FocusTest, EscapeAndPadBPressTheBackButtonOnTop) {
+    auto* probe = scene.createNode("game")->addComponent<PauseProbe>();
+    button("quit", {100, 0});
+    Node* settings = panel("settings", {300, 200});
+    button("close", {120, 80}, settings);
+    scene.step();
+
+    scene.input().keyDown(Key::Escape);
+    scene.step();
+    // The close button was pressed, and the press used up: no pause is asked for in that step.
+    EXPECT_EQ(clicks["close"], 1);
+    EXPECT_FALSE(probe->asked);
+    scene.input().keyUp(Key::Escape);
+    scene.step();
+    scene.input().padPlug(0);
+    padTap(PadButton::B);
+    EXPECT_EQ(clicks["close"], 2);
+
+    // Without a back on screen Escape is the game's as before.
+    settings->setActive(false);
+    scene.step();
+    scene.input().keyDown(Key::Escape);
+    scene.step();
+    EXPECT_TRUE(probe->asked);
+    EXPECT_EQ(clicks["close"], 2);
+}
+
+TEST_F(FocusTest, APointerPressHidesTheFocusAndTheShownFocusIsFramed) {
+    button("a", {-100, 0});
+    button("b", {100, 0});
+    scene.step();
+    tap(Key::Right);
+    ASSERT_EQ(focused(), "a");
+
+    SoftwareRenderer renderer(400, 300);
+    SceneDrawer drawer(renderer);
+    drawer.render(scene);
+    // Just outside the left edge of "a" (x 80..120 from the left, y 140..160 from the top).
+    const SDL_Color frame = renderer.pixel(78, 150);
+    EXPECT_EQ(frame.r, 255);
+    EXPECT_EQ(frame.b, Color::toByte(SceneDrawer::kFocusColor.b));
+    EXPECT_EQ(renderer.pixel(100, 150).b, 255);  // the button itself is white
+
+    scene.input().pointerMove({300, 150});
+    scene.input().buttonDown(MouseButton::Left);
+    scene.step();
+    EXPECT_EQ(focused(), "");
+    EXPECT_EQ(events->focus().focused()->name(), "b");
+    drawer.render(scene);
+    EXPECT_EQ(renderer.pixel(78, 150).b, 0);  // the clear colour: no frame
+}
+
+}  // namespace
