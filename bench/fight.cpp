@@ -49,8 +49,9 @@ using namespace danmu;
 
 namespace {
 
-// Self-esteem that no hit of the bench's length uses up.
-constexpr int kEndless = 1 << 30;
+// Self-esteem that no hit of the bench's length uses up, short enough that "now/max" stays a
+// short string (a longer label would allocate on every change).
+constexpr int kEndless = 9999999;
 // The enemies by table id and where they stand (anchored, round the arena's middle).
 constexpr int kEnemies[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 101};
 constexpr float kRingX = 420.0f;
