@@ -80,7 +80,8 @@ void build::showAiming(player& p, bool shown) const {
 }
 
 void build::swallow(eng::Node& other) {
-    // A word leaves play but stays with its danmu, which can be fired again.
+    // A word leaves play but stays with its danmu, which can be fired again; an enemy
+    // projectile goes back to the run's recycler as a spent one does.
     if (auto* w = other.getComponent<combat::word>()) {
         w->remove();
         return;

@@ -15,8 +15,11 @@
 // The profile goes to a fresh folder under the system's temp folder.
 //
 //   build/bench_fight [--seconds S] [--warm S] [--rebounds N] [--screenshot FILE] [--no-draw]
+//                     [--layout NAME] [--kind K]
 //
-// --no-draw leaves the drawing out (for profiling the simulation alone).
+// --no-draw leaves the drawing out (for profiling the simulation alone). --layout lays the room
+// out with the named group ("building/allH" …) of buildings of kind K (a BuildKind number, fire
+// zones by default) in place of the room's own.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "arena/BuildGroups.h"
+#include "arena/BuildKind.h"
 #include "combat/enemy.h"
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
@@ -44,8 +49,9 @@ using namespace danmu;
 
 namespace {
 
-// Self-esteem that no hit of the bench's length uses up.
-constexpr int kEndless = 1 << 30;
+// Self-esteem that no hit of the bench's length uses up, short enough that "now/max" stays a
+// short string (a longer label would allocate on every change).
+constexpr int kEndless = 9999999;
 // The enemies by table id and where they stand (anchored, round the arena's middle).
 constexpr int kEnemies[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 101};
 constexpr float kRingX = 420.0f;
@@ -85,7 +91,8 @@ size_t enemiesAlive(const fightControl& fc) {
 int main(int argc, char** argv) {
     double seconds = 60.0, warm = 30.0;
     int rebounds = 1;
-    std::string shot;
+    std::string shot, layout;
+    int kind = static_cast<int>(arena::BuildKind::Fire);
     bool draws = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -95,6 +102,15 @@ int main(int argc, char** argv) {
         else if (arg == "--warm") warm = std::atof(argv[++i]);
         else if (arg == "--rebounds") rebounds = std::atoi(argv[++i]);
         else if (arg == "--screenshot") shot = argv[++i];
+        else if (arg == "--layout") layout = argv[++i];
+        else if (arg == "--kind") kind = std::atoi(argv[++i]);
+    }
+    int group = -1;
+    for (size_t g = 0; g < arena::BuildGroups::kGroups.size(); ++g)
+        if (arena::BuildGroups::kGroups[g].templateName == layout) group = static_cast<int>(g);
+    if (!layout.empty() && group < 0) {
+        std::fprintf(stderr, "no room layout %s\n", layout.c_str());
+        return 2;
     }
     eng::Log::setQuiet(true);
     namespace fs = std::filesystem;
@@ -112,6 +128,11 @@ int main(int argc, char** argv) {
         for (const auto& foe : fc.enemyGroupNow)
             if (foe) foe->node()->destroy();
         fc.enemyGroupNow.clear();
+        if (group >= 0) {
+            for (size_t i = 0; i < fc.buildMother->childCount(); ++i) fc.buildMother->child(i)->destroy();
+            scene.step();
+            fc.setBuildGroup(group, kind);
+        }
         scene.step();
         const int count = static_cast<int>(std::size(kEnemies));
         for (int k = 0; k < count; ++k) {
@@ -180,6 +201,7 @@ int main(int argc, char** argv) {
         std::printf("stress room: %.0f s held, measured after %.0f s, %zu enemies alive at the end, enemy projectiles "
                     "with %d rebounds\n",
                     seconds, warm, enemiesAlive(fc), rebounds);
+        if (group >= 0) std::printf("laid out with %s, buildings of kind %d\n", layout.c_str(), kind);
         std::printf("enemy projectiles in flight: mean %zu, peak %zu\n", sampled ? shotSum / sampled : 0, peakShots);
         std::printf("words in flight: mean %zu, peak %zu\n", sampled ? wordSum / sampled : 0, peakWords);
         std::printf("simulation (creator's volleys + scene step): mean %.3f ms, p99 %.3f ms over %zu frames\n",

@@ -15,9 +15,10 @@ namespace {
 
 class Zones : public test::InEmptyArena {
 protected:
-    // An enemy projectile of the plain kind at pos flying at angle degrees, without a shooter.
+    // An enemy projectile of the plain kind at pos flying at angle degrees, without a shooter,
+    // made by the run's recycler as a volley makes one.
     combat::enemyBullet* shot(eng::Vec2 pos, float angle) {
-        eng::Node* n = run->tools().setAObject(run->tools().loadTemplate("bullet/bullet0"), fc->bulletNode.get(), pos);
+        eng::Node* n = fc->enemyBulletRecycler.copyOf(*run->tools().loadTemplate("bullet/bullet0"), *fc->bulletNode, pos);
         auto* b = n->getComponent<combat::enemyBullet>();
         b->initBullet(nullptr, 1.0f, fc, angle, "bullet0");
         return b;
@@ -89,17 +90,21 @@ TEST_F(Zones, SolidBuildingsStopTheCreator) {
     }
 }
 
-// A dark hole swallows enemy projectiles and neutral characters; a word leaves play but stays
-// with its danmu. Water lets projectiles pass.
+// A dark hole swallows enemy projectiles (back to the run's recycler, to be fired again) and
+// neutral characters; a word leaves play but stays with its danmu. Water lets projectiles pass.
 TEST_F(Zones, DarkHolesSwallowProjectilesWaterLetsThemPass) {
     zone(static_cast<int>(BuildKind::DarkHole), {300, 0});
     zone(static_cast<int>(BuildKind::Water), {-300, 0});
+    const size_t spares = fc->enemyBulletRecycler.spareCount();
     eng::Ref<eng::Node> swallowed(shot({300, 0}, 0)->node());
     eng::Ref<eng::Node> passing(shot({-300, 0}, 0)->node());
     eng::Node* w = run->tools().setAObject(run->tools().loadTemplate("word"), fc->bulletNode.get(), {300, 20});
     eng::Ref<eng::Node> word(w);
     step(2);
-    EXPECT_TRUE(gone(swallowed));
+    ASSERT_FALSE(gone(swallowed));
+    EXPECT_FALSE(swallowed->activeSelf());
+    EXPECT_NE(swallowed->parent(), fc->bulletNode.get());
+    EXPECT_EQ(fc->enemyBulletRecycler.spareCount(), spares + 1);
     EXPECT_FALSE(gone(passing));
     ASSERT_FALSE(gone(word));
     EXPECT_FALSE(word->activeSelf());

@@ -72,13 +72,15 @@ def bomb():
         "children": [
             {"name": "image", "size": [90, 90],
              "components": [{"component": "Image", "sprite": "image/game/bomb", "raycastTarget": False}]},
-            {"name": "time", "position": [0, -4], "size": [80, 44],
+            # On the bomb's round body, which sits low and left of the picture's middle.
+            {"name": "time", "position": [-7, -9], "size": [80, 44],
              "components": [{"type": "Text", "text": "8", "fontSize": 30, "color": "#ffffff", "alignment": 4,
                              "raycastTarget": False, "richText": False, "bold": True}]},
             {"name": "bar", "position": [0, 58], "size": [84, 12],
              "components": [{"component": "Image", "sprite": "image/ui/ui:cdBarBack", "type": 1, "raycastTarget": False}],
              "children": [{"name": "fill", "size": [80, 8],
-                           "components": [{"component": "Image", "sprite": "image/ui/ui:cdBarFill",
+                           # A plain fill tinted red: the cyan bar sprite under a red tint turns brown.
+                           "components": [{"component": "Image", "sprite": "image/ui/ui:white",
                                            "color": "#ff5a5aff", "type": 2, "fillMethod": 0, "fillOrigin": 0, "fillAmount": 1,
                                            "raycastTarget": False}]}]},
         ],
