@@ -1,6 +1,7 @@
 #include "combat/player.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -355,15 +356,20 @@ void player::animateWalk(float dt) {
     const std::string& current = figure->spriteName();
     const size_t colon = current.rfind(':');
     if (colon == std::string::npos) return;
-    std::string frame = "idle";
+    // The frame's name: "idle", or "walk0" to "walk3" by the walking clock.
+    char frame[8] = "idle";
     if (walk) {
         walkClock_ += dt;
-        frame = "walk" + std::to_string(static_cast<int>(walkClock_ * kWalkFps) % kWalkFrames);
+        std::snprintf(frame, sizeof frame, "walk%d", static_cast<int>(walkClock_ * kWalkFps) % kWalkFrames);
     } else {
         walkClock_ = 0.0f;
     }
-    if (current.compare(colon + 1, std::string::npos, frame) != 0)
-        figure->setSpriteName(current.substr(0, colon + 1) + frame);
+    if (current.compare(colon + 1, std::string::npos, frame) != 0) {
+        // Built in a buffer the figure keeps, so changing frames allocates nothing once warm.
+        frameName_.assign(current, 0, colon + 1);
+        frameName_ += frame;
+        figure->setSpriteName(frameName_);
+    }
 }
 
 // ---- Shooting ----

@@ -173,6 +173,8 @@ private:
     void volleyTimer(float dt);
     // Seconds the figure has walked, for its frames.
     float walkClock_ = 0.0f;
+    // The name of the figure's next frame, kept to be reused.
+    std::string frameName_;
     // The plan of the volley being fired, kept so that firing allocates nothing.
     std::vector<DanmuShot> plan_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/resource/Sprite.h"
 #include "engine/ui/Graphic.h"
@@ -23,7 +24,8 @@ public:
     // The sprite's name as the sprite source knows it ("path" or "atlasPath:name").
     const std::string& spriteName() const { return spriteName_; }
     // Look the sprite up by name (through the scene's SpriteSource, when first drawn).
-    void setSpriteName(std::string name) { spriteName_ = std::move(name); }
+    // Name the sprite; the name is copied into the image's own (which keeps its room).
+    void setSpriteName(std::string_view name) { spriteName_.assign(name); }
     // The sprite shown, looked up now if its name changed; nothing for a flat rect.
     const std::shared_ptr<const Sprite>& sprite() const;
     // Whether drawing it paints every point of its rect (whatever its colours): not so for a
