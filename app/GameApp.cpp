@@ -18,8 +18,12 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/GameSession.h"
 #include "app/SessionAutomation.h"
+#include "bot/Replay.h"
+#include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/FixedStepper.h"
 #include "engine/core/Log.h"
@@ -56,6 +60,12 @@ struct Options {
     std::optional<std::filesystem::path> dataFolder;
     std::optional<std::filesystem::path> assets;
     std::optional<std::filesystem::path> screenshot;
+    bool autoplay = false;
+    bool endless = false;
+    int stage = 0;
+    std::optional<double> timeLimit;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 constexpr const char* kUsage =
@@ -73,6 +83,12 @@ constexpr const char* kUsage =
     "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
     "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
     "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
+    "  --autoplay          the bot plays one run, then prints its report as a line of JSON\n"
+    "  --mode NAME         the bot's run: stage (default) or endless\n"
+    "  --stage N           the stage the profile has reached when the bot starts (default 0)\n"
+    "  --time-limit S      game seconds after which the bot's run stops unfinished (default 7200)\n"
+    "  --record FILE       record the run's input and state hashes as a replay\n"
+    "  --replay FILE       play a replay back, checking its state hashes (exit status 3 where it differs)\n"
     "  --version           the game's version\n"
     "  --help              this text\n";
 
@@ -151,6 +167,32 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             if (!v) return fail("--screenshot needs a file");
             o.screenshot = *v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--mode") {
+            auto v = value();
+            if (!v || (*v != "stage" && *v != "endless")) return fail("--mode needs stage or endless");
+            o.endless = *v == "endless";
+        } else if (a == "--stage") {
+            auto v = value();
+            char* end = nullptr;
+            long n = v ? std::strtol(v->c_str(), &end, 10) : -1;
+            if (!v || end == v->c_str() || *end || n < 0 || n > 1000) return fail("--stage needs a stage from 0");
+            o.stage = static_cast<int>(n);
+        } else if (a == "--time-limit") {
+            auto v = value();
+            char* end = nullptr;
+            double t = v ? std::strtod(v->c_str(), &end) : -1;
+            if (!v || end == v->c_str() || *end || !(t > 0 && t <= 1e6)) return fail("--time-limit needs game seconds");
+            o.timeLimit = t;
+        } else if (a == "--record") {
+            auto v = value();
+            if (!v) return fail("--record needs a file");
+            o.record = *v;
+        } else if (a == "--replay") {
+            auto v = value();
+            if (!v) return fail("--replay needs a file");
+            o.replay = *v;
         } else if (a == "--data") {
             auto v = value();
             if (!v) return fail("--data needs a folder");
@@ -186,7 +228,7 @@ void sleepFor(double seconds) {
 // display's refresh rate (or --max-fps), none while the window is minimised or hidden, drawn by
 // the GPU or, where there is none, by our software renderer onto the window's surface.
 void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
-               const std::function<bool()>& gameQuit) {
+               const std::function<bool()>& gameQuit, RunDriver* driver) {
     const bool software = window.presentation() == eng::Window::Presentation::Software;
     std::optional<eng::SdlRenderer> gpu;
     std::optional<eng::SoftwareRenderer> cpu;
@@ -211,7 +253,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     stepper.advance(secondsNow());
     // The run's length in whole steps, counted as steps (summed seconds would drift a step).
     const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : 0;
-    while (!quit && !gameQuit()) {
+    while (!quit && !gameQuit() && !(driver && driver->done())) {
         pump.pump();
         while (auto e = pump.nextEvent())
             if (e->type == eng::AppEventType::Quit) quit = true;
@@ -222,7 +264,11 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
             scene.setScreenSize(map.viewSize());
             pump.setMapping(map);
         }
-        for (int due = stepper.advance(secondsNow()); due > 0; --due) scene.step();
+        for (int due = stepper.advance(secondsNow()); due > 0 && !(driver && driver->done()); --due) {
+            if (driver) driver->beforeStep();
+            scene.step();
+            if (driver) driver->afterStep();
+        }
         if (limit > 0 && stepper.ran() >= limit) break;
         if (!window.showing()) {
             // Nothing would be seen: no frame, only the steps as they fall due.
@@ -252,6 +298,47 @@ int GameApp::main(int argc, char** argv) {
     if (o.script) o.headless = true;  // scripts drive the game headless, at full speed
 
     std::string error;
+    // A replay starts as its recording did: the same seed, profile, screen and start options.
+    std::optional<Replay> replay;
+    if (o.replay) {
+        replay = Replay::load(*o.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "danmu: %s\n", error.c_str());
+            return 2;
+        }
+        if (replay->header.build != Replay::buildId()) {
+            std::fprintf(stderr,
+                         "danmu: %s was recorded by another build (%s; this is %s): a replay plays only on the "
+                         "build that recorded it\n",
+                         o.replay->string().c_str(), replay->header.build.c_str(), Replay::buildId().c_str());
+            return 2;
+        }
+        const Replay::Header& h = replay->header;
+        o.seed = h.seed;
+        o.platform = h.profile;
+        o.width = h.width;
+        o.height = h.height;
+        o.screenGiven = true;
+        o.endless = h.mode == "endless";
+        o.stage = h.stage;
+    }
+    const bool botRun = o.autoplay || replay;
+    // The bot plays from a fresh profile of its own unless told where: a run is the same on
+    // every machine, and the player's own profile is never touched.
+    std::optional<std::filesystem::path> ownFolder;
+    if (botRun && !o.dataFolder) {
+        ownFolder = std::filesystem::temp_directory_path() /
+                    ("danmu-bot-" + std::to_string(static_cast<long long>(::getpid())) + "-" + std::to_string(o.seed));
+        std::filesystem::remove_all(*ownFolder);
+        o.dataFolder = *ownFolder;
+    }
+    struct RemoveFolder {
+        std::optional<std::filesystem::path>& folder;
+        ~RemoveFolder() {
+            std::error_code ec;
+            if (folder) std::filesystem::remove_all(*folder, ec);
+        }
+    } removeFolder{ownFolder};
     std::filesystem::path dataFolder =
         o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
     if (!SessionAutomation::useLogFolder(dataFolder, error)) {
@@ -298,6 +385,7 @@ int GameApp::main(int argc, char** argv) {
     try {
         session = std::make_unique<GameSession>(config);
         if (window) session->platform().attachWindow(window.get());
+        if (botRun) RunDriver::prepare(session->save(), session->clock(), o.stage);
         if (o.demo) session->buildDemo();
         else session->buildTitle();
     } catch (const std::exception& e) {
@@ -333,7 +421,7 @@ int GameApp::main(int argc, char** argv) {
         return failures || stopped() ? 1 : 0;
     }
 
-    if (o.headless) {
+    if (o.headless && !botRun) {
         const int steps = eng::Scene::stepsFor(o.seconds.value_or(10.0));
         for (int i = 1; i <= steps && !stopped() && !titleQuit(); ++i) {
             scene.step();
@@ -346,7 +434,47 @@ int GameApp::main(int argc, char** argv) {
         return stopped() ? 1 : 0;
     }
 
-    runWindow(*window, scene, platform, o, quit, titleQuit);
+    std::unique_ptr<RunDriver> driver;
+    if (botRun) {
+        RunDriver::Options d;
+        d.autoplay = o.autoplay || replay;
+        d.endless = o.endless;
+        d.stage = o.stage;
+        if (o.timeLimit) d.timeLimit = *o.timeLimit;
+        d.record = o.record;
+        d.replay = std::move(replay);
+        try {
+            RunDriver::Game game{&scene, [&session]() -> const startControl* { return session->title(); },
+                                 !platform.isDesktop(), hooks.hit};
+            driver = std::make_unique<RunDriver>(std::move(game), std::move(d));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "danmu: %s\n", e.what());
+            return 1;
+        }
+        if (o.headless) {
+            while (!driver->done() && !stopped() && !titleQuit()) {
+                driver->beforeStep();
+                scene.step();
+                driver->afterStep();
+            }
+        }
+    }
+
+    if (!o.headless) runWindow(*window, scene, platform, o, quit, titleQuit, driver.get());
+    if (driver) {
+        if (o.headless && o.screenshot &&
+            !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
+            std::fprintf(stderr, "danmu: %s\n", error.c_str());
+        std::printf("%s\n", driver->report().dump().c_str());
+        std::fflush(stdout);
+        const bool diverged = !driver->divergence().empty();
+        if (diverged) std::fprintf(stderr, "danmu: %s\n", driver->divergence().c_str());
+        const uint64_t failures = scene.errors().count();
+        if (failures) std::fprintf(stderr, "danmu: %llu handler(s) failed during the run\n",
+                                   static_cast<unsigned long long>(failures));
+        driver.reset();
+        return stopped() ? 1 : diverged ? 3 : failures ? 1 : 0;
+    }
     if (o.screenshot && !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene),
                                                      *o.screenshot, error))
         std::fprintf(stderr, "danmu: %s\n", error.c_str());

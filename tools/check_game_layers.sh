@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a folder of the game includes a header of a folder above it. The game's folders are
-# a stack, from the bottom: data, ui, combat, arena, run, title, app. A lower folder that must
+# a stack, from the bottom: data, ui, combat, arena, run, title, bot, app. A lower folder that must
 # call up declares an interface that the upper one implements.
 root="${1:-.}"
-order=(data ui combat arena run title app)
+order=(data ui combat arena run title bot app)
 status=0
 for i in "${!order[@]}"; do
   below="${order[$i]}"

@@ -5,29 +5,34 @@
 namespace eng {
 
 void Input::keyDown(Key key) {
+    const Feeding told(*this, {InputEventType::KeyDown, static_cast<int>(key), 0, {}, 0.0f});
     State& s = keys_[index(key)];
     if (!s.held) s.pressed = true;
     s.held = true;
 }
 
 void Input::keyUp(Key key) {
+    const Feeding told(*this, {InputEventType::KeyUp, static_cast<int>(key), 0, {}, 0.0f});
     State& s = keys_[index(key)];
     if (s.held) s.released = true;
     s.held = false;
 }
 
 void Input::pointerMove(Vec2 position) {
+    const Feeding told(*this, {InputEventType::PointerMove, 0, 0, position, 0.0f});
     if (!(position == pointer_)) pointerMoved_ = true;
     pointer_ = position;
 }
 
 void Input::buttonDown(MouseButton button) {
+    const Feeding told(*this, {InputEventType::ButtonDown, static_cast<int>(button), 0, {}, 0.0f});
     State& s = buttons_[static_cast<size_t>(button)];
     if (!s.held) s.pressed = true;
     s.held = true;
 }
 
 void Input::buttonUp(MouseButton button) {
+    const Feeding told(*this, {InputEventType::ButtonUp, static_cast<int>(button), 0, {}, 0.0f});
     State& s = buttons_[static_cast<size_t>(button)];
     if (s.held) s.released = true;
     s.held = false;
@@ -46,6 +51,7 @@ const Touch* Input::touch(int id) const {
 }
 
 void Input::touchBegin(int id, Vec2 position) {
+    const Feeding told(*this, {InputEventType::TouchBegin, id, 0, position, 0.0f});
     if (Touch* t = findTouch(id)) {
         t->position = position;
         return;
@@ -54,6 +60,7 @@ void Input::touchBegin(int id, Vec2 position) {
 }
 
 void Input::touchMove(int id, Vec2 position) {
+    const Feeding told(*this, {InputEventType::TouchMove, id, 0, position, 0.0f});
     Touch* t = findTouch(id);
     if (!t) return;
     t->position = position;
@@ -61,6 +68,7 @@ void Input::touchMove(int id, Vec2 position) {
 }
 
 void Input::touchEnd(int id, Vec2 position) {
+    const Feeding told(*this, {InputEventType::TouchEnd, id, 0, position, 0.0f});
     if (Touch* t = findTouch(id)) {
         t->position = position;
         t->phase = TouchPhase::Ended;
@@ -68,12 +76,17 @@ void Input::touchEnd(int id, Vec2 position) {
 }
 
 void Input::touchCancel(int id) {
+    const Feeding told(*this, {InputEventType::TouchCancel, id, 0, {}, 0.0f});
     if (Touch* t = findTouch(id)) t->phase = TouchPhase::Canceled;
 }
 
-void Input::padPlug(int pad) { pads_.plug(pad); }
+void Input::padPlug(int pad) {
+    const Feeding told(*this, {InputEventType::PadPlug, 0, pad, {}, 0.0f});
+    pads_.plug(pad);
+}
 
 void Input::padUnplug(int pad) {
+    const Feeding told(*this, {InputEventType::PadUnplug, 0, pad, {}, 0.0f});
     if (!pads_.unplug(pad)) return;
     // Start held on the pad that left lets go of Escape.
     if (escapeFromPad_ && !pads_.held(PadButton::Start)) {
@@ -82,9 +95,13 @@ void Input::padUnplug(int pad) {
     }
 }
 
-void Input::padAxis(int pad, PadAxis axis, float value) { pads_.axis(pad, axis, value); }
+void Input::padAxis(int pad, PadAxis axis, float value) {
+    const Feeding told(*this, {InputEventType::PadAxis, static_cast<int>(axis), pad, {}, value});
+    pads_.axis(pad, axis, value);
+}
 
 void Input::padButtonDown(int pad, PadButton button) {
+    const Feeding told(*this, {InputEventType::PadButtonDown, static_cast<int>(button), pad, {}, 0.0f});
     if (!pads_.plugged(pad)) return;
     pads_.buttonDown(pad, button);
     if (button == PadButton::Start && !held(Key::Escape)) {
@@ -94,6 +111,7 @@ void Input::padButtonDown(int pad, PadButton button) {
 }
 
 void Input::padButtonUp(int pad, PadButton button) {
+    const Feeding told(*this, {InputEventType::PadButtonUp, static_cast<int>(button), pad, {}, 0.0f});
     pads_.buttonUp(pad, button);
     if (button == PadButton::Start && escapeFromPad_ && !pads_.held(PadButton::Start)) {
         escapeFromPad_ = false;
@@ -102,6 +120,7 @@ void Input::padButtonUp(int pad, PadButton button) {
 }
 
 void Input::releaseAll() {
+    const Feeding told(*this, {InputEventType::ReleaseAll, 0, 0, {}, 0.0f});
     for (size_t i = 0; i < keys_.size(); ++i)
         if (keys_[i].held) keyUp(static_cast<Key>(i));
     for (size_t i = 0; i < buttons_.size(); ++i)
@@ -110,6 +129,27 @@ void Input::releaseAll() {
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
     pads_.releaseAll();
     escapeFromPad_ = false;
+}
+
+void InputEvent::feed(Input& in) const {
+    switch (type) {
+        case InputEventType::KeyDown: in.keyDown(static_cast<Key>(code)); break;
+        case InputEventType::KeyUp: in.keyUp(static_cast<Key>(code)); break;
+        case InputEventType::PointerMove: in.pointerMove(position); break;
+        case InputEventType::ButtonDown: in.buttonDown(static_cast<MouseButton>(code)); break;
+        case InputEventType::ButtonUp: in.buttonUp(static_cast<MouseButton>(code)); break;
+        case InputEventType::TouchBegin: in.touchBegin(code, position); break;
+        case InputEventType::TouchMove: in.touchMove(code, position); break;
+        case InputEventType::TouchEnd: in.touchEnd(code, position); break;
+        case InputEventType::TouchCancel: in.touchCancel(code); break;
+        case InputEventType::PadPlug: in.padPlug(pad); break;
+        case InputEventType::PadUnplug: in.padUnplug(pad); break;
+        case InputEventType::PadAxis: in.padAxis(pad, static_cast<PadAxis>(code), value); break;
+        case InputEventType::PadButtonDown: in.padButtonDown(pad, static_cast<PadButton>(code)); break;
+        case InputEventType::PadButtonUp: in.padButtonUp(pad, static_cast<PadButton>(code)); break;
+        case InputEventType::ReleaseAll: in.releaseAll(); break;
+        case InputEventType::Count: break;
+    }
 }
 
 void Input::endStep() {

@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Vec2.h"
 #include "engine/input/Gamepads.h"
+#include "engine/input/InputEvent.h"
 #include "engine/input/Key.h"
 
 namespace eng {
@@ -45,6 +47,9 @@ public:
     // The key's press was used up (a menu went back on it): it reads as not pressed for the
     // rest of the step, held or not.
     void consume(Key key) { keys_[index(key)].pressed = false; }
+    // Tell this listener of everything fed from now on, as it is fed (a replay's recorder);
+    // empty to stop. What a feeding call does of itself (Escape for a pad's Start) is not told.
+    void setTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
 
     // Reading.
     bool held(Key key) const { return keys_[index(key)].held; }
@@ -88,6 +93,19 @@ private:
     // Escape is held because a pad's Start is (and the keyboard's Escape is not).
     bool escapeFromPad_ = false;
     std::vector<Touch> touches_;
+    std::function<void(const InputEvent&)> tap_;
+    // Feeding calls under way: only the outermost is told to the tap.
+    int feeding_ = 0;
+    // Tell the tap of an outermost feeding call; the guard counts the call's depth.
+    struct Feeding {
+        Input& in;
+        Feeding(Input& input, const InputEvent& e) : in(input) {
+            if (in.feeding_++ == 0 && in.tap_) in.tap_(e);
+        }
+        ~Feeding() { --in.feeding_; }
+        Feeding(const Feeding&) = delete;
+        Feeding& operator=(const Feeding&) = delete;
+    };
 };
 
 }  // namespace eng
