@@ -305,6 +305,7 @@ bool fightControl::changeLike(LikeChange changeType, int num) {
 }
 
 void fightControl::setMission() {
+    if (ending_ || !playerNode) return;
     station += 1;
     eng::CanvasGroup* banner = required(bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
     if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
@@ -373,6 +374,8 @@ std::pair<int, int> fightControl::drawBuildGroup() {
 }
 
 void fightControl::setRoom() {
+    // A run that is ending (its creator fell behind a curtain or a choice) starts no more rooms.
+    if (ending_ || !playerNode) return;
     // 1. Fresh danmu pools for the lengths the player fires now.
     bulletPool.assign(maxWordNum, {});
     if (playerNow) {

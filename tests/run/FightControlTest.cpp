@@ -262,3 +262,18 @@ TEST(FightControl, ASavedRunThatDoesNotOpenIsGivenUp) {
     EXPECT_FALSE(store.getBool("haveSave"));
     EXPECT_NE(run.title->node()->find("dialog(Clone)"), nullptr);
 }
+
+// A run whose creator has fallen starts no more rooms or stations, whatever was still on its way
+// (a choice left, a curtain lifting).
+TEST(FightControl, AnEndingRunStartsNoMoreRooms) {
+    RunSession run;
+    fightControl* fc = run.startRun(1);
+    run.scene().advance(eng::Scene::stepsFor(3.0));
+    const int room = fc->room, station = fc->station;
+    fc->toEndFalse();
+    run.scene().step();
+    EXPECT_NO_THROW(fc->setRoom());
+    EXPECT_NO_THROW(fc->setMission());
+    EXPECT_EQ(fc->room, room);
+    EXPECT_EQ(fc->station, station);
+}
