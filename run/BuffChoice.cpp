@@ -71,7 +71,8 @@ void fightControl::chooseAbuff(int type) {
             choiceView.events[i] = placePanelPiece("event", cardAt(i), [self, i] {
                 if (self) self->openEventCard(i);
             });
-    // 5. The battle's figure and sticks go; the pointer is free (the cursor arrives with the pause menu).
+    // 5. The battle's figure and sticks go; the pointer is free.
+    changeCursorState(true);
     if (playerNode) playerNode->setActive(false);
     if (rocker1) rocker1->setActive(false);
     if (rocker2) rocker2->setActive(false);

@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/store/SaveStore.h"
@@ -184,6 +185,12 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     const bool desktop = onDesktop();
     required(pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
     required(escTextNode, "escTextNode")->setActive(desktop);
+    if (auto* pause = pauseButtonNode->getComponent<eng::Button>()) {
+        pause->onClick().removeAllListeners();
+        pause->onClick().addListener([self = eng::Ref<fightControl>(this)] {
+            if (self) self->pauseButton();
+        });
+    }
 
     // 7. Continue the saved run or start a new one.
     if (mode == static_cast<int>(RunMode::Continue)) continueSavedRun(std::move(baseNum));
@@ -379,8 +386,9 @@ void fightControl::setRoom() {
         setBullet(a.word90);
         setBullet(a.word135);
     }
-    // 2. Capturing the pointer arrives with the pause menu.
+    // 2.
     isInBattle = true;
+    changeCursorState(false);
     // 3. The player, shown at the arena's lower middle.
     eng::Node* p = required(playerNode, "playerNode");
     p->setActive(true);

@@ -162,6 +162,8 @@ public:
     BuffChoiceView choiceView;
     // The open enemy-buff announcement, if any.
     EnemyBuffView enemyBuffView;
+    // The open pause menu (template "buffPackNode"), if any.
+    eng::Ref<eng::Node> pauseMenu;
 
     // Start the run: mode is a RunMode (-1 continues the saved run, 0 stage mode, 1 endless); sn is
     // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
@@ -282,6 +284,23 @@ public:
     // The run's end has begun (lost or won); nothing of the run goes on after it.
     bool ending() const { return ending_; }
 
+    // The run's frame: Esc (or a pad's Start, a pad pulled out) and, during a fight, the window
+    // losing the focus open the pause menu; the open menu answers the keys.
+    void update(float dt) override;
+    // Open the pause menu (also the phone's pause button): the pointer freed, the menu built over
+    // five physics steps, the game frozen with the last. False when it does not open: before the
+    // tutorial's battle chain is done, while a menu is open, once the run is ending, or while
+    // something else (a revive offer, an advert, a tutorial step) holds the game.
+    bool pauseButton();
+    // The pause menu's buttons: give the run up (no continuation, no reward), close the menu, or
+    // go back to the title keeping the run save of the last buff choice.
+    void pauseGiveUp();
+    void pauseContinue();
+    void pauseSaveQuit();
+    // The pointer for a menu (open: shown and free) or for the fight (hidden and confined to the
+    // window on the desktop, the aiming marker in its place).
+    void changeCursorState(bool open);
+
     // The scene references, the run state and the save, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
 
@@ -327,7 +346,16 @@ private:
     // An enemy buff list of a station: 102, 103 and two drawn bad buffs.
     std::vector<int> stationBuffList();
     bool onDesktop() const;
+    // The pause menu's steps, one after each physics step; the freeze comes with the last.
+    static eng::Routine buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu);
+    // One side's panel of the menu: its kept buffs as stack cards in the scrolling row.
+    void fillPackView(eng::Node& menu, const std::string& view, const std::string& none,
+                      const std::vector<std::vector<int>>& pack, bool self);
+    // The keys of the open menu: arrows, Tab and WASD move the focus, Enter and Space press.
+    void pauseMenuKeys();
 
+    // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
+    int pauseFocus_ = 1;
     bool ending_ = false;
     bool endShown_ = false;
 };

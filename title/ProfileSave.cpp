@@ -26,6 +26,7 @@ void eachKey(Title& sc, F&& f) {
     f("lastDate", sc.lastDate);
     f("adsDiamondTimes", sc.adsDiamondTimes);
     f("guideStep", sc.guideStep);
+    f("pauseOnFocusLoss", sc.pauseOnFocusLoss);
 }
 
 eng::SaveValue toValue(const std::vector<key>& keys) { return eng::SaveValue(KeyRecords::toStore(keys)); }

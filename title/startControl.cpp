@@ -53,6 +53,7 @@ void startControl::fields(eng::FieldVisitor& v) {
     v.field("isFullScreen", isFullScreen);
     v.field("adsDiamondTimes", adsDiamondTimes);
     v.field("guideStep", guideStep);
+    v.field("pauseOnFocusLoss", pauseOnFocusLoss);
     v.field("clockMovedBack", clockMovedBack);
     std::string last = lastDate.toString();
     v.field("lastDate", last);
@@ -221,6 +222,7 @@ void startControl::firstStartValues() {
     isFullScreen = defaults.isFullScreen;
     adsDiamondTimes = defaults.adsDiamondTimes;
     guideStep = defaults.guideStep;
+    pauseOnFocusLoss = defaults.pauseOnFocusLoss;
     keyList.clear();
     for (int id : tools->constRow().keyPool) keyList.push_back(tools->keyConfig.at(id));
     std::stable_sort(keyList.begin(), keyList.end(), [](const key& a, const key& b) { return a.id < b.id; });

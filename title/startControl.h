@@ -55,6 +55,8 @@ public:
     eng::DateTime lastDate;
     int adsDiamondTimes = 0;
     int guideStep = 0;
+    // The window losing the focus during a fight opens the pause menu.
+    bool pauseOnFocusLoss = true;
     // Set at start-up when lastDate lies on a later day than today; never stored.
     bool clockMovedBack = false;
     // The looping title music.
@@ -156,6 +158,7 @@ public:
     eng::SaveStore& saveStore() override;
     float musicVolume() const override { return bgmVolume; }
     float effectVolume() const override { return sfxVolume; }
+    bool pausesOnFocusLoss() const override { return pauseOnFocusLoss; }
     int tutorialStep() const override { return guideStep; }
     void advanceTutorial(int step) override;
     // A write failed: log it and tell the player once until a write succeeds again.

@@ -112,7 +112,13 @@ void Input::releaseAll() {
     escapeFromPad_ = false;
 }
 
+void Input::loseFocus() {
+    releaseAll();
+    focusLost_ = true;
+}
+
 void Input::endStep() {
+    focusLost_ = false;
     for (auto& s : keys_) s.pressed = s.released = false;
     for (auto& s : buttons_) s.pressed = s.released = false;
     pointerMoved_ = false;

@@ -42,6 +42,9 @@ public:
     void padButtonUp(int pad, PadButton button);
     // Forget everything held (focus lost).
     void releaseAll();
+    // The window lost the focus: everything held is let go, and focusLost() is true until the
+    // end of the next step.
+    void loseFocus();
 
     // Reading.
     bool held(Key key) const { return keys_[index(key)].held; }
@@ -59,6 +62,8 @@ public:
     // The player asks for the pause menu in this step: Escape (or a pad's Start) went down,
     // or a pad was pulled out.
     bool pauseAsked() const { return pressed(Key::Escape) || pads_.lost(); }
+    // The window lost the focus in this step (another window, a minimised game).
+    bool focusLost() const { return focusLost_; }
 
     // The scene brackets each step with these.
     void beginStep() {}
@@ -77,6 +82,7 @@ private:
     std::array<State, 3> buttons_{};
     Vec2 pointer_;
     bool pointerMoved_ = false;
+    bool focusLost_ = false;
     Gamepads pads_;
     // Escape is held because a pad's Start is (and the keyboard's Escape is not).
     bool escapeFromPad_ = false;
