@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/GuideEffect.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -25,9 +26,6 @@ constexpr std::array<const char*, 3> kPauseButtons = {"giveup", "continue", "sav
 constexpr float kPackCardStep = 190.0f;
 constexpr float kPackCardScale = 0.8f;
 constexpr float kPackCardY = -7.0f;
-
-// The tutorial step from which the menu opens (the battle chain done).
-constexpr int kPauseFromGuideStep = 2;
 
 eng::Button* buttonAt(eng::Node& menu, const char* path) {
     eng::Node* n = menu.find(path);
@@ -52,7 +50,7 @@ void fightControl::update(float) {
 bool fightControl::pauseButton() {
     // 1. Not before the battle chain of the tutorial is done, nor twice, nor once the run ends,
     // nor over another freeze (its own dialog or the advert holds the game).
-    if (!sc || sc->tutorialStep() < kPauseFromGuideStep) return false;
+    if (!sc || sc->tutorialStep() < GuideProgress::kBattleDone) return false;
     if (pauseMenu || ending_ || !tools || tools->freeze().frozen()) return false;
     try {
         // 2.

@@ -9,6 +9,7 @@
 
 #include "combat/AttrRecord.h"
 #include "combat/bullet.h"
+#include "data/GuideEffect.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -163,7 +164,7 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     tools = &s->hostTools();
 
     // 2. The first run of a profile starts the tutorial.
-    if (s->tutorialStep() == 0) s->advanceTutorial(1);
+    if (s->tutorialStep() == GuideProgress::kNewProfile) s->advanceTutorial(GuideProgress::kFirstRun);
 
     // 3. The keycaps' starting likes.
     changeLike(LikeChange::Gain, baseNum[2]);
@@ -440,7 +441,13 @@ eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
     co_await eng::wait(1.0);
     if (!self || !self->playerNow) co_return;
     self->playerNow->moveState = true;
-    // The first run's tutorial step 11 (freeze, guide, free pointer) arrives with the guide.
+    // The first run's first room: the battle chain of the tutorial, the game standing still and the
+    // pointer free until its last step.
+    if (self->sc && self->sc->tutorialStep() == GuideProgress::kFirstRun) {
+        self->tools->takeFreeze(FreezeReason::Tutorial);
+        self->tools->goGuide(GuideChain::kBattle);
+        self->changeCursorState(true);
+    }
 }
 
 std::string fightControl::stationTitle(int s, const std::vector<std::string>& name) {

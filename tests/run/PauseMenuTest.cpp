@@ -18,7 +18,6 @@ protected:
     // A run in its first room with the battle chain of the tutorial done.
     void fight(eng::PlatformProfile profile = eng::PlatformProfile::Desktop) {
         startRun(0, profile);
-        run->title->advanceTutorial(2);
         enterFirstRoom();
     }
     eng::Input& input() { return run->scene().input(); }
@@ -70,15 +69,20 @@ TEST_F(PauseMenu, EscapeOpensItOverFiveStepsThenFreezesAndContinueCloses) {
 }
 
 TEST_F(PauseMenu, GuardsKeepItShut) {
-    // Before the battle chain is done, the tutorial holds the menu back; later in the same run
-    // Escape opens it.
-    startRun(0);
+    // A new player's first room: the battle chain holds the menu back; once it is done, Escape
+    // opens the menu later in the same run.
+    startRun(0, eng::PlatformProfile::Desktop, {1280, 720}, test::RunSession::kNewPlayer);
     enterFirstRoom();
     ASSERT_EQ(run->title->guideStep, 1);
+    ASSERT_EQ(run->tools().guideNow, 11);
     tap(eng::Key::Escape);
     EXPECT_EQ(menu(), nullptr);
     EXPECT_FALSE(fc->pauseState);
-    run->title->advanceTutorial(2);
+    for (int i = 0; i < 10 && run->tools().guideNow != -1; ++i) {
+        ASSERT_TRUE(run->tools().guideTalkButton->getComponent<eng::Button>()->press());
+        step();
+    }
+    ASSERT_EQ(run->title->guideStep, 2);
     // Under the loading curtain: nothing.
     run->tools().black->setActive(true);
     tap(eng::Key::Escape);
