@@ -207,8 +207,20 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
     std::iota(names.begin(), names.end(), 0);
     if (auto order = tools->MyRandom(names, 4)) stationNameArray = *order;
 
-    // Phones past the tutorial's start are offered the advertised start buff first; that offer
-    // arrives with the advert buff, and until then the run goes on at once on every platform.
+    // Phones past the first room of the tutorial are offered the advertised start buff first.
+    if (!onDesktop() && sc->tutorialStep() >= GuideProgress::kBattleDone) {
+        try {
+            adsBuff([self = eng::Ref<fightControl>(this), mode] {
+                if (self) self->newRunContinuation(mode);
+            });
+            return;
+        } catch (const std::exception&) {
+            // Without its panel the run starts without the offer.
+            if (adsBuffPanel) adsBuffPanel->destroy();
+            adsBuffPanel.reset();
+            adsBuffCallback = {};
+        }
+    }
     newRunContinuation(mode);
 }
 

@@ -162,6 +162,10 @@ public:
     BuffChoiceView choiceView;
     // The open enemy-buff announcement, if any.
     EnemyBuffView enemyBuffView;
+    // The open advertised start buff: its panel (template "adsBuff"), what it calls once, the buff.
+    eng::Ref<eng::Node> adsBuffPanel;
+    adsBuffCall adsBuffCallback;
+    int adsBuffId = -1;
     // The open pause menu (template "buffPackNode"), if any.
     eng::Ref<eng::Node> pauseMenu;
 
@@ -270,8 +274,22 @@ public:
     void creatorDied() override { goDie(); }
     // The revive: self-esteem up by its maximum, the creator free to move, the next advert loaded.
     void actionForSdkRewardDidGiven();
-    // The revive advert closed (normally or with an error): the game runs and is heard again.
+    // An advert closed (normally or with an error): the game runs and is heard again, the next
+    // advert loads.
     void loadAd(const std::string& placement, const std::string& reward);
+    // Play the rewarded advert, the game frozen and silent until loadAd hears it close; false
+    // (nothing done) when none is ready.
+    bool playRewardAdvert();
+    // Silence both battle tracks while an advert plays, or let them be heard again.
+    void muteBattleMusic(bool mute);
+    // Offer a new run's start buff for an advert (phones): one buff of the common pool on a
+    // panel over the battle. callback is called once, when the player goes on without it or when
+    // the advert starts (the buff is granted right after it).
+    void adsBuff(adsBuffCall callback);
+    // The offer's buttons: watch the advert (the tip "当前没有广告" and the offer stays when none
+    // is ready), or go on without the buff.
+    void adsBuffWatch();
+    void adsBuffNext();
     // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later.
     void toEndFalse();
     // The end screen: the reward paid, the records and the cleared run save stored in one write,

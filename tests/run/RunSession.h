@@ -114,6 +114,8 @@ protected:
         run->session->platform().setHeadlessScreenSize(screen);
         run->scene().setScreenSize(screen);
         fc = run->startRun(mode);
+        // A phone's new run offers the advertised start buff first: these tests go on without it.
+        if (fc->adsBuffPanel) fc->adsBuffNext();
         p = fc->playerNow.get();
     }
     // Past the banner into the first room, until the creator is released; the room's enemies
