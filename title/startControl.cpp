@@ -447,6 +447,16 @@ void startControl::openSetting() {
             save("sfxVolume");
         });
     }
+    // Leaving the window (or the app) during a fight pauses it, unless turned off.
+    if (eng::Node* n = settingNode ? settingNode->find("focusPause") : nullptr)
+        if (auto* focusPause = n->getComponent<eng::Toggle>()) {
+            focusPause->setIsOnWithoutNotify(pauseOnFocusLoss);
+            focusPause->onValueChanged().removeAllListeners();
+            focusPause->onValueChanged().addListener([this](bool b) {
+                pauseOnFocusLoss = b;
+                save("pauseOnFocusLoss");
+            });
+        }
     if (!fullToggle) return;
     fullToggle->setIsOnWithoutNotify(isFullScreen);
     eng::Platform* platform = scene()->service<eng::Platform>();
