@@ -49,9 +49,9 @@ void fightControl::update(float) {
 
 bool fightControl::pauseButton() {
     // 1. Not before the battle chain of the tutorial is done, nor twice, nor once the run ends,
-    // nor over another freeze (its own dialog or the advert holds the game).
+    // nor over another freeze (its own dialog or the advert holds the game) or a tutorial step.
     if (!sc || sc->tutorialStep() < GuideProgress::kBattleDone) return false;
-    if (pauseMenu || ending_ || !tools || tools->freeze().frozen()) return false;
+    if (pauseMenu || ending_ || !tools || tools->freeze().frozen() || tools->guideNow != -1) return false;
     try {
         // 2.
         changeCursorState(true);

@@ -457,8 +457,8 @@ eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
     // pointer free until its last step.
     if (self->sc && self->sc->tutorialStep() == GuideProgress::kFirstRun) {
         self->tools->takeFreeze(FreezeReason::Tutorial);
-        self->tools->goGuide(GuideChain::kBattle);
-        self->changeCursorState(true);
+        if (self->tools->goGuide(GuideChain::kBattle)) self->changeCursorState(true);
+        else self->tools->releaseFreeze(FreezeReason::Tutorial);
     }
 }
 

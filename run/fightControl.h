@@ -307,8 +307,8 @@ public:
     void update(float dt) override;
     // Open the pause menu (also the phone's pause button): the pointer freed, the menu built over
     // five physics steps, the game frozen with the last. False when it does not open: before the
-    // tutorial's battle chain is done, while a menu is open, once the run is ending, or while
-    // something else (a revive offer, an advert, a tutorial step) holds the game.
+    // tutorial's battle chain is done, while a menu is open, once the run is ending, while a
+    // tutorial step is shown, or while something else (a revive offer, an advert) holds the game.
     bool pauseButton();
     // The pause menu's buttons: give the run up (no continuation, no reward), close the menu, or
     // go back to the title keeping the run save of the last buff choice.

@@ -131,7 +131,10 @@ bool GuideLayer::show(Tools& tools, int id) {
         }
         return true;
     } catch (const std::exception& e) {
+        // A step that cannot be shown leaves the screen to the player rather than blocking it.
         eng::Log::warn(std::string("tutorial: ") + e.what());
+        if (tools.guideNode) tools.guideNode->setActive(false);
+        tools.guideNow = -1;
         return false;
     }
 }

@@ -16,8 +16,9 @@ class Tools;
 // highlight's place plus talkPos and is kept on the screen.
 class GuideLayer {
 public:
-    // Show step id (14 is 16 on the desktop); false, with the layer as the call left it, for a
-    // step the table lacks, an element its path does not find, or a broken template.
+    // Show step id (14 is 16 on the desktop); false, with the layer hidden so that nothing is
+    // left blocking the screen, for a step the table lacks, an element its path does not find,
+    // or a broken template.
     static bool show(Tools& tools, int id);
 };
 

@@ -83,6 +83,12 @@ TEST_F(PauseMenu, GuardsKeepItShut) {
         step();
     }
     ASSERT_EQ(run->title->guideStep, 2);
+    // Under a tutorial step (it holds the screen): nothing.
+    ASSERT_TRUE(run->tools().goGuide(0));
+    tap(eng::Key::Escape);
+    EXPECT_EQ(menu(), nullptr);
+    run->tools().guideNode->setActive(false);
+    run->tools().guideNow = -1;
     // Under the loading curtain: nothing.
     run->tools().black->setActive(true);
     tap(eng::Key::Escape);

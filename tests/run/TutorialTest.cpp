@@ -166,12 +166,16 @@ TEST_F(Tutorial, ProgressOnlyMovesForwardAndTheTitleResumesTheChainItReached) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(Tutorial, AMissingStepOrElementFailsThatCallOnly) {
+TEST_F(Tutorial, AMissingStepOrElementFailsThatCallAndFreesTheScreen) {
     open(eng::PlatformProfile::Desktop, {1280, 720});
     ASSERT_EQ(tools().guideNow, 0);
+    // A failed step leaves nothing over the screen.
     EXPECT_FALSE(tools().goGuide(99));
+    EXPECT_FALSE(tools().guideNode->activeSelf());
+    EXPECT_EQ(tools().guideNow, -1);
     // Step 11 points into the battle scene, which is not there on the title.
     EXPECT_FALSE(tools().goGuide(11));
+    EXPECT_FALSE(tools().guideNode->activeSelf());
     EXPECT_TRUE(tools().goGuide(1));
     EXPECT_EQ(tools().guideNow, 1);
     EXPECT_FALSE(tools().guideTalkButton->activeSelf());
