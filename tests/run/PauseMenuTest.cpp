@@ -206,3 +206,44 @@ TEST_F(PauseMenu, OnAPhoneTheButtonOpensItWithoutPauseStateAndThePointerIsNeverC
 }
 
 }  // namespace
+
+namespace {
+
+// Opened and continued in each phase of a run, the menu leaves the phase going on where it was;
+// once the run is ending it stays shut.
+TEST_F(PauseMenu, EveryPhaseOfARunPausesAndGoesOn) {
+    startRun(0);
+    // The station banner, before the first room.
+    step(10);
+    auto pauseAndContinue = [this](const char* phase) {
+        SCOPED_TRACE(phase);
+        tap(eng::Key::Escape);
+        ASSERT_NE(menu(), nullptr);
+        built();
+        EXPECT_TRUE(frozen());
+        const int frozenAt = fc->room;
+        step(eng::Scene::stepsFor(3.0));
+        EXPECT_EQ(fc->room, frozenAt) << "nothing moves on while paused";
+        ASSERT_TRUE(button("continue")->press());
+        EXPECT_EQ(run->scene().clock().timeScale(), 1.0);
+        EXPECT_EQ(platform().pointerCaptured(), fc->isInBattle);
+    };
+    pauseAndContinue("banner");
+    step(eng::Scene::stepsFor(3.0));
+    ASSERT_EQ(fc->room, 1);
+    emptyTheRoom();
+    // The wait after a room's last enemy, then the buff choice it leads to.
+    fc->endAMission();
+    step(30);
+    pauseAndContinue("room clear");
+    step(eng::Scene::stepsFor(4.0));
+    ASSERT_TRUE(fc->choiceView.title);
+    pauseAndContinue("buff choice");
+    EXPECT_TRUE(fc->choiceView.title);
+    // The end screen.
+    fc->toEnd(false);
+    tap(eng::Key::Escape);
+    EXPECT_EQ(menu(), nullptr);
+}
+
+}  // namespace
