@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/GameData.h"
+#include "data/GuideEffect.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/resource/JsonText.h"
@@ -42,7 +43,8 @@ constexpr int kStationBuffs[] = {102, 103};
 // The boss-room rewards.
 constexpr int kBossRewards[] = {0, 2, 4};
 // Tutorial steps the game starts a chain or a platform's branch at.
-constexpr int kGuideEntries[] = {0, 11, 14, 16, 21, 28};
+constexpr int kGuideEntries[] = {GuideChain::kTitle,          GuideChain::kBattle, GuideChain::kPhoneControls,
+                                 GuideChain::kDesktopControls, GuideChain::kBuff,   GuideChain::kKeycap};
 // Highest keycap quality, and the bonus kinds (attack, self-esteem, likes).
 constexpr int kMaxQuality = 2;
 constexpr int kBonusKinds = 3;
@@ -329,13 +331,32 @@ void ContentCheck::checkDrawnTables() {
 }
 
 void ContentCheck::checkGuide() {
+    const auto& steps = tools_.guideConfig;
     for (int id : kGuideEntries)
-        if (!tools_.guideConfig.count(id))
-            fail(kGuideTable, at(id), "a tutorial step the game starts", "no such record");
-    for (const auto& [id, step] : tools_.guideConfig)
-        if (step.next != -1 && !tools_.guideConfig.count(step.next))
+        if (!steps.count(id)) fail(kGuideTable, at(id), "a tutorial step the game starts", "no such record");
+    for (const auto& [id, step] : steps) {
+        if (step.next != -1 && !steps.count(step.next))
             fail(kGuideTable, at(at(id), "next"), "a step of " + fileOf(kGuideTable) + " or -1 (the end)",
                  std::to_string(step.next));
+        if (!guideEffectFromWord(step.effect))
+            fail(kGuideTable, at(at(id), "effect"),
+                 "empty or one of start, stepMode, continueBattle, continueBuff, openUp, end", "\"" + step.effect + "\"");
+        for (const auto& [name, pair] : {std::pair<const char*, const std::vector<int>*>{"pos", &step.pos},
+                                         {"size", &step.size}, {"talkPos", &step.talkPos}})
+            if (pair->size() != 2)
+                fail(kGuideTable, at(at(id), name), "[x, y]", std::to_string(pair->size()) + " numbers");
+        // A chain that comes back to a step never ends; it is named by its lowest step.
+        std::set<int> seen{id};
+        bool lowest = true;
+        for (int n = step.next; n != -1 && steps.count(n); n = steps.at(n).next) {
+            if (n == id) {
+                if (lowest) fail(kGuideTable, at(at(id), "next"), "a chain that ends at -1", "a cycle back to step " + std::to_string(id));
+                break;
+            }
+            if (!seen.insert(n).second) break;
+            lowest = lowest && n > id;
+        }
+    }
 }
 
 void ContentCheck::checkSprites() {

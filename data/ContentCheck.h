@@ -18,7 +18,8 @@ class GameData;
 // button press. It runs on tables, atlases and sounds already loaded by the game data and checks:
 //   - every key the game looks up (bosses 1 to 9 and haters 101 to 109 with their types, the
 //     constant row, every pool's buff, keycap and danmu ids, the boss-room and station buffs,
-//     the buffs events grant, the tutorial's entry steps and every `next`);
+//     the buffs events grant, the tutorial's entry steps and every `next`, chains that never
+//     end, effect words and [x, y] pairs);
 //   - events and TV lines keyed 0 to N - 1 and not empty (they are drawn below the count);
 //   - every count and range the code relies on: seven danmu pools of danmu with k + 1 pieces,
 //     at least 4 station names of two parts, enemy counts between 1 and the number of layouts,

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/GuideEffect.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -47,7 +48,7 @@ eng::Node* fightControl::placePanelPiece(std::string_view name, eng::Vec2 at, st
 }
 
 void fightControl::chooseAbuff(int type) {
-    // 1. The tutorial's step at the first choice arrives with the guide.
+    // 1. The tutorial's buff chain points at the cards, so it starts once they lie (at the end).
     // 2.
     isInBattle = false;
     const bool afterBoss = isBossRoom();
@@ -71,7 +72,8 @@ void fightControl::chooseAbuff(int type) {
             choiceView.events[i] = placePanelPiece("event", cardAt(i), [self, i] {
                 if (self) self->openEventCard(i);
             });
-    // 5. The battle's figure and sticks go; the pointer is free (the cursor arrives with the pause menu).
+    // 5. The battle's figure and sticks go; the pointer is free.
+    changeCursorState(true);
     if (playerNode) playerNode->setActive(false);
     if (rocker1) rocker1->setActive(false);
     if (rocker2) rocker2->setActive(false);
@@ -100,6 +102,8 @@ void fightControl::chooseAbuff(int type) {
     choiceView.button = button;
     // 9. A run continued from here shows this choice again.
     saveFightData();
+    // The first choice of a profile teaches the choice.
+    if (sc && sc->tutorialStep() == GuideProgress::kBattleDone) tools->goGuide(GuideChain::kBuff);
 }
 
 void fightControl::takeChoiceCard(size_t i) {

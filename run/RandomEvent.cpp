@@ -52,7 +52,8 @@ std::string fightControl::eventText(const danmu::events& e, int b) {
 }
 
 void fightControl::showEvent(int id) {
-    // 1. The pointer is free while a choice is open (the cursor arrives with the pause menu).
+    // 1. The pointer is free while a choice is open.
+    changeCursorState(true);
     // 2. and 3.
     const danmu::events& e = tools->eventsConfig.at(id);
     const int b = playerNow ? playerNow->attr.bloodMaxBase : 0;

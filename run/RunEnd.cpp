@@ -4,7 +4,6 @@
 #include <span>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
@@ -64,8 +63,7 @@ void fightControl::toEnd(bool playerWin) {
         if (endRewardNum) endRewardNum->setText("+" + std::to_string(reward));
         if (sc) sc->recordRunEnd(RunResult{reward, playerWin, isEndless(), station});
         // 3. The pointer is free on the end screen.
-        if (auto* platform = scene()->service<eng::Platform>(); platform && platform->pointerCaptured())
-            platform->setPointerCaptured(false);
+        changeCursorState(true);
         // 4. and 5. Its sound and its line.
         const float volume = effectVolume();
         tools->playAudio(node(), 1, playerWin ? "win" : "loss", false, volume);

@@ -33,6 +33,8 @@ public:
     // The profile's music and effect volumes, 0 to 1.
     virtual float musicVolume() const = 0;
     virtual float effectVolume() const = 0;
+    // The window losing the focus during a fight opens the pause menu (a setting, on by default).
+    virtual bool pausesOnFocusLoss() const = 0;
     // The profile's tutorial progress, and moving it on (saved at once; it never goes back).
     virtual int tutorialStep() const = 0;
     virtual void advanceTutorial(int step) = 0;

@@ -9,10 +9,12 @@
 
 #include "combat/AttrRecord.h"
 #include "combat/bullet.h"
+#include "data/GuideEffect.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/store/SaveStore.h"
@@ -162,7 +164,7 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     tools = &s->hostTools();
 
     // 2. The first run of a profile starts the tutorial.
-    if (s->tutorialStep() == 0) s->advanceTutorial(1);
+    if (s->tutorialStep() == GuideProgress::kNewProfile) s->advanceTutorial(GuideProgress::kFirstRun);
 
     // 3. The keycaps' starting likes.
     changeLike(LikeChange::Gain, baseNum[2]);
@@ -184,6 +186,12 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     const bool desktop = onDesktop();
     required(pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
     required(escTextNode, "escTextNode")->setActive(desktop);
+    if (auto* pause = pauseButtonNode->getComponent<eng::Button>()) {
+        pause->onClick().removeAllListeners();
+        pause->onClick().addListener([self = eng::Ref<fightControl>(this)] {
+            if (self) self->pauseButton();
+        });
+    }
 
     // 7. Continue the saved run or start a new one.
     if (mode == static_cast<int>(RunMode::Continue)) continueSavedRun(std::move(baseNum));
@@ -199,8 +207,20 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
     std::iota(names.begin(), names.end(), 0);
     if (auto order = tools->MyRandom(names, 4)) stationNameArray = *order;
 
-    // Phones past the tutorial's start are offered the advertised start buff first; that offer
-    // arrives with the advert buff, and until then the run goes on at once on every platform.
+    // Phones past the first room of the tutorial are offered the advertised start buff first.
+    if (!onDesktop() && sc->tutorialStep() >= GuideProgress::kBattleDone) {
+        try {
+            adsBuff([self = eng::Ref<fightControl>(this), mode] {
+                if (self) self->newRunContinuation(mode);
+            });
+            return;
+        } catch (const std::exception&) {
+            // Without its panel the run starts without the offer.
+            if (adsBuffPanel) adsBuffPanel->destroy();
+            adsBuffPanel.reset();
+            adsBuffCallback = {};
+        }
+    }
     newRunContinuation(mode);
 }
 
@@ -386,8 +406,9 @@ void fightControl::setRoom() {
         setBullet(a.word90);
         setBullet(a.word135);
     }
-    // 2. Capturing the pointer arrives with the pause menu.
+    // 2.
     isInBattle = true;
+    changeCursorState(false);
     // 3. The player, shown at the arena's lower middle.
     eng::Node* p = required(playerNode, "playerNode");
     p->setActive(true);
@@ -439,7 +460,13 @@ eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
     co_await eng::wait(1.0);
     if (!self || !self->playerNow) co_return;
     self->playerNow->moveState = true;
-    // The first run's tutorial step 11 (freeze, guide, free pointer) arrives with the guide.
+    // The first run's first room: the battle chain of the tutorial, the game standing still and the
+    // pointer free until its last step.
+    if (self->sc && self->sc->tutorialStep() == GuideProgress::kFirstRun) {
+        self->tools->takeFreeze(FreezeReason::Tutorial);
+        if (self->tools->goGuide(GuideChain::kBattle)) self->changeCursorState(true);
+        else self->tools->releaseFreeze(FreezeReason::Tutorial);
+    }
 }
 
 std::string fightControl::stationTitle(int s, const std::vector<std::string>& name) {

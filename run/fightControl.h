@@ -162,6 +162,12 @@ public:
     BuffChoiceView choiceView;
     // The open enemy-buff announcement, if any.
     EnemyBuffView enemyBuffView;
+    // The open advertised start buff: its panel (template "adsBuff"), what it calls once, the buff.
+    eng::Ref<eng::Node> adsBuffPanel;
+    adsBuffCall adsBuffCallback;
+    int adsBuffId = -1;
+    // The open pause menu (template "buffPackNode"), if any.
+    eng::Ref<eng::Node> pauseMenu;
 
     // Start the run: mode is a RunMode (-1 continues the saved run, 0 stage mode, 1 endless); sn is
     // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
@@ -268,8 +274,22 @@ public:
     void creatorDied() override { goDie(); }
     // The revive: self-esteem up by its maximum, the creator free to move, the next advert loaded.
     void actionForSdkRewardDidGiven();
-    // The revive advert closed (normally or with an error): the game runs and is heard again.
+    // An advert closed (normally or with an error): the game runs and is heard again, the next
+    // advert loads.
     void loadAd(const std::string& placement, const std::string& reward);
+    // Play the rewarded advert, the game frozen and silent until loadAd hears it close; false
+    // (nothing done) when none is ready.
+    bool playRewardAdvert();
+    // Silence both battle tracks while an advert plays, or let them be heard again.
+    void muteBattleMusic(bool mute);
+    // Offer a new run's start buff for an advert (phones): one buff of the common pool on a
+    // panel over the battle. callback is called once, when the player goes on without it or when
+    // the advert starts (the buff is granted right after it).
+    void adsBuff(adsBuffCall callback);
+    // The offer's buttons: watch the advert (the tip "当前没有广告" and the offer stays when none
+    // is ready), or go on without the buff.
+    void adsBuffWatch();
+    void adsBuffNext();
     // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later.
     void toEndFalse();
     // The end screen: the reward paid, the records and the cleared run save stored in one write,
@@ -281,6 +301,23 @@ public:
     void endBack();
     // The run's end has begun (lost or won); nothing of the run goes on after it.
     bool ending() const { return ending_; }
+
+    // The run's frame: Esc (or a pad's Start, a pad pulled out) and, during a fight, the window
+    // losing the focus open the pause menu; the open menu answers the keys.
+    void update(float dt) override;
+    // Open the pause menu (also the phone's pause button): the pointer freed, the menu built over
+    // five physics steps, the game frozen with the last. False when it does not open: before the
+    // tutorial's battle chain is done, while a menu is open, once the run is ending, while a
+    // tutorial step is shown, or while something else (a revive offer, an advert) holds the game.
+    bool pauseButton();
+    // The pause menu's buttons: give the run up (no continuation, no reward), close the menu, or
+    // go back to the title keeping the run save of the last buff choice.
+    void pauseGiveUp();
+    void pauseContinue();
+    void pauseSaveQuit();
+    // The pointer for a menu (open: shown and free) or for the fight (hidden and confined to the
+    // window on the desktop, the aiming marker in its place).
+    void changeCursorState(bool open);
 
     // The scene references, the run state and the save, for templates and inspection.
     void fields(eng::FieldVisitor& v) override;
@@ -327,7 +364,16 @@ private:
     // An enemy buff list of a station: 102, 103 and two drawn bad buffs.
     std::vector<int> stationBuffList();
     bool onDesktop() const;
+    // The pause menu's steps, one after each physics step; the freeze comes with the last.
+    static eng::Routine buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu);
+    // One side's panel of the menu: its kept buffs as stack cards in the scrolling row.
+    void fillPackView(eng::Node& menu, const std::string& view, const std::string& none,
+                      const std::vector<std::vector<int>>& pack, bool self);
+    // The keys of the open menu: arrows, Tab and WASD move the focus, Enter and Space press.
+    void pauseMenuKeys();
 
+    // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
+    int pauseFocus_ = 1;
     bool ending_ = false;
     bool endShown_ = false;
 };

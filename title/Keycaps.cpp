@@ -20,7 +20,7 @@ namespace {
 
 const char* const kLocked = "进入战斗完成前置的新手指引后解锁";
 // The tutorial step from which the panel opens.
-constexpr int kUnlockStep = 3;
+constexpr int kUnlockStep = GuideProgress::kBuffDone;
 
 eng::Button* buttonAt(eng::Node* root, const char* path) {
     eng::Node* n = root ? root->find(path) : nullptr;

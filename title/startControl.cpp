@@ -184,7 +184,9 @@ void startControl::startUp() {
     // 5. The profile, or the first-start defaults.
     loadProfile();
 
-    // 6. The tutorial's entry steps arrive with the tutorial.
+    // 6. The tutorial.
+    tools->setGuideHost(this);
+    titleGuide();
 
     // 7. Daily reset.
     dailyReset();
@@ -336,7 +338,7 @@ void startControl::click() { tools->playAudio(node(), 1, "click", false, sfxVolu
 void startControl::update(float dt) {
     if (!started_) return;
     // 1. Esc opens the quit dialog once the tutorial is done, outside a run.
-    if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState && guideStep >= 4) {
+    if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState && guideStep >= GuideProgress::kFinished) {
         backState = true;
         tools->setADialog(node(), "是否退出游戏？", {"是", "否"},
                           {[this] {
@@ -455,6 +457,16 @@ void startControl::openSetting() {
             save("sfxVolume");
         });
     }
+    // Leaving the window (or the app) during a fight pauses it, unless turned off.
+    if (eng::Node* n = settingNode ? settingNode->find("focusPause") : nullptr)
+        if (auto* focusPause = n->getComponent<eng::Toggle>()) {
+            focusPause->setIsOnWithoutNotify(pauseOnFocusLoss);
+            focusPause->onValueChanged().removeAllListeners();
+            focusPause->onValueChanged().addListener([this](bool b) {
+                pauseOnFocusLoss = b;
+                save("pauseOnFocusLoss");
+            });
+        }
     if (!fullToggle) return;
     fullToggle->setIsOnWithoutNotify(isFullScreen);
     eng::Platform* platform = scene()->service<eng::Platform>();
@@ -519,7 +531,10 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
     return run;
 }
 
-void startControl::changeFightState(bool state) { fightState = state; }
+void startControl::changeFightState(bool state) {
+    fightState = state;
+    if (!state) titleGuide();
+}
 
 Tools& startControl::hostTools() {
     if (!tools) throw std::runtime_error("the title scene has no Tools");

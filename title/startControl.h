@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "run/RunHost.h"
+#include "ui/GuideHost.h"
 #include "ui/Tools.h"
 
 namespace eng {
@@ -32,7 +33,7 @@ class fightControl;
 // starts the title music and sizes the window. The profile lives in its fields, and every
 // change is written through to the save store at once. Afterwards it runs the title menu:
 // the quit dialog, the TV lines, the mode chooser, the settings and the start of a run.
-class startControl final : public eng::ComponentOf<startControl>, public RunHost {
+class startControl final : public eng::ComponentOf<startControl>, public RunHost, public GuideHost {
 public:
     static constexpr std::string_view kTypeName = "startControl";
 
@@ -174,6 +175,7 @@ public:
     eng::SaveStore& saveStore() override;
     float musicVolume() const override { return bgmVolume; }
     float effectVolume() const override { return sfxVolume; }
+    bool pausesOnFocusLoss() const override { return pauseOnFocusLoss; }
     int tutorialStep() const override { return guideStep; }
     void advanceTutorial(int step) override;
     // A write failed: log it and tell the player once until a write succeeds again.
@@ -181,6 +183,13 @@ public:
     void runSaveWritten() override;
     void recordRunEnd(const RunResult& result) override;
     void restoreTitleMusic() override;
+
+    // The tutorial's chain of the title, when its moment has come: the title chain (guide 0) on a
+    // new profile, the keycap chain (guide 28) once the buff chain is done.
+    void titleGuide();
+    // A confirmed tutorial step's effect: a menu button pressed for the player, the first room's
+    // fight resumed, or the progress moved on.
+    void guideEffect(GuideEffect effect) override;
 
 private:
     void startUp();

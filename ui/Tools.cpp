@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "ui/DialogBox.h"
 #include "ui/FloatingTip.h"
+#include "ui/GuideLayer.h"
 #include "ui/LoadingCurtain.h"
 
 namespace danmu {
@@ -17,6 +18,14 @@ void Tools::fields(eng::FieldVisitor& visitor) {
     visitor.field("blackPlayerFace", blackPlayerFace);
     visitor.field("blackBuildImage", blackBuildImage);
     visitor.field("blackTipsPool", blackTipsPool);
+    visitor.field("guideNode", guideNode);
+    visitor.field("guideLight", guideLight);
+    visitor.field("guideButton", guideButton);
+    visitor.field("guideTalkNode", guideTalkNode);
+    visitor.field("guideTalkText", guideTalkText);
+    visitor.field("guideTalkButton", guideTalkButton);
+    visitor.field("guideTalkButtonText", guideTalkButtonText);
+    visitor.field("guideNow", guideNow);
 }
 
 eng::Scene& Tools::ownScene() const {
@@ -39,6 +48,8 @@ void Tools::loadBlack(DelegateDone callback, bool randomTips) {
 void Tools::setBlackTip(int a) { LoadingCurtain::showTip(*this, a); }
 
 void Tools::setTipPicture(int a) { LoadingCurtain::showPicture(*this, a); }
+
+bool Tools::goGuide(int guideNum) { return GuideLayer::show(*this, guideNum); }
 
 void Tools::takeFreeze(FreezeReason reason) { freeze_.take(ownScene().clock(), reason); }
 

@@ -8,15 +8,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/Freeze.h"
+#include "ui/GuideHost.h"
 
 namespace danmu {
 
 // The shared service object of the game, one for its whole life: the content and small
 // operations of GameData, and the interface services every screen uses: dialogs, floating
-// tips, the loading curtain and the one owner of the game's freezes.
+// tips, the loading curtain, the tutorial layer and the one owner of the game's freezes.
 class Tools final : public eng::ComponentOf<Tools>, public GameData {
 public:
     static constexpr std::string_view kTypeName = "Tools";
@@ -39,6 +41,19 @@ public:
     // The building picture.
     eng::Ref<eng::Image> blackBuildImage;
 
+    // The tutorial layer (made from the template "guideLayer" when first shown, hidden between
+    // chains): the highlight, the button lying over it, the talk box with its text, its button
+    // and the button's label.
+    eng::Ref<eng::Node> guideNode;
+    eng::Ref<eng::Node> guideLight;
+    eng::Ref<eng::Button> guideButton;
+    eng::Ref<eng::Node> guideTalkNode;
+    eng::Ref<eng::Text> guideTalkText;
+    eng::Ref<eng::Node> guideTalkButton;
+    eng::Ref<eng::Text> guideTalkButtonText;
+    // The tutorial step on show, -1 when none.
+    int guideNow = -1;
+
     // Open the dialog template under t with the text des and one, two or three answers; a press
     // on answer i calls callback[i] and then destroys the dialog. Returns the dialog at once.
     eng::Node* setADialog(eng::Node* t, std::string des, std::vector<std::string> answer,
@@ -53,6 +68,13 @@ public:
     void setBlackTip(int a);
     // Show the picture of tip a: faces for 0 to 8, buildings for 9 to 14, no change after.
     void setTipPicture(int a);
+
+    // Show tutorial step guideNum and return at once (see GuideLayer); false when the step or
+    // its element is missing.
+    bool goGuide(int guideNum);
+    // Who runs the effects of confirmed steps (the title controller); not owned.
+    void setGuideHost(GuideHost* host) { guideHost_ = host; }
+    GuideHost* guideHost() const { return guideHost_; }
 
     // Stop the game clock for this reason (pause, revive offer, advert, tutorial).
     void takeFreeze(FreezeReason reason);
@@ -71,6 +93,7 @@ protected:
 
 private:
     Freeze freeze_;
+    GuideHost* guideHost_ = nullptr;
 };
 
 }  // namespace danmu

@@ -93,7 +93,7 @@ constexpr const char* kVerbs =
     "step [N] | seconds S | until PATH exists|gone|active|inactive [TIMEOUT] | key down|up|press NAME | "
     "pointer X Y | mouse down|up [BUTTON] | click X Y [BUTTON] | click-node PATH | "
     "touch begin|move|end|cancel ID [X Y] | pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | "
-    "pad button down|up|press NAME [ID] | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
+    "pad button down|up|press NAME [ID] | focus lost | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
     "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
     "timescale X | time | store [KEY] | ads ready|empty|closes|error|fails | screenshot FILE | help | quit";
 
@@ -325,6 +325,12 @@ json Automation::run(const std::vector<std::string>& w) {
         }
     } else if (verb == "pad") {
         padCommand(w, out);
+    } else if (verb == "focus") {
+        expectCount(w, 2, 2, "focus lost");
+        if (w[1] != "lost") throw BadCommand{"focus: expected 'lost', got '" + w[1] + "'"};
+        // As the window tells it: everything held let go, the game hears of it in the next step.
+        scene_.input().loseFocus();
+        advanceSteps(1);
     } else if (verb == "get") {
         expectCount(w, 2, 2, "get PATH");
         out.update(nodeState(*node(w[1])));

@@ -152,7 +152,13 @@ void InputEvent::feed(Input& in) const {
     }
 }
 
+void Input::loseFocus() {
+    releaseAll();
+    focusLost_ = true;
+}
+
 void Input::endStep() {
+    focusLost_ = false;
     for (auto& s : keys_) s.pressed = s.released = false;
     for (auto& s : buttons_) s.pressed = s.released = false;
     pointerMoved_ = false;

@@ -50,6 +50,9 @@ public:
     // Tell this listener of everything fed from now on, as it is fed (a replay's recorder);
     // empty to stop. What a feeding call does of itself (Escape for a pad's Start) is not told.
     void setTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
+    // The window lost the focus: everything held is let go, and focusLost() is true until the
+    // end of the next step.
+    void loseFocus();
 
     // Reading.
     bool held(Key key) const { return keys_[index(key)].held; }
@@ -70,6 +73,8 @@ public:
     // The key the player bound to the pause, besides Escape (Escape itself unless set).
     Key pauseKey() const { return pauseKey_; }
     void setPauseKey(Key key) { pauseKey_ = key; }
+    // The window lost the focus in this step (another window, a minimised game).
+    bool focusLost() const { return focusLost_; }
 
     // The scene brackets each step with these.
     void beginStep() {}
@@ -88,6 +93,7 @@ private:
     std::array<State, 3> buttons_{};
     Vec2 pointer_;
     bool pointerMoved_ = false;
+    bool focusLost_ = false;
     Gamepads pads_;
     Key pauseKey_ = Key::Escape;
     // Escape is held because a pad's Start is (and the keyboard's Escape is not).

@@ -215,7 +215,7 @@ void SdlInputPump::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys let go while another window has the focus would stay held for ever.
-            input_.releaseAll();
+            input_.loseFocus();
             mouseFingers_.reset();
             fingers_.clear();
             push(AppEventType::FocusLost);

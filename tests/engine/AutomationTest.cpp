@@ -24,13 +24,14 @@ namespace {
 class InputProbe final : public ComponentOf<InputProbe> {
 public:
     static constexpr std::string_view kTypeName = "InputProbe";
-    int wPresses = 0, wHeldSteps = 0, clicks = 0;
+    int wPresses = 0, wHeldSteps = 0, clicks = 0, focusLosses = 0;
     Vec2 clickedAt;
     std::vector<TouchPhase> phases;
     void update(float) override {
         Input& in = scene()->input();
         wPresses += in.pressed(Key::W);
         wHeldSteps += in.held(Key::W);
+        focusLosses += in.focusLost();
         if (in.buttonPressed(MouseButton::Left)) {
             ++clicks;
             clickedAt = in.pointer();
@@ -168,6 +169,13 @@ TEST(Automation, KeysPointerAndTouchesReachTheInput) {
     d("step");
     EXPECT_EQ(probe->wPresses, 2);
     EXPECT_EQ(probe->wHeldSteps, 1 + 3);
+    // Losing the focus lets go of a held key and is heard in one step.
+    d("key down w");
+    d("focus lost");
+    d("step");
+    EXPECT_FALSE(d.scene.input().held(Key::W));
+    EXPECT_EQ(probe->focusLosses, 1);
+    EXPECT_FALSE(d("focus found")["ok"].get<bool>());
 
     json c = d("click 300 200");
     EXPECT_TRUE(c["ok"].get<bool>());

@@ -226,7 +226,9 @@ TEST(InputPump, WindowEventsQueueForTheAppAndFocusLossLetsGo) {
     EXPECT_TRUE(p.input.released(Key::D));
     ASSERT_EQ(p.input.touches().size(), 1u);
     EXPECT_EQ(p.input.touches()[0].phase, TouchPhase::Canceled);
+    EXPECT_TRUE(p.input.focusLost()) << "the game hears of the loss in the next step";
     p.input.endStep();
+    EXPECT_FALSE(p.input.focusLost());
     // The button let go after the focus came back ends nothing; a new press is a new finger.
     p.pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     p.pump.handle(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10));

@@ -27,11 +27,15 @@ public:
     startControl* title = nullptr;
     fightControl* fc = nullptr;
 
+    // The tutorial's progress of a fresh profile: finished unless a test asks for a new player.
+    static constexpr int kTutorialDone = 4;
+    static constexpr int kNewPlayer = 0;
+
     explicit RunSession(eng::PlatformProfile profile = eng::PlatformProfile::Desktop, uint64_t seed = 0x5eed,
-                        std::filesystem::path folder = {}) {
+                        std::filesystem::path folder = {}, int tutorial = kTutorialDone) {
         eng::Log::setQuiet(true);
         data = folder.empty() ? freshFolder() : folder;
-        open(profile, seed);
+        open(profile, seed, tutorial);
     }
     ~RunSession() {
         session.reset();
@@ -79,13 +83,17 @@ private:
         return p;
     }
 
-    void open(eng::PlatformProfile profile, uint64_t seed) {
+    void open(eng::PlatformProfile profile, uint64_t seed, int tutorial) {
         GameSession::Config c;
         c.assets = std::filesystem::path(DANMU_SOURCE_DIR) / "assets";
         c.dataFolder = data;
         c.profile = profile;
         c.seed = seed;
         session = std::make_unique<GameSession>(c);
+        // A fresh profile that has this much of the tutorial behind it (the rest takes the first
+        // start's values).
+        if (tutorial != kNewPlayer && !session->save().exists("guideStep"))
+            session->save().set("guideStep", eng::SaveValue(tutorial));
         title = session->buildTitle();
         session->scene().step();
         EXPECT_TRUE(title->startError().empty()) << title->startError();
@@ -101,11 +109,13 @@ protected:
 
     // A fresh session on the profile and screen, with a run of this mode started.
     void startRun(int mode, eng::PlatformProfile profile = eng::PlatformProfile::Desktop,
-                  eng::Vec2 screen = {1280, 720}) {
-        run = std::make_unique<RunSession>(profile);
+                  eng::Vec2 screen = {1280, 720}, int tutorial = RunSession::kTutorialDone) {
+        run = std::make_unique<RunSession>(profile, 0x5eed, std::filesystem::path{}, tutorial);
         run->session->platform().setHeadlessScreenSize(screen);
         run->scene().setScreenSize(screen);
         fc = run->startRun(mode);
+        // A phone's new run offers the advertised start buff first: these tests go on without it.
+        if (fc->adsBuffPanel) fc->adsBuffNext();
         p = fc->playerNow.get();
     }
     // Past the banner into the first room, until the creator is released; the room's enemies

@@ -95,6 +95,7 @@ TEST_F(Startup, FirstStartWritesEveryDefault) {
         {"endLessHigh", eng::SaveValue(0)},   {"bgmVolume", eng::SaveValue(1.0f)}, {"sfxVolume", eng::SaveValue(1.0f)},
         {"isFullScreen", eng::SaveValue(false)}, {"adsDiamondTimes", eng::SaveValue(0)}, {"guideStep", eng::SaveValue(0)},
         {"haveSave", eng::SaveValue(false)},  {"lastDate", eng::SaveValue(at(2026, 12, 23, 9))},
+        {"pauseOnFocusLoss", eng::SaveValue(true)},
     };
     for (const Key& k : keys) {
         ASSERT_TRUE(store.exists(k.name)) << k.name;
@@ -329,6 +330,7 @@ TEST_F(Startup, AProfileMissingKeysTakesDefaultsForThem) {
     EXPECT_TRUE(t->startError().empty()) << t->startError();
     EXPECT_EQ(t->diamondNum, 12);
     EXPECT_EQ(t->sfxVolume, 1.0f);
+    EXPECT_TRUE(t->pauseOnFocusLoss);
     EXPECT_FALSE(t->keyList.empty());
     EXPECT_TRUE(wholeProfile(s->save()));
 }

@@ -363,3 +363,16 @@ TEST_F(TitleMenu, FullScreenToggleOnTheDesktopOnly) {
         EXPECT_EQ(session->save().getBool("isFullScreen"), c.visible);
     }
 }
+
+TEST_F(TitleMenu, TheFocusPauseSettingIsSavedOnBothProfiles) {
+    for (auto profile : {eng::PlatformProfile::Desktop, eng::PlatformProfile::Phone}) {
+        freshStart(profile);
+        press("menu/settingButton");
+        auto* toggle = t->settingNode->find("focusPause")->getComponent<eng::Toggle>();
+        EXPECT_TRUE(toggle->node()->activeInHierarchy());
+        EXPECT_TRUE(toggle->isOn()) << "on by default";
+        toggle->setIsOn(false);
+        EXPECT_FALSE(t->pauseOnFocusLoss);
+        EXPECT_FALSE(session->save().getBool("pauseOnFocusLoss"));
+    }
+}

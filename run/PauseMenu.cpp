@@ -1,0 +1,190 @@
+// The run controller's pause menu and pointer: the pause check of every frame, the menu with both
+// sides' buffs, its three buttons and their keys, and the pointer mode of fights and menus.
+#include <array>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "data/GuideEffect.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/routine/Waits.h"
+#include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
+#include "engine/ui/Button.h"
+#include "run/buff.h"
+#include "run/fightControl.h"
+
+namespace danmu {
+
+namespace {
+
+// The menu's buttons, in the order the keys move through them.
+constexpr std::array<const char*, 3> kPauseButtons = {"giveup", "continue", "save"};
+// A stack card in a pack view: its spacing and scale, and its row's height.
+constexpr float kPackCardStep = 190.0f;
+constexpr float kPackCardScale = 0.8f;
+constexpr float kPackCardY = -7.0f;
+
+eng::Button* buttonAt(eng::Node& menu, const char* path) {
+    eng::Node* n = menu.find(path);
+    return n ? n->getComponent<eng::Button>() : nullptr;
+}
+
+}  // namespace
+
+void fightControl::update(float) {
+    eng::Input& in = scene()->input();
+    if (pauseMenu) {
+        pauseMenuKeys();
+        return;
+    }
+    const bool focusPause = in.focusLost() && isInBattle && sc && sc->pausesOnFocusLoss();
+    if (!in.pauseAsked() && !focusPause) return;
+    if (pauseState) return;
+    if (tools && tools->black && tools->black->activeInHierarchy()) return;
+    if (pauseButton()) pauseState = true;
+}
+
+bool fightControl::pauseButton() {
+    // 1. Not before the battle chain of the tutorial is done, nor twice, nor once the run ends,
+    // nor over another freeze (its own dialog or the advert holds the game) or a tutorial step.
+    if (!sc || sc->tutorialStep() < GuideProgress::kBattleDone) return false;
+    if (pauseMenu || ending_ || !tools || tools->freeze().frozen() || tools->guideNow != -1) return false;
+    try {
+        // 2.
+        changeCursorState(true);
+        tools->playAudio(node(), 1, "click", false, effectVolume());
+        // 3.
+        const eng::Node* templ = tools->loadTemplate("buffPackNode");
+        if (!templ) throw std::runtime_error("there is no template \"buffPackNode\"");
+        eng::Node* menu = tools->setAObject(templ, node(), {0.0f, 0.0f});
+        pauseMenu = menu;
+        pauseFocus_ = 1;
+        // 4.
+        startRoutine(buildPauseMenu(eng::Ref<fightControl>(this), eng::Ref<eng::Node>(menu)));
+    } catch (const std::exception&) {
+        // The menu stays as far as it got.
+    }
+    return true;
+}
+
+eng::Routine fightControl::buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu) {
+    // Each step after the next physics step; a menu closed (or a run gone) meanwhile ends it.
+    auto gone = [&self, &menu] { return !self || !menu || self->pauseMenu.get() != menu.get(); };
+    try {
+        co_await eng::nextPhysicsStep();
+        if (gone()) co_return;
+        self->fillPackView(*menu, "playerView", "playerView/none1", self->buffPack, true);
+        co_await eng::nextPhysicsStep();
+        if (gone()) co_return;
+        self->fillPackView(*menu, "enemyView", "enemyView/none2", self->enemyBuffPack, false);
+        struct Step {
+            const char* path;
+            void (fightControl::*press)();
+        };
+        const Step steps[] = {{"giveup", &fightControl::pauseGiveUp},
+                              {"continue", &fightControl::pauseContinue},
+                              {"save", &fightControl::pauseSaveQuit}};
+        for (const Step& s : steps) {
+            co_await eng::nextPhysicsStep();
+            if (gone()) co_return;
+            eng::Button* button = buttonAt(*menu, s.path);
+            if (!button) throw std::runtime_error(std::string("buffPackNode has no button ") + s.path);
+            button->node()->setActive(true);
+            button->onClick().removeAllListeners();
+            button->onClick().addListener([self, press = s.press] {
+                if (self) (self.get()->*press)();
+            });
+        }
+        // 5. The game stands still.
+        self->tools->takeFreeze(FreezeReason::Pause);
+        if (eng::Node* focus = menu->find("focus")) focus->setActive(true);
+        self->pauseMenuKeys();
+    } catch (const std::exception&) {
+        // The menu stays as far as it got.
+    }
+}
+
+void fightControl::fillPackView(eng::Node& menu, const std::string& view, const std::string& none,
+                                const std::vector<std::vector<int>>& pack, bool self) {
+    eng::Node* panel = menu.find(view);
+    eng::Node* content = menu.find(view + "/viewport/content");
+    if (!panel || !content) throw std::runtime_error("buffPackNode has no " + view + " with its content row");
+    panel->setActive(true);
+    if (eng::Node* empty = menu.find(none)) empty->setActive(pack.empty());
+    const float n = static_cast<float>(pack.size());
+    content->setSizeDelta({kPackCardStep * n, 0.0f});
+    const eng::Node* templ = tools->loadTemplate("buff");
+    if (!templ) throw std::runtime_error("there is no template \"buff\"");
+    for (size_t i = 0; i < pack.size(); ++i) {
+        const std::vector<int>& entry = pack[i];
+        if (entry.size() < 2) continue;
+        const float x = 90.0f + kPackCardStep * static_cast<float>(i) - 95.0f * n;
+        eng::Node* card = tools->setAObject(templ, content, {x, kPackCardY});
+        card->setScale({kPackCardScale, kPackCardScale});
+        auto* face = card->getComponent<run::buff>();
+        if (!face) throw std::runtime_error("the template \"buff\" has no buff card");
+        face->initBuff(tools->buffConfig.at(entry[0]), this, static_cast<int>(ShowType::Stack), self, entry[1]);
+    }
+}
+
+void fightControl::pauseMenuKeys() {
+    if (!pauseMenu || !tools || !tools->freeze().holds(FreezeReason::Pause)) return;
+    const eng::Input& in = scene()->input();
+    using eng::Key;
+    const int count = static_cast<int>(kPauseButtons.size());
+    if (in.pressed(Key::Left) || in.pressed(Key::Up) || in.pressed(Key::A) || in.pressed(Key::W))
+        pauseFocus_ = (pauseFocus_ + count - 1) % count;
+    if (in.pressed(Key::Right) || in.pressed(Key::Down) || in.pressed(Key::D) || in.pressed(Key::S) ||
+        in.pressed(Key::Tab))
+        pauseFocus_ = (pauseFocus_ + 1) % count;
+    eng::Button* focused = buttonAt(*pauseMenu, kPauseButtons[static_cast<size_t>(pauseFocus_)]);
+    if (!focused) return;
+    if (eng::Node* focus = pauseMenu->find("focus")) {
+        focus->setAnchoredPosition(focused->node()->anchoredPosition());
+        focus->setSizeDelta(focused->node()->sizeDelta() + eng::Vec2{16.0f, 16.0f});
+    }
+    if (in.pressed(Key::Enter) || in.pressed(Key::Space)) focused->press();
+}
+
+void fightControl::pauseGiveUp() {
+    if (ending_) return;
+    ending_ = true;
+    tools->playAudio(node(), 1, "click", false, effectVolume());
+    // The run save can no longer be continued.
+    try {
+        if (sc) sc->saveStore().set("haveSave", eng::SaveValue(false));
+    } catch (const eng::StoreError& e) {
+        sc->saveFailed(e.what());
+    }
+    tools->releaseFreeze(FreezeReason::Pause);
+    endBack();
+}
+
+void fightControl::pauseContinue() {
+    tools->playAudio(node(), 1, "click", false, effectVolume());
+    tools->releaseFreeze(FreezeReason::Pause);
+    if (pauseMenu) pauseMenu->destroy();
+    pauseMenu.reset();
+    pauseState = false;
+    if (isInBattle) changeCursorState(false);
+}
+
+void fightControl::pauseSaveQuit() {
+    if (ending_) return;
+    ending_ = true;
+    tools->playAudio(node(), 1, "click", false, effectVolume());
+    // The run save of the last buff choice stays, so the title offers to continue it.
+    tools->releaseFreeze(FreezeReason::Pause);
+    endBack();
+}
+
+void fightControl::changeCursorState(bool open) {
+    if (shotNode) shotNode->setActive(!open);
+    if (!onDesktop()) return;
+    if (auto* platform = scene()->service<eng::Platform>()) platform->setPointerCaptured(!open);
+}
+
+}  // namespace danmu
