@@ -385,7 +385,7 @@ int GameApp::main(int argc, char** argv) {
     try {
         session = std::make_unique<GameSession>(config);
         if (window) session->platform().attachWindow(window.get());
-        if (botRun) RunDriver::prepare(session->save(), session->clock(), o.stage);
+        if (botRun) RunDriver::prepare(session->save(), session->clock(), o.stage, o.endless);
         if (o.demo) session->buildDemo();
         else session->buildTitle();
     } catch (const std::exception& e) {

@@ -38,12 +38,15 @@ Replay::Header RunDriver::headerFor(const Game& game, const Options& o) {
     return h;
 }
 
-void RunDriver::prepare(eng::SaveStore& save, eng::LocalClock& clock, int stage) {
+void RunDriver::prepare(eng::SaveStore& save, eng::LocalClock& clock, int stage, bool endless) {
     eng::DateTime held;
     std::sscanf(kClock, "%d-%d-%d %d:%d:%d", &held.year, &held.month, &held.day, &held.hour, &held.minute,
                 &held.second);
     clock.hold(held);
     if (stage > 0) save.set("stepNum", eng::SaveValue(stage));
+    // The last tutorial step: the title's and the first room's chains are done.
+    constexpr int kTutorialDone = 4;
+    if (endless) save.set("guideStep", eng::SaveValue(kTutorialDone));
 }
 
 RunDriver::RunDriver(Game game, Options options) : game_(std::move(game)), options_(std::move(options)) {

@@ -59,8 +59,9 @@ public:
 
     // The header a run of these options records.
     static Replay::Header headerFor(const Game& game, const Options& options);
-    // Set up a game before its title starts: the held clock and the profile's stage.
-    static void prepare(eng::SaveStore& save, eng::LocalClock& clock, int stage);
+    // Set up a game before its title starts: the held clock, the profile's stage and, for an
+    // endless run, a tutorial already played through (on a new profile it leads to stage mode).
+    static void prepare(eng::SaveStore& save, eng::LocalClock& clock, int stage, bool endless);
 
     void beforeStep();
     void afterStep();

@@ -16,12 +16,12 @@ out="$dir/bot-runs"
 rm -rf "$out"
 mkdir -p "$out"
 
-# profile mode seed: three seeds of each pair, twelve runs, each ending within its limit.
+# profile mode seed. Stage runs from a new profile (through the tutorial) on both profiles;
+# endless runs are left out until endless mode grows hard enough that a run ends within the game-
+# time limit (the bot now plays past the 70th station in an hour of game time).
 runs=(
-  "desktop stage 1" "desktop stage 2" "desktop stage 5"
-  "desktop endless 5" "desktop endless 6" "desktop endless 8"
-  "phone stage 1" "phone stage 2" "phone stage 3"
-  "phone endless 2" "phone endless 3" "phone endless 5"
+  "desktop stage 1" "desktop stage 2" "desktop stage 5" "desktop stage 7"
+  "phone stage 1" "phone stage 2" "phone stage 3" "phone stage 5"
 )
 
 one() {

@@ -41,7 +41,7 @@ struct BotGame {
         c.profile = profile;
         c.seed = seed;
         session = std::make_unique<GameSession>(c);
-        RunDriver::prepare(session->save(), session->clock(), o.stage);
+        RunDriver::prepare(session->save(), session->clock(), o.stage, o.endless);
         session->buildTitle();
         GameSession* s = session.get();
         RunDriver::Game game{&s->scene(), [s]() -> const startControl* { return s->title(); },
