@@ -223,7 +223,7 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
         {"config/const.json", edited([](json& j) { j["0"]["commonBuffPool"] = json::array(); }),
          c + "commonBuffPool: expected at least one buff to draw, got none"},
         {"config/const.json", edited([](json& j) { j["0"]["badBuffPool"].push_back(99); }),
-         c + "badBuffPool/17: expected a buff id of {a}/config/buff.json, got 99"},
+         c + "badBuffPool/20: expected a buff id of {a}/config/buff.json, got 99"},
         {"config/const.json", edited([](json& j) { j["0"]["badBuffPool"] = {102, 103, 102}; }),
          c + "badBuffPool: expected a buff other than 102 and 103 (the draws skip them), got none"},
         {"config/buff.json", edited([](json& j) { j.erase("2"); }),
