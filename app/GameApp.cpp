@@ -34,11 +34,11 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
-#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
+#include "engine/ui/SceneDrawer.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -133,8 +133,8 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             int w = 0, h = 0;
             char x = 0;
-            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
-                w > 8192 || h > 8192)
+            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
+                h > 8192)
                 return fail("--screen needs WIDTHxHEIGHT, such as 1280x720");
             o.width = w;
             o.height = h;
@@ -214,8 +214,8 @@ void startPads(const std::filesystem::path& dataFolder) {
     std::string error;
     const int added = eng::PadMappings::addUserFile(dataFolder, error);
     if (added < 0) eng::Log::warn("pads: " + error);
-    else if (added > 0) eng::Log::info("pads: " + std::to_string(added) + " mapping(s) from " +
-                                       eng::PadMappings::kFileName);
+    else if (added > 0)
+        eng::Log::info("pads: " + std::to_string(added) + " mapping(s) from " + eng::PadMappings::kFileName);
 }
 
 // Sleep for this many seconds (nothing for none).
@@ -281,8 +281,8 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
             drawer.render(scene);
             window.showFrame(cpu->surface());
         } else {
-            gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(view.x),
-                                        static_cast<int>(view.y)});
+            gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y),
+                                        static_cast<int>(view.x), static_cast<int>(view.y)});
             drawer.render(scene);
         }
         sleepFor(pacer.afterFrame(secondsNow()));
@@ -378,7 +378,8 @@ int GameApp::main(int argc, char** argv) {
     eng::Log::info("danmu " DANMU_VERSION ": assets from " + config.assets.string());
     config.dataFolder = dataFolder;
     config.profile = platformProfile;
-    config.screen = window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
+    config.screen =
+        window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
     config.seed = o.seed;
     config.headless = o.headless;
     std::unique_ptr<GameSession> session;
@@ -428,8 +429,8 @@ int GameApp::main(int argc, char** argv) {
             if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
         }
         if (o.demo) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
-        if (o.screenshot && !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene),
-                                                         *o.screenshot, error))
+        if (o.screenshot &&
+            !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
             std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return stopped() ? 1 : 0;
     }
@@ -470,13 +471,14 @@ int GameApp::main(int argc, char** argv) {
         const bool diverged = !driver->divergence().empty();
         if (diverged) std::fprintf(stderr, "danmu: %s\n", driver->divergence().c_str());
         const uint64_t failures = scene.errors().count();
-        if (failures) std::fprintf(stderr, "danmu: %llu handler(s) failed during the run\n",
-                                   static_cast<unsigned long long>(failures));
+        if (failures)
+            std::fprintf(stderr, "danmu: %llu handler(s) failed during the run\n",
+                         static_cast<unsigned long long>(failures));
         driver.reset();
         return stopped() ? 1 : diverged ? 3 : failures ? 1 : 0;
     }
-    if (o.screenshot && !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene),
-                                                     *o.screenshot, error))
+    if (o.screenshot &&
+        !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
     return 0;
 }

@@ -7,12 +7,11 @@
 #include "arena/bomb.h"
 #include "arena/build.h"
 #include "combat/bullet.h"
-#include "combat/player.h"
-#include "combat/word.h"
 #include "combat/enemy.h"
 #include "combat/enemyBullet.h"
 #include "combat/npc.h"
-#include "ui/Tools.h"
+#include "combat/player.h"
+#include "combat/word.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/demo/DemoScene.h"
@@ -21,6 +20,7 @@
 #include "run/buff.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
+#include "ui/Tools.h"
 
 namespace danmu {
 

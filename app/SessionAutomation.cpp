@@ -8,11 +8,11 @@
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/SceneDrawer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SceneDrawer.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -87,10 +87,10 @@ bool SessionAutomation::renderTo(eng::Scene& scene, eng::Vec2 display, const std
     bool saved = false;
     if (display == size) {
         saved = offscreen.savePng(file.string());
-    } else if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(display.x),
-                                                                     static_cast<int>(display.y), 32,
-                                                                     SDL_PIXELFORMAT_RGBA32)) {
-        saved = eng::Window::letterbox(offscreen.surface(), picture) && IMG_SavePNG(picture, file.string().c_str()) == 0;
+    } else if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
+                   0, static_cast<int>(display.x), static_cast<int>(display.y), 32, SDL_PIXELFORMAT_RGBA32)) {
+        saved =
+            eng::Window::letterbox(offscreen.surface(), picture) && IMG_SavePNG(picture, file.string().c_str()) == 0;
         SDL_FreeSurface(picture);
     }
     if (!saved) error = "cannot write " + file.string();

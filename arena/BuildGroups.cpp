@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "arena/BuildKind.h"
 #include "arena/build.h"
+#include "arena/BuildKind.h"
 #include "combat/CombatRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -35,7 +35,8 @@ eng::Node* BuildGroups::place(Tools& tools, eng::Node* parent, CombatRun* f, int
 std::vector<ContentError> BuildGroups::problems(eng::ResourceStore& store) {
     std::vector<ContentError> found;
     for (const Group& g : kGroups) {
-        const std::string file = store.jsonFileOf(std::string(eng::ResourceStore::kTemplateFolder) + "/" + std::string(g.templateName));
+        const std::string file =
+            store.jsonFileOf(std::string(eng::ResourceStore::kTemplateFolder) + "/" + std::string(g.templateName));
         const eng::Node* root = nullptr;
         try {
             root = store.templateNode(std::string(g.templateName));

@@ -82,7 +82,8 @@ void bomb::getDamage(int num) {
     if (bloodNow <= 0) node()->destroy();
     if (fc) fc->services().playAudio(fc->soundNode(), 1, "damage", false, fc->effectVolume());
     if (bloodBar)
-        bloodBar->setFillAmount(std::max(0.0f, static_cast<float>(bloodNow) / static_cast<float>(std::max(bloodMax, 1))));
+        bloodBar->setFillAmount(
+            std::max(0.0f, static_cast<float>(bloodNow) / static_cast<float>(std::max(bloodMax, 1))));
 }
 
 }  // namespace danmu::arena

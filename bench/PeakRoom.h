@@ -1,10 +1,9 @@
 #pragma once
 // A room at the peak, the same in every benchmark that fills one with danmu: an endless run of
-// the game on the shipped content, and the strongest creator the buffs make with its volleys: 7-piece danmu with three exclamation marks, three parallel main
-// danmu every volley, three combo chances, all four side streams, three volleys a second, three
-// rebounds. The volleys are the shooter's own (player::fireVolley with three parallel danmu,
-// its sound, side streams 0.1 s later as routines, copies made by the run's recycler); this only
-// times them and draws the combos.
+// the game on the shipped content, and the strongest creator the buffs make with its volleys: 7-piece danmu with three
+// exclamation marks, three parallel main danmu every volley, three combo chances, all four side streams, three volleys
+// a second, three rebounds. The volleys are the shooter's own (player::fireVolley with three parallel danmu, its sound,
+// side streams 0.1 s later as routines, copies made by the run's recycler); this only times them and draws the combos.
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -43,7 +42,7 @@ struct PeakRoom {
         fc = battle->getComponent<danmu::fightControl>();
         fc->init(title, 1, 0, {0, 0, 0});
         creator = fc->playerNow.get();
-        makeStrongestCreator(*creator);  // before the first room builds its pools
+        makeStrongestCreator(*creator);                      // before the first room builds its pools
         session.scene().advance(eng::Scene::stepsFor(2.6));  // banner, room start, release
         creator->moveState = false;
     }

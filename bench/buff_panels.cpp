@@ -1,7 +1,7 @@
 // Opening the panels of the buffs from their templates, headless, inside a run: a buff choice
 // (three cards and three event cards, then the run save it writes), the run save alone (an
-// fsynced write, most of the choice's cost), and an enemy-buff announcement of ten cards. Reports the median and p99 in milliseconds;
-// a 60 Hz frame is 16.7 ms.
+// fsynced write, most of the choice's cost), and an enemy-buff announcement of ten cards. Reports the median and p99 in
+// milliseconds; a 60 Hz frame is 16.7 ms.
 //
 // The run's save goes to a fresh folder under the system's temp folder.
 //

@@ -24,15 +24,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/SceneDrawer.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "combat/bullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
-#include "ui/Tools.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/SceneDrawer.h"
 #include "run/fightControl.h"
+#include "ui/Tools.h"
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
@@ -176,15 +176,18 @@ int main(int argc, char** argv) {
         std::printf("  frames that do not: %zu, mean %.3f ms, p99 %.3f ms, %.2f allocations each\n", quietCost.size(),
                     quiet.mean, quiet.p99,
                     quietCost.empty() ? 0.0 : static_cast<double>(quietAllocs) / static_cast<double>(quietCost.size()));
-        std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying, flight.mean,
-                    flight.p99, flightAllocs);
+        std::printf("flight alone, %zu words: mean %.3f ms, p99 %.3f ms, %.2f allocations a frame\n", flying,
+                    flight.mean, flight.p99, flightAllocs);
         std::printf("  the same room before any danmu: %.2f allocations a frame\n", idleAllocs);
-        std::printf("danmu and marks built while measured (more in flight than ever before): %zu; spare danmu at the end: %zu\n",
-                    builtLate, spares);
-        std::printf("drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
-                    "%.2f allocations a frame\n",
-                    draw.mean, draw.p99,
-                    drawCost.empty() ? 0.0 : static_cast<double>(drawAllocs) / static_cast<double>(drawCost.size()));
+        std::printf(
+            "danmu and marks built while measured (more in flight than ever before): %zu; spare danmu at the end: "
+            "%zu\n",
+            builtLate, spares);
+        std::printf(
+            "drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
+            "%.2f allocations a frame\n",
+            draw.mean, draw.p99,
+            drawCost.empty() ? 0.0 : static_cast<double>(drawAllocs) / static_cast<double>(drawCost.size()));
         if (peak == 0) status = 1;
     }
     fs::remove_all(data);

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         eng::Scene& scene = room.scene();
         Tools& tools = *room.tools;
         fightControl& fc = *room.fc;
-        player& p = *room.creator;  // the volleys below stand in for its own
+        player& p = *room.creator;                                           // the volleys below stand in for its own
         p.attr.bloodMax = p.attr.bloodMaxBase = p.attr.bloodNow = kEndless;  // kept alive
 
         // The room's own enemies make way for ten at their densest.
@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
         const int count = static_cast<int>(std::size(kEnemies));
         for (int k = 0; k < count; ++k) {
             const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(count);
-            combat::enemy* e = fc.setAEnemy(tools.enemyConfig.at(kEnemies[k]), -2,
-                                            {kRingX * std::cos(a), kRingY * std::sin(a)});
+            combat::enemy* e =
+                fc.setAEnemy(tools.enemyConfig.at(kEnemies[k]), -2, {kRingX * std::cos(a), kRingY * std::sin(a)});
             e->attr.comboNum = 3;
             e->attr.fantanNum = rebounds;
             e->attr.bloodMax = e->attr.bloodMaxBase = e->attr.bloodNow = kEndless;
@@ -198,9 +198,10 @@ int main(int argc, char** argv) {
         const auto perFrame = [](long long total, size_t n) {
             return n ? static_cast<double>(total) / static_cast<double>(n) : 0.0;
         };
-        std::printf("stress room: %.0f s held, measured after %.0f s, %zu enemies alive at the end, enemy projectiles "
-                    "with %d rebounds\n",
-                    seconds, warm, enemiesAlive(fc), rebounds);
+        std::printf(
+            "stress room: %.0f s held, measured after %.0f s, %zu enemies alive at the end, enemy projectiles "
+            "with %d rebounds\n",
+            seconds, warm, enemiesAlive(fc), rebounds);
         if (group >= 0) std::printf("laid out with %s, buildings of kind %d\n", layout.c_str(), kind);
         std::printf("enemy projectiles in flight: mean %zu, peak %zu\n", sampled ? shotSum / sampled : 0, peakShots);
         std::printf("words in flight: mean %zu, peak %zu\n", sampled ? wordSum / sampled : 0, peakWords);
@@ -213,9 +214,10 @@ int main(int argc, char** argv) {
                     fc.danmuRecycler.builtCount() - danmuBuiltBefore);
         std::printf("  spare at the end: %zu enemy projectiles, %zu danmu\n", fc.enemyBulletRecycler.spareCount(),
                     fc.danmuRecycler.spareCount());
-        std::printf("drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
-                    "%.2f allocations a frame\n",
-                    draw.mean, draw.p99, perFrame(drawAllocs, drawCost.size()));
+        std::printf(
+            "drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
+            "%.2f allocations a frame\n",
+            draw.mean, draw.p99, perFrame(drawAllocs, drawCost.size()));
         if (peakShots == 0 || enemiesAlive(fc) != static_cast<size_t>(count)) status = 1;
     }
     fs::remove_all(data);

@@ -250,8 +250,9 @@ int main(int argc, char** argv) {
     // A Markdown table, one row a size, times in milliseconds a step; "-" where not measured
     // (Box2D sensors past 5,000 movers take minutes a run: pass --counts with such a size
     // alone to force it).
-    std::printf("| movers | ours mean | ours p99 | floor mean | floor p99 | Box2D sensors mean | Box2D p99 "
-                "| ours / floor | ours / Box2D | ours a mover | heap allocations a step |\n");
+    std::printf(
+        "| movers | ours mean | ours p99 | floor mean | floor p99 | Box2D sensors mean | Box2D p99 "
+        "| ours / floor | ours / Box2D | ours a mover | heap allocations a step |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : counts) {
         const Result ours = run(n, false, steps);

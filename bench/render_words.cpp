@@ -13,11 +13,11 @@
 #include "engine/core/Scene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -68,7 +68,8 @@ struct BattleScreen {
             n->setFacingLeft(i % 2 == 0);
             n->addComponent<Image>()->setSprite(sprite);
         }
-        const std::u32string pool = RichText::decode("弹幕突围赞自尊点关注一键三连前方高能哈哈哈草好家伙名场面打卡下次一定爷青回");
+        const std::u32string pool =
+            RichText::decode("弹幕突围赞自尊点关注一键三连前方高能哈哈哈草好家伙名场面打卡下次一定爷青回");
         Node* bullets = scene.createNode("bullets", canvas);
         for (int i = 0; i < kWords; ++i) {
             Node* w = scene.createNode("word", bullets);

@@ -17,8 +17,8 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
-#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/SceneDrawer.h"
 
 #include "bench/BenchSupport.h"
 

@@ -1,7 +1,7 @@
 // The cost of writing the profile through the save store (encode, encrypt, temp file, fsync,
 // rename, folder fsync) next to a plain fsynced write of the same number of bytes, the processor's
-// share of a write, and the cost of opening the store (key derivation). Each benchmark times every single operation and reports
-// the median and the 99th percentile as counters, in milliseconds.
+// share of a write, and the cost of opening the store (key derivation). Each benchmark times every single operation and
+// reports the median and the 99th percentile as counters, in milliseconds.
 //
 // The files go to a fresh folder under the system's temp folder.
 #include <benchmark/benchmark.h>
@@ -28,20 +28,18 @@ namespace {
 constexpr const char* kGame = "bench";
 constexpr const char* kPassword = "mqzrtv";
 
-eng::Record keycap(int id)
-{
+eng::Record keycap(int id) {
     eng::Record r;
     r.set("id", id).set("k", "K" + std::to_string(id)).set("quality", id % 4 - 1);
     r.set("sEffect", eng::SaveValue::IntArray{id % 3, 2, 4, 8});
     return r;
 }
 
-eng::Record attributes()
-{
+eng::Record attributes() {
     eng::Record r;
-    for (const char* name : {"bloodMax", "bloodMaxBase", "damage", "damageBase", "bloodNow", "wordNum", "ignoreNum",
-                             "secondDamage", "word0", "word45", "word90", "word135", "comboNum", "plusNum",
-                             "fantanNum", "suddenSkillRatio", "bossHeal"})
+    for (const char* name :
+         {"bloodMax", "bloodMaxBase", "damage", "damageBase", "bloodNow", "wordNum", "ignoreNum", "secondDamage",
+          "word0", "word45", "word90", "word135", "comboNum", "plusNum", "fantanNum", "suddenSkillRatio", "bossHeal"})
         r.set(name, 10);
     for (const char* name : {"shotSpeedBase", "shotSpeed", "moveSpeed", "shotSpeedHurt", "bossDamage", "bossShotSpeed",
                              "criticalRatio", "hurtSRatio", "killLikeRatio", "killHeal", "scale"})
@@ -50,11 +48,9 @@ eng::Record attributes()
 }
 
 // The profile and a run save: fifteen keys, one of them the list of 24 keycap records.
-void fill(eng::SaveStore& store)
-{
+void fill(eng::SaveStore& store) {
     eng::SaveValue::RecordList keys;
-    for (int id = 1; id <= 24; ++id)
-        keys.push_back(keycap(id));
+    for (int id = 1; id <= 24; ++id) keys.push_back(keycap(id));
     store.setMany({
         {"startState", 0},
         {"diamond", 1200},
@@ -75,15 +71,13 @@ void fill(eng::SaveStore& store)
 }
 
 // Report the median and the 99th percentile of the timed operations.
-void report(benchmark::State& state, const std::vector<double>& ms)
-{
+void report(benchmark::State& state, const std::vector<double>& ms) {
     const bench::Summary s = bench::summarize(ms);
     state.counters["median_ms"] = s.median;
     state.counters["p99_ms"] = s.p99;
 }
 
-void storeWriteOneKey(benchmark::State& state)
-{
+void storeWriteOneKey(benchmark::State& state) {
     const fs::path folder = bench::benchFolder("store");
     std::vector<double> ms;
     {
@@ -101,8 +95,7 @@ void storeWriteOneKey(benchmark::State& state)
     fs::remove_all(folder);
 }
 
-void plainFsyncedWrite(benchmark::State& state)
-{
+void plainFsyncedWrite(benchmark::State& state) {
     const fs::path folder = bench::benchFolder("store");
     std::size_t size = 0;
     {
@@ -129,15 +122,13 @@ void plainFsyncedWrite(benchmark::State& state)
 }
 
 // The processor's share of a write: encode the same fifteen keys and encrypt them.
-void encodeAndEncrypt(benchmark::State& state)
-{
+void encodeAndEncrypt(benchmark::State& state) {
     const fs::path folder = bench::benchFolder("store");
     eng::SaveCodec::Values values;
     {
         eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
-        for (const std::string& key : store.keys())
-            values.emplace(key, store.get(key));
+        for (const std::string& key : store.keys()) values.emplace(key, store.get(key));
     }
     const eng::SaveCipher cipher(kGame, kPassword, std::array<std::uint8_t, 16>{}, 1000);
     eng::SaveHeader header;
@@ -156,8 +147,7 @@ void encodeAndEncrypt(benchmark::State& state)
     fs::remove_all(folder);
 }
 
-void storeOpen(benchmark::State& state)
-{
+void storeOpen(benchmark::State& state) {
     const fs::path folder = bench::benchFolder("store");
     {
         eng::SaveStore store(folder, kGame, kPassword);
@@ -165,7 +155,8 @@ void storeOpen(benchmark::State& state)
     }
     std::vector<double> ms;
     for (auto _ : state) {
-        const double t = bench::timed([&] { benchmark::DoNotOptimize(eng::SaveStore(folder, kGame, kPassword).generation()); });
+        const double t =
+            bench::timed([&] { benchmark::DoNotOptimize(eng::SaveStore(folder, kGame, kPassword).generation()); });
         state.SetIterationTime(t / 1000.0);
         ms.push_back(t);
     }
@@ -173,11 +164,23 @@ void storeOpen(benchmark::State& state)
     fs::remove_all(folder);
 }
 
-} // namespace
+}  // namespace
 
-BENCHMARK(storeWriteOneKey)->Name("store/write_one_key")->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(plainFsyncedWrite)->Name("plain/fsynced_write")->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(encodeAndEncrypt)->Name("store/encode_encrypt")->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(storeWriteOneKey)
+    ->Name("store/write_one_key")
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(plainFsyncedWrite)
+    ->Name("plain/fsynced_write")
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeAndEncrypt)
+    ->Name("store/encode_encrypt")
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeOpen)->Name("store/open")->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

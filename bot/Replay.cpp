@@ -110,8 +110,8 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
         const nlohmann::json h = nlohmann::json::parse(all.substr(0, eol));
         r.header.format = h.at("format").get<int>();
         if (r.header.format != kFormat) {
-            error = file.string() + ": a replay of format " + std::to_string(r.header.format) + ", and this build reads format " +
-                    std::to_string(kFormat);
+            error = file.string() + ": a replay of format " + std::to_string(r.header.format) +
+                    ", and this build reads format " + std::to_string(kFormat);
             return std::nullopt;
         }
         r.header.build = h.at("build").get<std::string>();
@@ -135,8 +135,9 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
         rec.frame = frame;
         const uint8_t tag = b.get();
         if (tag == kCheckTag || tag == kRoomStartTag || tag == kEndTag) {
-            rec.kind = tag == kCheckTag ? Record::Kind::Check
-                       : tag == kRoomStartTag ? Record::Kind::RoomStart : Record::Kind::End;
+            rec.kind = tag == kCheckTag       ? Record::Kind::Check
+                       : tag == kRoomStartTag ? Record::Kind::RoomStart
+                                              : Record::Kind::End;
             for (auto& p : rec.parts) p = b.u32();
         } else if (tag < static_cast<uint8_t>(eng::InputEventType::Count)) {
             auto& e = rec.event;
@@ -166,9 +167,15 @@ bool ReplayWriter::open(const std::filesystem::path& file, const Replay::Header&
         error = "cannot write the replay " + file.string();
         return false;
     }
-    const nlohmann::json j = {{"format", h.format}, {"build", h.build},   {"seed", h.seed},
-                              {"profile", h.profile}, {"screen", {h.width, h.height}}, {"mode", h.mode},
-                              {"stage", h.stage},   {"clock", h.clock},   {"autoplay", h.autoplay}};
+    const nlohmann::json j = {{"format", h.format},
+                              {"build", h.build},
+                              {"seed", h.seed},
+                              {"profile", h.profile},
+                              {"screen", {h.width, h.height}},
+                              {"mode", h.mode},
+                              {"stage", h.stage},
+                              {"clock", h.clock},
+                              {"autoplay", h.autoplay}};
     buffer_ = j.dump() + "\n";
     return true;
 }

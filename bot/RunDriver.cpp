@@ -54,8 +54,7 @@ RunDriver::RunDriver(Game game, Options options) : game_(std::move(game)), optio
     if (options_.autoplay && !options_.replay) bot_.emplace(options_.endless, game_.phone, game_.hit);
     if (options_.record) {
         std::string error;
-        if (!writer_.open(*options_.record, headerFor(game_, options_), error))
-            throw std::runtime_error(error);
+        if (!writer_.open(*options_.record, headerFor(game_, options_), error)) throw std::runtime_error(error);
         scene.input().setTap([this, &scene](const eng::InputEvent& e) {
             Replay::Record r;
             r.frame = scene.clock().frame();
@@ -114,8 +113,8 @@ void RunDriver::checkpoint(Replay::Record::Kind kind) {
     for (int p = 0; p < StateHash::PartCount; ++p)
         if (want.parts[static_cast<size_t>(p)] != r.parts[static_cast<size_t>(p)]) {
             divergence_ = "the replay parts from its recording at frame " + frameText(frame) + " (checked every " +
-                          std::to_string(Replay::kCheckEvery) + " frames and at room starts): " +
-                          std::string(StateHash::partName(p)) + " differ first";
+                          std::to_string(Replay::kCheckEvery) +
+                          " frames and at room starts): " + std::string(StateHash::partName(p)) + " differ first";
             done_ = true;
             return;
         }

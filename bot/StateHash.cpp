@@ -140,8 +140,8 @@ uint64_t StateHash::combined() const {
 }
 
 std::string_view StateHash::partName(int part) {
-    static constexpr std::string_view kNames[PartCount] = {"random draws", "player", "enemies",
-                                                           "projectiles", "pickups", "the run's numbers"};
+    static constexpr std::string_view kNames[PartCount] = {"random draws", "player",  "enemies",
+                                                           "projectiles",  "pickups", "the run's numbers"};
     return part >= 0 && part < PartCount ? kNames[part] : "nothing";
 }
 

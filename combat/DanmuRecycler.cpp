@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "combat/SpareShelf.h"
 #include "combat/bullet.h"
+#include "combat/SpareShelf.h"
 #include "combat/word.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -13,7 +13,6 @@ namespace danmu::combat {
 DanmuRecycler::DanmuRecycler() = default;
 DanmuRecycler::~DanmuRecycler() = default;
 DanmuRecycler::DanmuRecycler(const DanmuRecycler&) {}
-
 
 void DanmuRecycler::makeRoom(bullet& danmu) const {
     danmu.word.reserve(longestText_);

@@ -35,8 +35,8 @@ public:
     // An exclamation mark, a copy of the mark template, as the last child of danmu: a spare
     // mark made into the copy, or nothing when there is none.
     combat::word* markFor(bullet& danmu, const eng::Node& mark);
-    // Take back a fired danmu whose time is up (its marks wait apart, for any danmu). True when it waits for another shot; false
-    // when it cannot serve again, and the caller destroys it as usual.
+    // Take back a fired danmu whose time is up (its marks wait apart, for any danmu). True when it waits for another
+    // shot; false when it cannot serve again, and the caller destroys it as usual.
     bool takeBack(bullet& fired);
     // Danmu waiting for a shot.
     size_t spareCount() const;

@@ -76,7 +76,6 @@ void add(Attr& a, const std::variant<std::monostate, int Attr::*, float Attr::*>
     else if (auto* x = std::get_if<float Attr::*>(&f)) a.*(*x) += change;
 }
 
-
 }  // namespace
 
 std::span<const EffectCode> EffectCodes::table() { return kTable; }

@@ -4,9 +4,9 @@
 
 #include "combat/AttackTypes.h"
 #include "combat/CombatRun.h"
-#include "combat/EnemyBulletRecycler.h"
 #include "combat/enemy.h"
 #include "combat/enemyBullet.h"
+#include "combat/EnemyBulletRecycler.h"
 #include "engine/core/Angles.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -44,7 +44,8 @@ eng::Routine EnemyAttacks::dropAfterWarning(eng::Ref<enemy> self, eng::Ref<eng::
     eng::Node* shot = copyModel(shooter, at);
     if (!shot) co_return;
     shot->setRotation(-90.0f);
-    if (auto* b = shot->getComponent<enemyBullet>()) b->initBullet(&shooter, kDropScale, shooter.fc.get(), -90.0f, shooter.bullet);
+    if (auto* b = shot->getComponent<enemyBullet>())
+        b->initBullet(&shooter, kDropScale, shooter.fc.get(), -90.0f, shooter.bullet);
 }
 
 eng::Node* EnemyAttacks::copyModel(enemy& shooter, eng::Vec2 at, const eng::Node* ring) {
@@ -100,7 +101,8 @@ void EnemyAttacks::wall(enemy& shooter) {
         if (lane == gap) continue;
         eng::Node* shot = copyModel(shooter, {kWallStart, kLanes[lane]});
         if (!shot) return;
-        if (auto* b = shot->getComponent<enemyBullet>()) b->initBullet(&shooter, kDropScale, shooter.fc.get(), 0.0f, shooter.bullet);
+        if (auto* b = shot->getComponent<enemyBullet>())
+            b->initBullet(&shooter, kDropScale, shooter.fc.get(), 0.0f, shooter.bullet);
     }
 }
 

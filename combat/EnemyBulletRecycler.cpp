@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "combat/SpareShelf.h"
 #include "combat/enemyBullet.h"
+#include "combat/SpareShelf.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/ProjectileCollider.h"
@@ -53,7 +53,8 @@ size_t EnemyBulletRecycler::kindOf(const eng::Node& model, const eng::Node* ring
     return kinds_.size() - 1;
 }
 
-eng::Node* EnemyBulletRecycler::copyOf(const eng::Node& model, eng::Node& parent, eng::Vec2 pos, const eng::Node* ring) {
+eng::Node* EnemyBulletRecycler::copyOf(const eng::Node& model, eng::Node& parent, eng::Vec2 pos,
+                                       const eng::Node* ring) {
     eng::Scene* scene = parent.scene();
     if (!scene) return nullptr;
     const size_t k = kindOf(model, ring);

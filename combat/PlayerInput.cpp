@@ -8,8 +8,8 @@
 #include "combat/CombatRun.h"
 #include "combat/player.h"
 #include "data/KeyBindings.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 
 namespace danmu {

@@ -12,8 +12,8 @@ struct BattleControls;
 
 // The creator's steering and aiming from what the player holds: the walking keys (W, A, S, D
 // unless the scene's KeyBindings service says otherwise) and the pointer on
-// the desktop (and a pad's sticks when one is plugged in), the two touch sticks on a phone. It writes the creator's steering velocity,
-// facing, walking flag and aiming point; the creator moves and aims from them.
+// the desktop (and a pad's sticks when one is plugged in), the two touch sticks on a phone. It writes the creator's
+// steering velocity, facing, walking flag and aiming point; the creator moves and aims from them.
 class PlayerInput {
 public:
     // Steering and aiming from the keys and the pointer, or a pad's left stick (walks when no

@@ -16,7 +16,6 @@ class player;
 
 namespace danmu::combat {
 
-
 // A danmu: one bullet comment fired by the creator. The object is only a frame: it holds the
 // words (one per piece of the text), their shared damage, speed and direction, and removes
 // itself after its lifetime. Prepared danmu wait hidden in the room's pools; the shooter fires

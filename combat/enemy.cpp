@@ -187,7 +187,8 @@ void enemy::showOwnBlood() {
     eng::Node* fill = bloodNode->find("bloodNow");
     auto* picture = fill ? fill->getComponent<eng::Image>() : nullptr;
     if (!picture) return;
-    const float ratio = attr.bloodMax != 0 ? static_cast<float>(attr.bloodNow) / static_cast<float>(attr.bloodMax) : 0.0f;
+    const float ratio =
+        attr.bloodMax != 0 ? static_cast<float>(attr.bloodNow) / static_cast<float>(attr.bloodMax) : 0.0f;
     picture->setFillAmount(ratio > 0.0f ? ratio : 0.0f);
 }
 
@@ -264,7 +265,8 @@ void enemy::bossAbilities(float dt) {
         case ProjectileKind::Bullet8:
             if (aiBombSch >= kBombEvery) {
                 aiBombSch = 0.0f;
-                fc->dropBomb(abilitySpot(), static_cast<int>(static_cast<float>(attr.bloodMax) * kBombHealthPart), kBombFuse);
+                fc->dropBomb(abilitySpot(), static_cast<int>(static_cast<float>(attr.bloodMax) * kBombHealthPart),
+                             kBombFuse);
             }
             aiBombSch += dt;
             break;
@@ -375,7 +377,8 @@ void enemy::enemyGoDie() {
         }
     } else {
         const float ratio = creator ? creator->attr.killLikeRatio : 0.0f;
-        fc->startFly(where, FlyPay::Likes, static_cast<int>((ratio + 1.0f) * static_cast<float>(45 + random.rangeInt(0, 9))));
+        fc->startFly(where, FlyPay::Likes,
+                     static_cast<int>((ratio + 1.0f) * static_cast<float>(45 + random.rangeInt(0, 9))));
         if (isBoss() && creator)
             fc->startFly(where, FlyPay::SelfEsteem, creator->attr.bloodMax - creator->attr.bloodNow);
         fc->endAMission();

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "combat/CombatRun.h"
-#include "combat/EnemyBulletRecycler.h"
 #include "combat/enemy.h"
+#include "combat/EnemyBulletRecycler.h"
 #include "engine/core/FieldCopy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"

@@ -56,8 +56,8 @@ void npc::update(float dt) {
     eng::Node& n = *node();
     const float k = kDrift * dt * scene()->canvasScale();
     const float r = angle * eng::kRadiansPerDegree;
-    n.setWorldPosition(n.worldPosition() +
-                       eng::Vec2{std::cos(r) * k * static_cast<float>(sideX), std::sin(r) * k * static_cast<float>(sideY)});
+    n.setWorldPosition(n.worldPosition() + eng::Vec2{std::cos(r) * k * static_cast<float>(sideX),
+                                                     std::sin(r) * k * static_cast<float>(sideY)});
     n.setRotation(n.rotation() + kSpin * dt);
 }
 

@@ -1,13 +1,17 @@
 #include "combat/player.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
 
+#include "combat/BloodTipRecycler.h"
 #include "combat/bullet.h"
+#include "combat/DanmuRecycler.h"
+#include "combat/PlayerInput.h"
+#include "combat/TimedStates.h"
 #include "engine/core/Angles.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -17,10 +21,6 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
-#include "combat/BloodTipRecycler.h"
-#include "combat/DanmuRecycler.h"
-#include "combat/PlayerInput.h"
-#include "combat/TimedStates.h"
 #include "ui/Tools.h"
 
 namespace danmu {
@@ -164,8 +164,7 @@ void player::changeBlood(BloodChange changeType, int num) {
             if (attr.bloodNow > attr.bloodMax) attr.bloodNow = attr.bloodMax;
             if (attr.bloodNow <= 0) bloodEmpty();
             break;
-        default:
-            break;
+        default: break;
     }
     commonTail();
 }
@@ -222,7 +221,8 @@ void player::changeIgnore(ShieldChange changeType, int num) {
         return;
     }
     ignoreNode->setActive(true);
-    if (eng::Text* text = ignoreNode->getComponentInChildren<eng::Text>()) text->setText(std::to_string(attr.ignoreNum));
+    if (eng::Text* text = ignoreNode->getComponentInChildren<eng::Text>())
+        text->setText(std::to_string(attr.ignoreNum));
 }
 
 void player::getEffect(HitEffect effectType, float time) {
@@ -434,7 +434,8 @@ eng::Routine player::danmuRoutine(eng::Ref<player> self, DanmuShot shot) {
         if (m < 0 || static_cast<size_t>(m) >= pools.size()) co_return;
         const auto& slot = pools[static_cast<size_t>(m)];
         if (slot.empty() || !parent) co_return;
-        const eng::Node* prepared = slot[static_cast<size_t>(p.scene()->random().below(static_cast<int>(slot.size())))].get();
+        const eng::Node* prepared =
+            slot[static_cast<size_t>(p.scene()->random().below(static_cast<int>(slot.size())))].get();
         if (!prepared) co_return;
         const auto* source = prepared->getComponent<combat::bullet>();
         if (!source) co_return;

@@ -1,8 +1,8 @@
 #include "combat/word.h"
 
 #include "combat/BombTarget.h"
-#include "combat/Damageable.h"
 #include "combat/bullet.h"
+#include "combat/Damageable.h"
 #include "engine/core/FieldCopy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -40,7 +40,8 @@ void word::resetFrom(const word& source) {
     n.setActive(from.activeSelf());
     n.copyTransform(from);
     if (auto* label = n.getComponent<eng::Text>())
-        if (const auto* sourceLabel = from.getComponent<eng::Text>(); sourceLabel && label->text() != sourceLabel->text())
+        if (const auto* sourceLabel = from.getComponent<eng::Text>();
+            sourceLabel && label->text() != sourceLabel->text())
             label->setText(sourceLabel->text());
     // A word of the source's own danmu belongs to this word's danmu.
     bullet = nullptr;

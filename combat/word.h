@@ -1,10 +1,10 @@
 #pragma once
 #include <string_view>
 
+#include "combat/ProjectileMover.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
-#include "combat/ProjectileMover.h"
 
 namespace danmu::combat {
 

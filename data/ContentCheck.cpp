@@ -1,9 +1,9 @@
 #include "data/ContentCheck.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "data/GameData.h"
@@ -43,7 +43,7 @@ constexpr int kStationBuffs[] = {102, 103};
 // The boss-room rewards.
 constexpr int kBossRewards[] = {0, 2, 4};
 // Tutorial steps the game starts a chain or a platform's branch at.
-constexpr int kGuideEntries[] = {GuideChain::kTitle,          GuideChain::kBattle, GuideChain::kPhoneControls,
+constexpr int kGuideEntries[] = {GuideChain::kTitle,           GuideChain::kBattle, GuideChain::kPhoneControls,
                                  GuideChain::kDesktopControls, GuideChain::kBuff,   GuideChain::kKeycap};
 // Highest keycap quality, and the bonus kinds (attack, self-esteem, likes).
 constexpr int kMaxQuality = 2;
@@ -56,8 +56,8 @@ constexpr std::string_view kQitaAtlas = "image/qita/qita";
 constexpr std::string_view kBuffAtlas = "image/buff/buff";
 // Pictures of the other-pictures atlas the code names: zones and loading tips, fly-in
 // pickups, neutral characters.
-constexpr std::string_view kQitaSprites[] = {"fire", "snow", "darkHole", "water", "door",
-                                             "silenced", "like", "blood", "likeNpc", "bloodNpc"};
+constexpr std::string_view kQitaSprites[] = {"fire",     "snow", "darkHole", "water",   "door",
+                                             "silenced", "like", "blood",    "likeNpc", "bloodNpc"};
 // Player faces of the loading tips, "playerface1" to "playerface9".
 constexpr int kPlayerFaces = 9;
 
@@ -130,14 +130,14 @@ void ContentCheck::checkDanmuPools() {
             const std::vector<std::string> pieces = it->second.pieces();
             const std::string word = at(at(id), "word");
             if (pieces.size() != length)
-                fail(kBulletTable, word, amount(length, "pieces (the danmu is in bulletPool ") + std::to_string(k) + ")",
+                fail(kBulletTable, word,
+                     amount(length, "pieces (the danmu is in bulletPool ") + std::to_string(k) + ")",
                      quotedText(it->second.word) + " of " + amount(pieces.size(), "pieces"));
             bool plain = std::all_of(pieces.begin(), pieces.end(), [](const std::string& piece) {
                 return !piece.empty() && piece.find_first_of("<>") == std::string::npos;
             });
             if (!plain)
-                fail(kBulletTable, word, "pieces that are not empty and hold no < or >",
-                     quotedText(it->second.word));
+                fail(kBulletTable, word, "pieces that are not empty and hold no < or >", quotedText(it->second.word));
         }
     }
 }
@@ -162,8 +162,8 @@ void ContentCheck::checkEnemies() {
         if (e.attr.bloodMax < 1)
             fail(kEnemyTable, at(attr, "bloodMax"), "a self-esteem of at least 1", std::to_string(e.attr.bloodMax));
         if (e.attr.bloodNow < 0 || e.attr.bloodNow > e.attr.bloodMax)
-            fail(kEnemyTable, at(attr, "bloodNow"),
-                 "0 (start full) up to bloodMax " + std::to_string(e.attr.bloodMax), std::to_string(e.attr.bloodNow));
+            fail(kEnemyTable, at(attr, "bloodNow"), "0 (start full) up to bloodMax " + std::to_string(e.attr.bloodMax),
+                 std::to_string(e.attr.bloodNow));
         if (e.attr.damage < 0)
             fail(kEnemyTable, at(attr, "damage"), "a damage of 0 or more", std::to_string(e.attr.damage));
         if (e.type == 1 && (e.attackType < kFirstAttackType || e.attackType > kLastAttackType))
@@ -182,7 +182,8 @@ void ContentCheck::checkEnemies() {
         if (!flies)
             fail(kEnemyTable, at(at(id), "bullet"),
                  "a projectile name whose template " + eng::ResourcePath::quoted(templ) + " carries an enemyBullet",
-                 model ? std::string("a template without one") : eng::ResourcePath::quoted(e.bullet) + " (no such template)");
+                 model ? std::string("a template without one")
+                       : eng::ResourcePath::quoted(e.bullet) + " (no such template)");
     }
 }
 
@@ -340,9 +341,11 @@ void ContentCheck::checkGuide() {
                  std::to_string(step.next));
         if (!guideEffectFromWord(step.effect))
             fail(kGuideTable, at(at(id), "effect"),
-                 "empty or one of start, stepMode, continueBattle, continueBuff, openUp, end", "\"" + step.effect + "\"");
+                 "empty or one of start, stepMode, continueBattle, continueBuff, openUp, end",
+                 "\"" + step.effect + "\"");
         for (const auto& [name, pair] : {std::pair<const char*, const std::vector<int>*>{"pos", &step.pos},
-                                         {"size", &step.size}, {"talkPos", &step.talkPos}})
+                                         {"size", &step.size},
+                                         {"talkPos", &step.talkPos}})
             if (pair->size() != 2)
                 fail(kGuideTable, at(at(id), name), "[x, y]", std::to_string(pair->size()) + " numbers");
         // A chain that comes back to a step never ends; it is named by its lowest step.
@@ -350,7 +353,9 @@ void ContentCheck::checkGuide() {
         bool lowest = true;
         for (int n = step.next; n != -1 && steps.count(n); n = steps.at(n).next) {
             if (n == id) {
-                if (lowest) fail(kGuideTable, at(at(id), "next"), "a chain that ends at -1", "a cycle back to step " + std::to_string(id));
+                if (lowest)
+                    fail(kGuideTable, at(at(id), "next"), "a chain that ends at -1",
+                         "a cycle back to step " + std::to_string(id));
                 break;
             }
             if (!seen.insert(n).second) break;
@@ -364,10 +369,10 @@ void ContentCheck::checkSprites() {
     auto atlas = [this](const std::shared_ptr<const eng::SpriteAtlas>& loaded, std::string_view path) {
         if (loaded) return true;
         eng::ResourceKind kind = store_.kindOf(path);
-        problems_.emplace_back(store_.fileOf(path).value_or((store_.root() / std::string(path)).generic_string() + ".png"),
-                               "", "a sprite atlas",
-                               kind == eng::ResourceKind::Missing ? "no such file"
-                                                                  : std::string(eng::resourceKindName(kind)));
+        problems_.emplace_back(
+            store_.fileOf(path).value_or((store_.root() / std::string(path)).generic_string() + ".png"), "",
+            "a sprite atlas",
+            kind == eng::ResourceKind::Missing ? "no such file" : std::string(eng::resourceKindName(kind)));
         return false;
     };
     // A sprite the code names, missing from its atlas.
@@ -409,7 +414,8 @@ void ContentCheck::checkSounds() {
                  "a pool without it");
     for (const auto& [id, e] : tools_.enemyConfig)
         if (!pool.count(e.bulletVoice))
-            fail(kEnemyTable, at(at(id), "bulletVoice"), "a sound of voicePool", eng::ResourcePath::quoted(e.bulletVoice));
+            fail(kEnemyTable, at(at(id), "bulletVoice"), "a sound of voicePool",
+                 eng::ResourcePath::quoted(e.bulletVoice));
     for (size_t i = 0; i < voicePool.size(); ++i) {
         auto clip = tools_.audioLoad.find(voicePool[i]);
         if (clip != tools_.audioLoad.end() && clip->second) continue;
@@ -439,8 +445,8 @@ void ContentCheck::checkTemplates() {
     }
     for (std::string_view name : kTemplates)
         if (store_.kindOf(folder + std::string(name)) != eng::ResourceKind::Template)
-            fail(folder + std::string(name), "", "the template " + eng::ResourcePath::quoted(name) + " (the game loads it)",
-                 "no such file");
+            fail(folder + std::string(name), "",
+                 "the template " + eng::ResourcePath::quoted(name) + " (the game loads it)", "no such file");
 }
 
 }  // namespace danmu

@@ -36,15 +36,14 @@ class GameData;
 class ContentCheck {
 public:
     // The templates the game loads by name.
-    static constexpr std::string_view kTemplates[] = {"titleScreen", "mainGame", "player", "bullet", "word",
-                                                      "dialog",      "tips",     "tanhao", "bloodTip", "flyImage",
-                                                      "npc",         "buff",     "event",  "title",  "button",
-                                                      "bomb",        "building/build", "draw",   "getDiamond",
-                                                      "jianmao",     "jianmaoMessage", "jianmaoUp", "dropWarn"};
+    static constexpr std::string_view kTemplates[] = {
+        "titleScreen",    "mainGame", "player",     "bullet",  "word",           "dialog",    "tips",    "tanhao",
+        "bloodTip",       "flyImage", "npc",        "buff",    "event",          "title",     "button",  "bomb",
+        "building/build", "draw",     "getDiamond", "jianmao", "jianmaoMessage", "jianmaoUp", "dropWarn"};
     // The sounds the game plays by name; each must be in voicePool.
-    static constexpr std::string_view kSounds[] = {
-        "click",  "commonBattle", "bossBattle", "startBgm", "win",      "loss",        "walk", "longDanmu",
-        "newBuff", "reward",      "damage",     "enemyHurt", "selfHurt", "lostProtect", "heal"};
+    static constexpr std::string_view kSounds[] = {"click",  "commonBattle", "bossBattle", "startBgm",    "win",
+                                                   "loss",   "walk",         "longDanmu",  "newBuff",     "reward",
+                                                   "damage", "enemyHurt",    "selfHurt",   "lostProtect", "heal"};
 
     // A check of what tools loaded, reading templates and file names from store.
     ContentCheck(const GameData& tools, eng::ResourceStore& store);

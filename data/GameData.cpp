@@ -30,9 +30,7 @@ eng::ResourceStore& GameData::store() const {
     return *resources;
 }
 
-std::string GameData::fileFor(std::string_view path) const {
-    return store().jsonFileOf(path);
-}
+std::string GameData::fileFor(std::string_view path) const { return store().jsonFileOf(path); }
 
 std::optional<std::string> GameData::getJsonFile(std::string_view path) const {
     eng::ResourceStore& resources = store();
@@ -47,9 +45,9 @@ void GameData::loadTable(std::map<int, Record>& table, std::string_view name) {
     std::optional<std::string> text = getJsonFile(path);
     if (!text) {
         eng::ResourceKind kind = store().kindOf(path);
-        throw ContentError(file, "", "JSON text",
-                           kind == eng::ResourceKind::Missing ? "no such file"
-                                                              : std::string(eng::resourceKindName(kind)));
+        throw ContentError(
+            file, "", "JSON text",
+            kind == eng::ResourceKind::Missing ? "no such file" : std::string(eng::resourceKindName(kind)));
     }
     table = TableReader::read<Record>(*text, file);
 }
@@ -119,7 +117,8 @@ void GameData::loadAllAudio() {
     }
 }
 
-eng::AudioSource* GameData::playAudio(eng::Node* father, float time, const std::string& key, bool isLoop, float volume) {
+eng::AudioSource* GameData::playAudio(eng::Node* father, float time, const std::string& key, bool isLoop,
+                                      float volume) {
     (void)time;
     if (!father) throw std::invalid_argument("playAudio: no node to play " + eng::ResourcePath::quoted(key) + " on");
     auto it = audioLoad.find(key);
@@ -153,7 +152,7 @@ eng::Node* GameData::setAObject(const eng::Node* templ, eng::Node* parent, eng::
 }
 
 std::string GameData::changeString(std::string ori, const std::vector<std::string>& key,
-                                const std::vector<std::string>& num) {
+                                   const std::vector<std::string>& num) {
     if (num.size() < key.size()) throw std::invalid_argument("changeString: fewer values than placeholders");
     for (size_t i = 0; i < key.size(); ++i) {
         const std::string& placeholder = key[i];

@@ -1,6 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +62,7 @@ public:
         for (size_t i = 0; i < value.size(); ++i) readValue(value[i], out[i], file, eng::JsonText::child(pointer, i));
     }
     template <typename Record>
-        requires requires(Record& r, TableReader::FieldReader& v) { r.visit(v); }
+    requires requires(Record& r, TableReader::FieldReader& v) { r.visit(v); }
     static void readValue(const nlohmann::json& value, Record& out, const std::string& file,
                           const std::string& pointer) {
         expectObject(value, file, pointer);

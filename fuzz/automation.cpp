@@ -13,8 +13,8 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/automation/CommandTokens.h"
-#include "engine/core/Log.h"
 #include "engine/core/LocalClock.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/demo/DemoScene.h"
 #include "fuzz/FuzzCheck.h"
@@ -43,8 +43,7 @@ double stepsOf(const std::vector<std::string>& w) {
     const std::string& verb = w[0];
     if (verb == "step" || verb == "frames") return w.size() > 1 ? numberOf(w, 1).value_or(0) : 1;
     if (verb == "seconds") return numberOf(w, 1).value_or(0) * 60;
-    if (verb == "until")
-        return w.size() > 3 ? numberOf(w, 3).value_or(0) * 60 : Automation::kDefaultUntilSeconds * 60;
+    if (verb == "until") return w.size() > 3 ? numberOf(w, 3).value_or(0) * 60 : Automation::kDefaultUntilSeconds * 60;
     return 2;  // a key press or a click runs two
 }
 }  // namespace

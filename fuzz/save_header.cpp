@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::require(file.size() == eng::SaveHeader::kSize + header.bodySize + eng::SaveHeader::kTagSize,
                   "an accepted file has exactly the size its header declares");
-    const auto body = cipher.open(file.first(eng::SaveHeader::kSize), header.nonce, file.subspan(eng::SaveHeader::kSize));
+    const auto body =
+        cipher.open(file.first(eng::SaveHeader::kSize), header.nonce, file.subspan(eng::SaveHeader::kSize));
     if (!body) return 0;
     try {
         (void)eng::SaveCodec::decode(*body);
-    } catch (const eng::StoreError&) {
-    }
+    } catch (const eng::StoreError&) {}
     return 0;
 }

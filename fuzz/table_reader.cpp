@@ -17,8 +17,7 @@ void readAs(std::string_view text) {
     try {
         auto table = danmu::TableReader::read<Record>(text, "fuzz.json");
         (void)table;
-    } catch (const danmu::ContentError&) {
-    }
+    } catch (const danmu::ContentError&) {}
 }
 
 }  // namespace

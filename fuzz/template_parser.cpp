@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         std::unique_ptr<eng::Node> tree = templates.store->parseTemplate(fuzz::text(data, size), "fuzz.json");
         fuzz::require(tree != nullptr, "a template that parses has a root");
-    } catch (const eng::ResourceError&) {
-    }
+    } catch (const eng::ResourceError&) {}
     return 0;
 }

@@ -1,9 +1,9 @@
 // The run controller's arena objects: the room's building group, the bosses' fire zones and
 // bombs.
-#include "arena/BuildGroups.h"
-#include "arena/BuildKind.h"
 #include "arena/bomb.h"
 #include "arena/build.h"
+#include "arena/BuildGroups.h"
+#include "arena/BuildKind.h"
 #include "run/fightControl.h"
 
 namespace danmu {

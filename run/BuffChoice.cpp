@@ -79,13 +79,15 @@ void fightControl::chooseAbuff(int type) {
     if (rocker2) rocker2->setActive(false);
     // 6.
     eng::Node* title = placePanelPiece("title", kTitleAt, {});
-    if (auto* text = title->getComponent<eng::Text>()) text->setText(afterBoss ? "恭喜获得以下全部增益！" : "选择增益效果获得");
+    if (auto* text = title->getComponent<eng::Text>())
+        text->setText(afterBoss ? "恭喜获得以下全部增益！" : "选择增益效果获得");
     choiceView.title = title;
     // 7. The cards.
     for (size_t i = 0; i < 3; ++i) {
-        eng::Node* card = placePanelPiece("buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
-            if (self) self->takeChoiceCard(i);
-        });
+        eng::Node* card = placePanelPiece(
+            "buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
+                if (self) self->takeChoiceCard(i);
+            });
         auto* face = card->getComponent<run::buff>();
         if (!face) throw std::runtime_error("chooseAbuff: the template \"buff\" has no buff card");
         face->initBuff(tools->buffConfig.at(chooseBuffList[i]), this,

@@ -100,7 +100,8 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
             break;
         case EventPrice::EnemyBuff: addBuff(1, tools->buffConfig.at(v), centre, 1); break;
         case EventPrice::EnemyPoolBuff:
-            addBuff(1, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre, 1);
+            addBuff(1, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre,
+                    1);
             break;
         case EventPrice::Refused:
         default: return;

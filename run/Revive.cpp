@@ -60,10 +60,10 @@ bool fightControl::playRewardAdvert() {
     tools->takeFreeze(FreezeReason::Advert);
     muteBattleMusic(true);
     slot.ads->play(slot.placement);
-    slot.ads->setClosedListener([self = eng::Ref<fightControl>(this)](const std::string& placement,
-                                                                      const std::string& reward) {
-        if (self) self->loadAd(placement, reward);
-    });
+    slot.ads->setClosedListener(
+        [self = eng::Ref<fightControl>(this)](const std::string& placement, const std::string& reward) {
+            if (self) self->loadAd(placement, reward);
+        });
     return true;
 }
 

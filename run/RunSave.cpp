@@ -53,9 +53,8 @@ std::vector<std::string_view> RunSave::keys() {
 void RunSave::write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr) {
     std::vector<std::pair<std::string, eng::SaveValue>> entries;
     bool have = true;
-    eachKey(fc, playerAttr, have, [&entries](const char* key, const auto& value) {
-        entries.emplace_back(key, toValue(value));
-    });
+    eachKey(fc, playerAttr, have,
+            [&entries](const char* key, const auto& value) { entries.emplace_back(key, toValue(value)); });
     store.setMany(std::move(entries));
 }
 

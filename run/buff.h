@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/ShowType.h"
 #include "data/buff.h"
+#include "data/ShowType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"

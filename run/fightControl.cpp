@@ -13,12 +13,12 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
+#include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/store/SaveStore.h"
-#include "engine/store/StoreError.h"
 #include "run/RunSave.h"
 
 namespace danmu {
@@ -151,7 +151,9 @@ void fightControl::showSelfEsteem(int now, int max) {
 }
 
 BattleControls fightControl::controls() {
-    return BattleControls{shotNode.get(), battleBackNode.get(), {rocker1.get(), rocker2.get()},
+    return BattleControls{shotNode.get(),
+                          battleBackNode.get(),
+                          {rocker1.get(), rocker2.get()},
                           {rockerContent1.get(), rockerContent2.get()}};
 }
 
@@ -233,9 +235,12 @@ void fightControl::newRunContinuation(int mode) {
         }
         // The stage's enemy buffs, granted when the player confirms them; then the first station.
         eng::Ref<fightControl> self(this);
-        showEnemyNewBuff(stageBuffList(stepNum), [self] {
-            if (self) self->setMission();
-        }, true);
+        showEnemyNewBuff(
+            stageBuffList(stepNum),
+            [self] {
+                if (self) self->setMission();
+            },
+            true);
     } catch (const std::exception&) {
         // A failure while the run starts leaves it where it stopped.
     }
@@ -337,8 +342,7 @@ void fightControl::setMission() {
     } else {
         stationName = names.at(static_cast<size_t>(stationNameArray.at(static_cast<size_t>(station - 1))));
     }
-    required(bigTitleText, "bigTitleText")
-        ->setText(stationTitle(station, stationName));
+    required(bigTitleText, "bigTitleText")->setText(stationTitle(station, stationName));
     startRoutine(stationStart(eng::Ref<fightControl>(this)));
     if (commonBattleBgm) commonBattleBgm->play();
     if (bossBattleBgm) bossBattleBgm->stop();
@@ -422,7 +426,8 @@ void fightControl::setRoom() {
     if (nextRoomIsBoss()) {
         if (commonBattleBgm) commonBattleBgm->stop();
         if (bossBattleBgm) bossBattleBgm->play();
-        if (playerNow && playerNow->attr.bossHeal > 0) playerNow->changeBlood(BloodChange::Heal, playerNow->attr.bossHeal);
+        if (playerNow && playerNow->attr.bossHeal > 0)
+            playerNow->changeBlood(BloodChange::Heal, playerNow->attr.bossHeal);
     } else {
         auto [group, kind] = drawBuildGroup();
         setBuildGroup(group, kind);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "combat/BloodTipRecycler.h"
+#include "combat/bullet.h"
 #include "combat/CombatRun.h"
 #include "combat/DanmuRecycler.h"
-#include "combat/EnemyBulletRecycler.h"
-#include "combat/bullet.h"
 #include "combat/enemy.h"
+#include "combat/EnemyBulletRecycler.h"
 #include "combat/player.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -46,7 +46,8 @@ public:
     static constexpr int kRoomsPerStation = 5;
     static constexpr int kBossRoom = kRoomsPerStation;
     // The danmu pools of the room: slot k holds inactive danmu of length k + 1.
-    std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool = std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
+    std::vector<std::vector<eng::Ref<eng::Node>>> bulletPool =
+        std::vector<std::vector<eng::Ref<eng::Node>>>(maxWordNum);
     // Fired danmu whose time is up, waiting to be fired again as fresh copies.
     combat::DanmuRecycler danmuRecycler;
     // Floating self-esteem tips whose second is up, waiting to float again.

@@ -147,8 +147,7 @@ void startControl::openKeyDetail(size_t i) {
         case 2:
             for (const char* b : buy) place(b, false, {}, false);
             break;
-        default:
-            break;
+        default: break;
     }
     // 5. The bonus at each quality.
     const char* const attr[3] = {"attr1/num", "attr2/num", "attr3/num"};

@@ -56,7 +56,9 @@ bool ProfileSave::isKey(std::string_view key) {
     return false;
 }
 
-void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::string_view key) { write(store, sc, {key}); }
+void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::string_view key) {
+    write(store, sc, {key});
+}
 
 void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys) {
     write(store, sc, keys, {});

@@ -7,26 +7,26 @@
 #include "data/ContentCheck.h"
 #include "data/KeyRecords.h"
 #include "data/Settings.h"
-#include "run/RunMode.h"
-#include "title/ProfileSave.h"
-#include "ui/Tools.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "engine/tween/SequenceHandle.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "run/fightControl.h"
+#include "run/RunMode.h"
+#include "title/ProfileSave.h"
 #include "ui/FatalScreen.h"
+#include "ui/Tools.h"
 
 namespace danmu {
 
@@ -138,7 +138,8 @@ void startControl::saveFailed(const std::string& why) {
     eng::Log::error("save: " + why);
     if (saveFailureTold_ || !tools) return;
     saveFailureTold_ = true;
-    tools->setADialog(node(), "存档写入失败，这次的改动暂时没有保存（可能是磁盘已满或文件夹不可写）。下次改动时会再试一次。",
+    tools->setADialog(node(),
+                      "存档写入失败，这次的改动暂时没有保存（可能是磁盘已满或文件夹不可写）。下次改动时会再试一次。",
                       {"好的"}, {[] {}});
 }
 
@@ -175,10 +176,7 @@ void startControl::startUp() {
     // 4. The title image pulses for ever.
     if (yan) {
         eng::TweenManager& tw = s.tweens();
-        tw.sequence(*yan)
-            .append(tw.fadeAlpha(*yan, 0.0f, 2.0f))
-            .append(tw.fadeAlpha(*yan, 1.0f, 2.0f))
-            .loops(-1);
+        tw.sequence(*yan).append(tw.fadeAlpha(*yan, 0.0f, 2.0f)).append(tw.fadeAlpha(*yan, 1.0f, 2.0f)).loops(-1);
     }
 
     // 5. The profile, or the first-start defaults.
@@ -289,9 +287,7 @@ void startControl::reportStoreProblems() {
             // Only the backup was bad: the save itself loaded whole.
             text = "存档的备份文件损坏，已移到存档文件夹中保留。你的存档完好，没有丢失任何内容。";
             break;
-        default:
-            text = "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。";
-            break;
+        default: text = "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。"; break;
     }
     tools->setADialog(node(), text, {"好的"}, {[] {}});
 }
@@ -338,7 +334,8 @@ void startControl::click() { tools->playAudio(node(), 1, "click", false, sfxVolu
 void startControl::update(float dt) {
     if (!started_) return;
     // 1. Esc opens the quit dialog once the tutorial is done, outside a run.
-    if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState && guideStep >= GuideProgress::kFinished) {
+    if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState &&
+        guideStep >= GuideProgress::kFinished) {
         backState = true;
         tools->setADialog(node(), "是否退出游戏？", {"是", "否"},
                           {[this] {
@@ -524,7 +521,8 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
         if (type == static_cast<int>(RunMode::Continue)) {
             // The saved run does not open: it is given up, and the player hears why.
             writeProfile({{"haveSave", eng::SaveValue(false)}});
-            tools->setADialog(node(), "未完成的存档无法读取，只能放弃这一局了。存档文件的其余内容都还在。", {"好的"}, {[] {}});
+            tools->setADialog(node(), "未完成的存档无法读取，只能放弃这一局了。存档文件的其余内容都还在。", {"好的"},
+                              {[] {}});
         }
         return nullptr;
     }

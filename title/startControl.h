@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "data/KeyBindings.h"
 #include "data/key.h"
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "data/KeyBindings.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Ref.h"
 #include "engine/store/SaveValue.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

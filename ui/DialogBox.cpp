@@ -61,7 +61,8 @@ eng::Node* DialogBox::open(GameData& data, eng::Node* t, std::string des, std::v
         eng::Node& buttonNode = required(*dialog, slots[i].button);
         auto* button = buttonNode.getComponent<eng::Button>();
         if (!button)
-            throw std::runtime_error(std::string("the template \"dialog\" has no button on \"") + slots[i].button + "\"");
+            throw std::runtime_error(std::string("the template \"dialog\" has no button on \"") + slots[i].button +
+                                     "\"");
         buttonNode.setActive(true);
         if (slots[i].position) buttonNode.setAnchoredPosition(*slots[i].position);
         if (eng::Text* label = buttonNode.getComponentInChildren<eng::Text>()) label->setText(answer[i]);

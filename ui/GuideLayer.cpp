@@ -41,8 +41,7 @@ void makeLayer(Tools& tools) {
     tools.guideTalkNode = part("guideTalkNode");
     tools.guideTalkText = part("guideTalkNode/guideTalkText")->getComponent<eng::Text>();
     tools.guideTalkButton = part("guideTalkNode/guideTalkButton");
-    tools.guideTalkButtonText =
-        part("guideTalkNode/guideTalkButton/guideTalkButtonText")->getComponent<eng::Text>();
+    tools.guideTalkButtonText = part("guideTalkNode/guideTalkButton/guideTalkButtonText")->getComponent<eng::Text>();
     if (!tools.guideButton || !tools.guideTalkText || !tools.guideTalkButtonText ||
         !tools.guideTalkButton->getComponent<eng::Button>())
         throw std::runtime_error("the template \"guideLayer\" lacks a button or a text");
@@ -77,7 +76,8 @@ void confirm(eng::Ref<Tools> tools, int id) {
 bool GuideLayer::show(Tools& tools, int id) {
     try {
         // 1.
-        if (id == GuideChain::kPhoneControls && eng::Platform::isDesktopIn(tools.scene())) id = GuideChain::kDesktopControls;
+        if (id == GuideChain::kPhoneControls && eng::Platform::isDesktopIn(tools.scene()))
+            id = GuideChain::kDesktopControls;
         // 2. The layer above every screen, its presses let go.
         makeLayer(tools);
         eng::Node& layer = *tools.guideNode;

@@ -97,8 +97,8 @@ void SimulatedAds::play(const std::string& placement) {
             note("play", "playing");
             break;
         case Outcome::ClosesWithError:
-            showing_ = AdOverlay::show(scene_, advertLength_ / 2.0,
-                                       [this, placement] { closed(placement, kErrorReward); });
+            showing_ =
+                AdOverlay::show(scene_, advertLength_ / 2.0, [this, placement] { closed(placement, kErrorReward); });
             note("play", "playing, to close with an error");
             break;
         case Outcome::FailsToPlay: {

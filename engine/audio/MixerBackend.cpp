@@ -15,9 +15,7 @@ namespace {
 
 void freeChunk(void* chunk) { Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk)); }
 
-int mixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // The clip's chunk in the mixer's format, made on first use and kept by the clip.
 Mix_Chunk* chunkFor(SoundClip& clip) {

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -28,7 +28,9 @@ uint32_t le32(const unsigned char* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint64_t le64(const unsigned char* p) { return static_cast<uint64_t>(le32(p)) | static_cast<uint64_t>(le32(p + 4)) << 32; }
+uint64_t le64(const unsigned char* p) {
+    return static_cast<uint64_t>(le32(p)) | static_cast<uint64_t>(le32(p + 4)) << 32;
+}
 
 // What the Ogg pages say about a Vorbis stream: its rate and the last sample's position.
 struct OggVorbisInfo {
@@ -96,8 +98,8 @@ bool decodeWav(const std::vector<unsigned char>& data, std::vector<unsigned char
         return false;
     }
     SDL_AudioCVT cvt{};
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        SoundClip::kChannels, SoundClip::kRate);
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, SoundClip::kChannels,
+                                        SoundClip::kRate);
     if (built < 0) {
         why = SDL_GetError();
         SDL_FreeWAV(buffer);

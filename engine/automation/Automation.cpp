@@ -71,8 +71,8 @@ std::string seconds(double s) {
 std::optional<DateTime> parseMoment(const std::string& s) {
     DateTime d;
     char sep = 0;
-    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &d.year, &d.month, &d.day, &sep, &d.hour, &d.minute,
-                    &d.second) == 7 &&
+    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &d.year, &d.month, &d.day, &sep, &d.hour, &d.minute, &d.second) ==
+            7 &&
         (sep == ' ' || sep == 'T') && d.valid())
         return d;
     if (std::sscanf(s.c_str(), "%d-%d-%d", &d.year, &d.month, &d.day) == 3 && s.size() == 10) {
@@ -94,7 +94,8 @@ constexpr const char* kVerbs =
     "pointer X Y | mouse down|up [BUTTON] | click X Y [BUTTON] | click-node PATH | "
     "touch begin|move|end|cancel ID [X Y] | pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | "
     "pad button down|up|press NAME [ID] | focus lost | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
-    "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD hh:mm:ss\"|system | "
+    "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD "
+    "hh:mm:ss\"|system | "
     "timescale X | time | store [KEY] | ads ready|empty|closes|error|fails | screenshot FILE | help | quit";
 
 }  // namespace
@@ -184,7 +185,8 @@ void Automation::padCommand(const std::vector<std::string>& w, json& out) {
             scene_.step();
         } else throw BadCommand{"pad: button: expected down, up or press, got '" + w[2] + "'"};
     } else if (w.size() != 1) {
-        throw BadCommand{"usage: pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | pad button down|up|press NAME [ID]"};
+        throw BadCommand{
+            "usage: pad [plug|unplug [ID]] | pad stick left|right X Y [ID] | pad button down|up|press NAME [ID]"};
     }
     // Every form answers what the game reads of the pads now.
     out["pads"] = in.pads().count();

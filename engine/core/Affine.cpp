@@ -9,7 +9,10 @@ Affine Affine::compose(Vec2 translation, float degrees, Vec2 scale, bool facingL
     float r = degrees * kRadiansPerDegree;
     float cs = std::cos(r);
     float sn = std::sin(r);
-    if (degrees == 0.0f) { cs = 1.0f; sn = 0.0f; }
+    if (degrees == 0.0f) {
+        cs = 1.0f;
+        sn = 0.0f;
+    }
     float m = facingLeft ? -1.0f : 1.0f;
     // F * R * S, with F = diag(m, 1).
     Affine t;

@@ -28,7 +28,9 @@ struct PoolAllocator {
     T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::allocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { BlockPool::release(p, n * sizeof(T)); }
     template <typename U>
-    bool operator==(const PoolAllocator<U>&) const { return true; }
+    bool operator==(const PoolAllocator<U>&) const {
+        return true;
+    }
 };
 
 }  // namespace eng

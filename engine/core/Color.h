@@ -18,8 +18,8 @@ struct Color {
 
     // Channels 0..255 as bytes.
     static constexpr Color fromBytes(int r8, int g8, int b8, int a8 = 255) {
-        return {static_cast<float>(r8) / 255.0f, static_cast<float>(g8) / 255.0f,
-                static_cast<float>(b8) / 255.0f, static_cast<float>(a8) / 255.0f};
+        return {static_cast<float>(r8) / 255.0f, static_cast<float>(g8) / 255.0f, static_cast<float>(b8) / 255.0f,
+                static_cast<float>(a8) / 255.0f};
     }
     // One channel 0..1 (clamped) as a byte 0..255, rounded to the nearest.
     static constexpr uint8_t toByte(float v) {

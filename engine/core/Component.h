@@ -122,8 +122,7 @@ T* componentAs(Component* component) {
     if constexpr (std::is_final_v<T> && requires { typename T::ExactComponent; }) {
         if constexpr (std::is_same_v<typename T::ExactComponent, T>)
             return component->exactType() == &kComponentTypeTag<T> ? static_cast<T*>(component) : nullptr;
-        else
-            return dynamic_cast<T*>(component);
+        else return dynamic_cast<T*>(component);
     } else {
         return dynamic_cast<T*>(component);
     }

@@ -31,4 +31,4 @@ struct DateTime {
     auto operator<=>(const DateTime&) const = default;
 };
 
-} // namespace eng
+}  // namespace eng

@@ -41,7 +41,7 @@ public:
 
     // Enumerations travel as ints.
     template <typename E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void field(const char* name, E& value) {
         int v = static_cast<int>(value);
         field(name, v);
@@ -51,13 +51,14 @@ public:
     template <typename R>
     void field(const char* name, std::vector<R>& refs) requires std::is_base_of_v<RefBase, R> {
         size_t count = refs.size();
-        refList(name, count,
-                [](void* list, size_t index, bool grow) -> RefBase* {
-                    auto& v = *static_cast<std::vector<R>*>(list);
-                    if (grow && index >= v.size()) v.resize(index + 1);
-                    return index < v.size() ? &v[index] : nullptr;
-                },
-                &refs);
+        refList(
+            name, count,
+            [](void* list, size_t index, bool grow) -> RefBase* {
+                auto& v = *static_cast<std::vector<R>*>(list);
+                if (grow && index >= v.size()) v.resize(index + 1);
+                return index < v.size() ? &v[index] : nullptr;
+            },
+            &refs);
         refs.resize(count);
     }
 };

@@ -91,8 +91,8 @@ void Scene::join(Component* component) {
     const Updater entry{component->order_, component};
     // (An update that threw leaves the cursor behind; the bound keeps that harmless.)
     if (cursor_ < updaters_.size() && entry.order > updaters_[cursor_].order) {
-        auto at = std::lower_bound(updaters_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1, updaters_.end(),
-                                   entry, earlier);
+        auto at = std::lower_bound(updaters_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1, updaters_.end(), entry,
+                                   earlier);
         updaters_.insert(at, entry);
         return;
     }

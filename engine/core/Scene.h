@@ -60,7 +60,9 @@ public:
 
     // Services handed to the scene by the game (not owned, or owned when given as unique_ptr).
     template <typename T>
-    void setService(T* service) { services_[std::type_index(typeid(T))] = service; }
+    void setService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
     template <typename T>
     void addService(std::unique_ptr<T> service) {
         setService<T>(service.get());

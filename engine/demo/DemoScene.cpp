@@ -154,10 +154,10 @@ std::string DemoScene::report(Scene& scene) {
     auto* turret = t ? t->getComponent<DemoTurret>() : nullptr;
     auto* zone = z ? z->getComponent<DemoZone>() : nullptr;
     char line[200];
-    std::snprintf(line, sizeof line, "t=%.2fs in flight=%zu fired=%d rebounds=%d zone visits=%d routines=%zu tweens=%zu",
-                  scene.clock().time(), scene.physics().projectiles().size(), turret ? turret->fired : 0,
-                  turret ? turret->rebounds : 0, zone ? zone->visits : 0, scene.routines().count(),
-                  scene.tweens().count());
+    std::snprintf(
+        line, sizeof line, "t=%.2fs in flight=%zu fired=%d rebounds=%d zone visits=%d routines=%zu tweens=%zu",
+        scene.clock().time(), scene.physics().projectiles().size(), turret ? turret->fired : 0,
+        turret ? turret->rebounds : 0, zone ? zone->visits : 0, scene.routines().count(), scene.tweens().count());
     return line;
 }
 

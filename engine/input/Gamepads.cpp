@@ -8,9 +8,21 @@ namespace eng {
 
 namespace {
 
-constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kButtonNames = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
-    "dpup", "dpdown", "dpleft", "dpright"};
+constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kButtonNames = {"a",
+                                                                                              "b",
+                                                                                              "x",
+                                                                                              "y",
+                                                                                              "back",
+                                                                                              "guide",
+                                                                                              "start",
+                                                                                              "leftstick",
+                                                                                              "rightstick",
+                                                                                              "leftshoulder",
+                                                                                              "rightshoulder",
+                                                                                              "dpup",
+                                                                                              "dpdown",
+                                                                                              "dpleft",
+                                                                                              "dpright"};
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -82,7 +94,8 @@ Vec2 Gamepads::deadZoned(Vec2 raw) {
 }
 
 Vec2 Gamepads::stick(PadStick which) const {
-    const size_t x = which == PadStick::Left ? static_cast<size_t>(PadAxis::LeftX) : static_cast<size_t>(PadAxis::RightX);
+    const size_t x =
+        which == PadStick::Left ? static_cast<size_t>(PadAxis::LeftX) : static_cast<size_t>(PadAxis::RightX);
     Vec2 best;
     for (const Pad& p : pads_) {
         const Vec2 v = deadZoned({p.axes[x], p.axes[x + 1]});

@@ -11,8 +11,21 @@ namespace eng {
 // A pad's buttons, laid out as SDL's game-controller layer names them (the bottom face button
 // is A whatever the maker prints on it).
 enum class PadButton : int {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count
 };
 

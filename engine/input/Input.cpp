@@ -163,9 +163,8 @@ void Input::endStep() {
     for (auto& s : buttons_) s.pressed = s.released = false;
     pointerMoved_ = false;
     pads_.endStep();
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 }
 

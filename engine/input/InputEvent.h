@@ -9,9 +9,20 @@ class Input;
 
 // What can be fed to the input between two steps.
 enum class InputEventType : uint8_t {
-    KeyDown, KeyUp, PointerMove, ButtonDown, ButtonUp,
-    TouchBegin, TouchMove, TouchEnd, TouchCancel,
-    PadPlug, PadUnplug, PadAxis, PadButtonDown, PadButtonUp,
+    KeyDown,
+    KeyUp,
+    PointerMove,
+    ButtonDown,
+    ButtonUp,
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    PadPlug,
+    PadUnplug,
+    PadAxis,
+    PadButtonDown,
+    PadButtonUp,
     ReleaseAll,
     Count
 };

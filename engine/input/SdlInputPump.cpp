@@ -120,10 +120,8 @@ void SdlInputPump::handle(const SDL_Event& event) {
         case SDL_KEYUP: {
             if (event.key.repeat) break;
             if (auto key = keyFromScancode(event.key.keysym.scancode)) {
-                if (event.type == SDL_KEYDOWN)
-                    input_.keyDown(*key);
-                else
-                    input_.keyUp(*key);
+                if (event.type == SDL_KEYDOWN) input_.keyDown(*key);
+                else input_.keyUp(*key);
             }
             break;
         }
@@ -170,16 +168,12 @@ void SdlInputPump::handleButton(const SDL_MouseButtonEvent& event, bool down) {
     input_.pointerMove(at);
     if (platform_.isPhone()) {
         // The mouse is a finger here: its buttons are touches, never clicks.
-        if (down)
-            mouseFingers_.press(*button, ctrlHeld(), at, input_);
-        else
-            mouseFingers_.release(*button, at, input_);
+        if (down) mouseFingers_.press(*button, ctrlHeld(), at, input_);
+        else mouseFingers_.release(*button, at, input_);
         return;
     }
-    if (down)
-        input_.buttonDown(*button);
-    else
-        input_.buttonUp(*button);
+    if (down) input_.buttonDown(*button);
+    else input_.buttonUp(*button);
 }
 
 int SdlInputPump::touchIdFor(SDL_FingerID finger, bool allocate) {

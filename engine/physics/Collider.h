@@ -25,15 +25,30 @@ public:
     Node* listenerNode() const override;
 
     Shape shape() const { return shape_; }
-    void setShape(Shape s) { shape_ = s; ++version_; }
+    void setShape(Shape s) {
+        shape_ = s;
+        ++version_;
+    }
     // Box and capsule: width and height. Circle: the radius.
     Vec2 size() const { return size_; }
-    void setSize(Vec2 s) { size_ = s; ++version_; }
+    void setSize(Vec2 s) {
+        size_ = s;
+        ++version_;
+    }
     float radius() const { return radius_; }
-    void setRadius(float r) { radius_ = r; ++version_; }
+    void setRadius(float r) {
+        radius_ = r;
+        ++version_;
+    }
     Vec2 offset() const { return offset_; }
-    void setOffset(Vec2 o) { offset_ = o; ++version_; }
-    void setTrigger(bool trigger) { isTrigger = trigger; ++version_; }
+    void setOffset(Vec2 o) {
+        offset_ = o;
+        ++version_;
+    }
+    void setTrigger(bool trigger) {
+        isTrigger = trigger;
+        ++version_;
+    }
 
     void fields(FieldVisitor& v) override;
     void awake() override;
@@ -52,8 +67,8 @@ private:
 
     // Kept by the world.
     std::vector<b2Fixture*> fixtures_;
-    b2Body* body_ = nullptr;       // the body the fixtures hang on
-    b2Body* ownBody_ = nullptr;    // our own fixed body when there is no rigidbody
+    b2Body* body_ = nullptr;     // the body the fixtures hang on
+    b2Body* ownBody_ = nullptr;  // our own fixed body when there is no rigidbody
     Rigidbody* rigidbody_ = nullptr;
     // Its own node or its rigidbody's, whose components hear its contacts.
     Node* listener_ = nullptr;

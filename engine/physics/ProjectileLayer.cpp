@@ -22,8 +22,7 @@ constexpr size_t kAhead = 10;
 // Box2D's overlap test says but without its general distance routine: the centre is inside
 // every edge, or near the edge it lies furthest outside of, as the nearest point of a convex
 // polygon to a point outside lies on that edge.
-bool circleTouchesPolygon(b2Vec2 c, float radius, const b2Vec2* corners, const b2Vec2* normals, int count,
-                          float skin) {
+bool circleTouchesPolygon(b2Vec2 c, float radius, const b2Vec2* corners, const b2Vec2* normals, int count, float skin) {
     const float reach = radius + skin;
     float separation = -b2_maxFloat;
     int edge = 0;

@@ -54,7 +54,8 @@ std::optional<GpuProbe::Answer> GpuProbe::askChild() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)) {
                 Answer a = describe(SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-                out = a.name + "\n" + a.glRenderer + "\n" + (a.accelerated ? "1" : "0") + "\n" + (a.vsync ? "1" : "0") + "\n";
+                out = a.name + "\n" + a.glRenderer + "\n" + (a.accelerated ? "1" : "0") + "\n" + (a.vsync ? "1" : "0") +
+                      "\n";
             }
         }
         [[maybe_unused]] ssize_t written = write(fds[1], out.data(), out.size());

@@ -34,9 +34,7 @@ bool Platform::isDesktopIn(const Scene* scene) {
     return !platform || platform->isDesktop();
 }
 
-Vec2 Platform::screenSize() const {
-    return window_ ? window_->screenSize() : ScreenMapping(headlessSize_).viewSize();
-}
+Vec2 Platform::screenSize() const { return window_ ? window_->screenSize() : ScreenMapping(headlessSize_).viewSize(); }
 
 void Platform::setFullScreen(bool fullScreen) {
     if (window_) window_->setFullScreen(fullScreen);

@@ -9,10 +9,8 @@ ScreenMapping::ScreenMapping(Vec2 windowSize, Vec2 drawableSize) : window_(windo
     scale_ = {window_.x > 0 ? drawable_.x / window_.x : 1.0f, window_.y > 0 ? drawable_.y / window_.y : 1.0f};
     // The largest 16:9 rect that fits, in whole pixels, centred.
     Vec2 view = drawable_;
-    if (drawable_.y > 0 && drawable_.x / drawable_.y > kAspect + 1e-3f)
-        view.x = std::round(drawable_.y * kAspect);
-    else if (drawable_.y > 0 && drawable_.x / drawable_.y < kAspect - 1e-3f)
-        view.y = std::round(drawable_.x / kAspect);
+    if (drawable_.y > 0 && drawable_.x / drawable_.y > kAspect + 1e-3f) view.x = std::round(drawable_.y * kAspect);
+    else if (drawable_.y > 0 && drawable_.x / drawable_.y < kAspect - 1e-3f) view.y = std::round(drawable_.x / kAspect);
     viewSize_ = view;
     viewOrigin_ = {std::floor((drawable_.x - view.x) / 2), std::floor((drawable_.y - view.y) / 2)};
 }

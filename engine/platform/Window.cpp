@@ -40,7 +40,8 @@ Vec2 sizeOf(int w, int h) { return {static_cast<float>(w), static_cast<float>(h)
 bool Window::drawsOnCpu(const std::string& rendererName, const std::string& glRenderer) {
     if (rendererName == "software") return true;
     std::string gl = glRenderer;
-    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(gl.begin(), gl.end(), gl.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     constexpr std::array<const char*, 3> kCpuRasterisers{"llvmpipe", "softpipe", "swrast"};
     return std::any_of(kCpuRasterisers.begin(), kCpuRasterisers.end(),
                        [&gl](const char* name) { return gl.find(name) != std::string::npos; });
@@ -82,8 +83,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, const Options& op
         return a.glRenderer.empty() ? a.name : a.glRenderer;
     };
     std::string cpuRenderer = asked && !asked->name.empty() ? cpuName(*asked) : "";
-    const bool software = options.renderer == RendererChoice::Software || !cpuRenderer.empty() ||
-                          (asked && asked->name.empty());
+    const bool software =
+        options.renderer == RendererChoice::Software || !cpuRenderer.empty() || (asked && asked->name.empty());
     if (!software) {
         // On failure the destructor closes what was made and quits the video subsystem again.
         if (!w->makeWindow(title, w->windowed_, 0)) return fail("creating the window");
@@ -146,7 +147,8 @@ void Window::placeWindowed() {
     windowed_ = ScreenMapping::fitInside(windowed_, sizeOf(roomW, roomH), sizeOf(kMinWidth, kMinHeight));
     const int w = static_cast<int>(windowed_.x), h = static_cast<int>(windowed_.y);
     SDL_SetWindowSize(window_, w, h);
-    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (roomW - w) / 2), usable.y + top + std::max(0, (roomH - h) / 2));
+    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, (roomW - w) / 2),
+                          usable.y + top + std::max(0, (roomH - h) / 2));
 }
 
 double Window::refreshRate() const {

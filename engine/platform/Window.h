@@ -49,8 +49,7 @@ public:
     };
 
     // Open the window (initialising SDL's video); nothing, and the reason, when it cannot be.
-    static std::unique_ptr<Window> open(const std::string& title, const Options& options,
-                                        std::string* why = nullptr);
+    static std::unique_ptr<Window> open(const std::string& title, const Options& options, std::string* why = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

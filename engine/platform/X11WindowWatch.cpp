@@ -55,8 +55,7 @@ void installHandler() {
 
 // Seen as each event enters SDL's queue: the watched window's DestroyNotify.
 int watchEvents(void*, SDL_Event* event) {
-    if (event->type != SDL_SYSWMEVENT || !event->syswm.msg || event->syswm.msg->subsystem != SDL_SYSWM_X11)
-        return 1;
+    if (event->type != SDL_SYSWMEVENT || !event->syswm.msg || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
     const XEvent& x = event->syswm.msg->msg.x11.event;
     if (x.type == DestroyNotify && x.xdestroywindow.window == watched.load()) gone = true;
     return 1;
@@ -106,7 +105,8 @@ void X11WindowWatch::afterDestroy() {
     // The errors of the last requests naming the window come back with the next round trip:
     // take them now, while this handler answers them. (SDL puts Xlib's default handler back as
     // its video quits, and closing the display would meet them there.)
-    if (auto sync = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync"))) sync(static_cast<Display*>(display_), False);
+    if (auto sync = reinterpret_cast<Sync>(SDL_LoadFunction(xlib, "XSync")))
+        sync(static_cast<Display*>(display_), False);
 }
 
 #else

@@ -43,7 +43,8 @@ bool sameFamily(const FcChar8* a, std::string_view b) {
     std::string s(reinterpret_cast<const char*>(a));
     if (s.size() != b.size()) return false;
     for (size_t i = 0; i < s.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 

@@ -16,8 +16,7 @@ namespace {
 constexpr int kMaxPixelSize = 512;
 
 bool drawsNothing(char32_t cp) {
-    return cp <= 0x20 || cp == 0x7F || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200F) ||
-           cp == 0xFEFF;
+    return cp <= 0x20 || cp == 0x7F || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0xFEFF;
 }
 
 uint64_t keyOf(char32_t cp, int size, bool bold) {
@@ -166,7 +165,8 @@ Glyph FontLibrary::rasterize(char32_t codepoint, int pixelSize, bool bold) {
     const SDL_PixelFormat* fmt = rendered->format;
     const auto* bytes = static_cast<const uint8_t*>(rendered->pixels);
     auto alphaAt = [&](int x, int y) -> uint8_t {
-        const uint32_t p = *reinterpret_cast<const uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * rendered->pitch + 4 * x);
+        const uint32_t p =
+            *reinterpret_cast<const uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * rendered->pitch + 4 * x);
         return static_cast<uint8_t>((p & fmt->Amask) >> fmt->Ashift);
     };
     int x0 = rendered->w, y0 = rendered->h, x1 = -1, y1 = -1;

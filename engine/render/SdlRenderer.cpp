@@ -27,8 +27,8 @@ void upload(SDL_Texture* texture, SDL_Surface* surface) {
 SDL_Texture* makeTexture(SDL_Renderer* renderer, const Picture& picture) {
     SDL_Surface* surface = picture.surface();
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             surface->w, surface->h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
     if (!texture) {
         Log::warn("no texture for " + picture.source() + ": " + SDL_GetError());
         return nullptr;

@@ -55,16 +55,19 @@ inline int ceilToInt(float x) {
 inline int64_t toFixed(double v) { return static_cast<int64_t>(std::clamp(v, -1e15, 1e15)); }
 
 inline int32_t narrow(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // One coverage byte of a mask at texel (u, v) in 16.16.
-inline uint32_t maskAt(const uint8_t* alpha, int texW, int32_t u, int32_t v) { return alpha[(v >> 16) * texW + (u >> 16)]; }
+inline uint32_t maskAt(const uint8_t* alpha, int texW, int32_t u, int32_t v) {
+    return alpha[(v >> 16) * texW + (u >> 16)];
+}
 
 // A row of a mask span, one pixel at a time.
-[[gnu::always_inline]] inline void maskPixels(uint32_t* row, int x, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const uint8_t* alpha,
-                       int texW, uint32_t color, uint32_t factor) {
+[[gnu::always_inline]] inline void maskPixels(uint32_t* row, int x, int x1, int32_t u, int32_t v, int32_t du,
+                                              int32_t dv, const uint8_t* alpha, int texW, uint32_t color,
+                                              uint32_t factor) {
     for (; x < x1; ++x, u += du, v += dv) {
         const uint32_t coverage = maskAt(alpha, texW, u, v);
         if (coverage == 0) continue;
@@ -82,7 +85,12 @@ class RowWalker {
 public:
     RowWalker(const SDL_Vertex* const* corners, int count, int top, int bottom, int rowBegin, int rowEnd, int clipX0,
               int clipX1)
-        : corners_(corners), count_(count), bottom_(bottom), y_(rowBegin - 1), rowEnd_(rowEnd), clipX0_(clipX0),
+        : corners_(corners),
+          count_(count),
+          bottom_(bottom),
+          y_(rowBegin - 1),
+          rowEnd_(rowEnd),
+          clipX0_(clipX0),
           clipX1_(clipX1) {
         chains_[0] = {top, 1};
         chains_[1] = {top, count - 1};
@@ -193,10 +201,10 @@ struct MaskFill {
     const __m128i dLo = _mm_unpacklo_epi8(d, zero);
     const __m128i dHi = _mm_unpackhi_epi8(d, zero);
     // d + (c - d) × a / 256, as (d·256 + (c - d)·a) >> 8 in wrapping 16-bit lanes.
-    const __m128i oLo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dLo), aLo)), 8);
-    const __m128i oHi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dHi), aHi)), 8);
+    const __m128i oLo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dLo), aLo)), 8);
+    const __m128i oHi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(color16, dHi), aHi)), 8);
     _mm_storeu_si128(dst, _mm_packus_epi16(oLo, oHi));
 }
 #endif
@@ -337,8 +345,8 @@ void maskRows(RowWalker& rows, const MaskFill& f) {
             const int left = x1 - x;
             uint32_t packed;
             if (left >= 4) {
-                packed = f.alpha[i0] | (f.alpha[i1] << 8) | (f.alpha[i2] << 16) |
-                         (static_cast<uint32_t>(f.alpha[i3]) << 24);
+                packed =
+                    f.alpha[i0] | (f.alpha[i1] << 8) | (f.alpha[i2] << 16) | (static_cast<uint32_t>(f.alpha[i3]) << 24);
             } else {
                 packed = f.alpha[i0];
                 if (left > 1) packed |= f.alpha[i1] << 8;
@@ -429,7 +437,8 @@ private:
         // Lanes past the span's end read texel 0 and count as uncovered.
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(s.x1 - s.x), lanes_);
         const __m256i idx = _mm256_and_si256(
-            live, _mm256_add_epi32(_mm256_madd_epi16(_mm256_srai_epi32(s.vv, 16), width_), _mm256_srai_epi32(s.uu, 16)));
+            live,
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_srai_epi32(s.vv, 16), width_), _mm256_srai_epi32(s.uu, 16)));
         s.uu = _mm256_add_epi32(s.uu, stepU_);
         s.vv = _mm256_add_epi32(s.vv, stepV_);
         // Four bytes are read at each texel (the mask has spare bytes at its end); keep one.
@@ -606,7 +615,8 @@ void SoftwareRasterizer::clear(Color color) {
     if (!target_) return;
     const uint32_t packed = pack(Color::toByte(color.r), Color::toByte(color.g), Color::toByte(color.b), 255);
     for (int y = 0; y < target_->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + static_cast<ptrdiff_t>(y) * target_->pitch);
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
+                                                static_cast<ptrdiff_t>(y) * target_->pitch);
         std::fill(row, row + target_->w, packed);
     }
 }

@@ -11,8 +11,8 @@ namespace eng {
 
 namespace {
 SDL_Surface* makeSurface(int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) Log::error(std::string("software renderer: no surface: ") + SDL_GetError());
     return s;
 }

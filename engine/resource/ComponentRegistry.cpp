@@ -2,7 +2,9 @@
 
 namespace eng {
 
-void ComponentRegistry::add(std::string typeName, Factory factory) { factories_[std::move(typeName)] = std::move(factory); }
+void ComponentRegistry::add(std::string typeName, Factory factory) {
+    factories_[std::move(typeName)] = std::move(factory);
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(std::string_view typeName) const {
     auto it = factories_.find(typeName);

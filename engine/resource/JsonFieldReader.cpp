@@ -196,7 +196,8 @@ void JsonFieldReader::checkRef(const json& value, const std::string& source, con
     static const char* kExpected = "a reference ({\"ref\": \"path\"} or null)";
     if (value.is_null()) return;
     if (!value.is_object()) throw ResourceError(source, pointer, kExpected, JsonText::typeName(value));
-    if (!JsonText::member(value, "ref")) throw ResourceError(source, JsonText::child(pointer, "ref"), "a path string", "nothing");
+    if (!JsonText::member(value, "ref"))
+        throw ResourceError(source, JsonText::child(pointer, "ref"), "a path string", "nothing");
     for (const auto& [key, member] : value.items()) {
         std::string p = JsonText::child(pointer, key);
         if (key != "ref" && key != "component") throw ResourceError(source, p, "ref or component", "unknown key");

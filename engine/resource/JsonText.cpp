@@ -83,7 +83,7 @@ public:
     struct Error {
         size_t position;  // bytes read when the parser stopped
         std::string token;
-        int id;           // the parser's exception id: 101 to 199 syntax, 406 a number overflow
+        int id;  // the parser's exception id: 101 to 199 syntax, 406 a number overflow
         std::string message;
     };
     // The first syntax error, or nothing.

@@ -29,7 +29,8 @@ std::shared_ptr<Picture> Picture::loadFile(const std::string& path) {
     if (!loaded) throw ResourceError(path, "", "a picture", std::string("an unreadable file (") + IMG_GetError() + ")");
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) throw ResourceError(path, "", "an RGBA picture", std::string("a failed conversion (") + SDL_GetError() + ")");
+    if (!rgba)
+        throw ResourceError(path, "", "an RGBA picture", std::string("a failed conversion (") + SDL_GetError() + ")");
     return std::make_shared<Picture>(rgba, path);
 }
 

@@ -9,8 +9,8 @@ ResourceError::ResourceError(std::string file, std::string pointer, std::string 
       expected_(std::move(expected)),
       found_(std::move(found)) {}
 
-ResourceError::ResourceError(std::string file, std::string pointer, std::string expected, std::string found,
-                             int line, int column, std::string text)
+ResourceError::ResourceError(std::string file, std::string pointer, std::string expected, std::string found, int line,
+                             int column, std::string text)
     : std::runtime_error(std::move(text)),
       file_(std::move(file)),
       pointer_(std::move(pointer)),

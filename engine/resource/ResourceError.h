@@ -26,8 +26,8 @@ public:
     int column() const { return column_; }
 
 private:
-    ResourceError(std::string file, std::string pointer, std::string expected, std::string found, int line,
-                  int column, std::string text);
+    ResourceError(std::string file, std::string pointer, std::string expected, std::string found, int line, int column,
+                  std::string text);
     static std::string format(const std::string& file, const std::string& pointer, const std::string& expected,
                               const std::string& found);
 

@@ -31,7 +31,9 @@ std::string templatePath(std::string_view name) {
 // Removes a template from the chain being built when its build ends, however it ends.
 class BuildingGuard {
 public:
-    BuildingGuard(std::vector<std::string>& chain, std::string name) : chain_(chain) { chain_.push_back(std::move(name)); }
+    BuildingGuard(std::vector<std::string>& chain, std::string name) : chain_(chain) {
+        chain_.push_back(std::move(name));
+    }
     ~BuildingGuard() { chain_.pop_back(); }
     BuildingGuard(const BuildingGuard&) = delete;
     BuildingGuard& operator=(const BuildingGuard&) = delete;
@@ -74,7 +76,8 @@ ResourceStore::Found ResourceStore::locate(std::string_view path) const {
     if (!ResourcePath::check(path)) return {};
     fs::path base = root_ / fs::path(std::string(path));
     if (fs::path f = withExtension(base, ".json"); isFile(f, path)) {
-        bool underTemplates = path.size() > kTemplateFolder.size() && path.substr(0, kTemplateFolder.size()) == kTemplateFolder &&
+        bool underTemplates = path.size() > kTemplateFolder.size() &&
+                              path.substr(0, kTemplateFolder.size()) == kTemplateFolder &&
                               path[kTemplateFolder.size()] == '/';
         return {underTemplates ? ResourceKind::Template : ResourceKind::Json, f};
     }
@@ -187,7 +190,8 @@ const Node* ResourceStore::templateNode(std::string_view name) {
         // Reported at the place that asked for it, which names the file and JSON path.
         std::string chain;
         for (const std::string& n : building_) chain += n + " -> ";
-        throw ResourceError("", "", "a template that does not contain itself", "the cycle " + chain + std::string(name));
+        throw ResourceError("", "", "a template that does not contain itself",
+                            "the cycle " + chain + std::string(name));
     }
     std::optional<Found> found = expect(path, ResourceKind::Template);
     if (!found) return nullptr;

@@ -89,7 +89,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::fromJson(std::shared_ptr<const Picture> picture, const nlohmann::json& description,
+std::shared_ptr<SpriteAtlas> SpriteAtlas::fromJson(std::shared_ptr<const Picture> picture,
+                                                   const nlohmann::json& description,
                                                    const std::string& descriptionFile) {
     AtlasReader reader(descriptionFile, picture ? picture->width() : 0, picture ? picture->height() : 0);
     if (!description.is_object()) reader.fail("", "object", JsonText::typeName(description));

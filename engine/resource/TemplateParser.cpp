@@ -188,12 +188,14 @@ private:
     void resolveOne(Node& root, RefBase& ref, const json& value, const std::string& pointer) const {
         const auto& path = JsonText::member(value, "ref")->get_ref<const std::string&>();
         Node* target = root.find(path);
-        if (!target) fail(JsonText::child(pointer, "ref"), "a path to a node of this template", ResourcePath::quoted(path));
+        if (!target)
+            fail(JsonText::child(pointer, "ref"), "a path to a node of this template", ResourcePath::quoted(path));
         if (const json* named = JsonText::member(value, "component")) {
             const auto& typeName = named->get_ref<const std::string&>();
             Component* c = target->getComponentByType(typeName);
-            if (!c) fail(JsonText::child(pointer, "component"), "a component of the node at " + ResourcePath::quoted(path),
-                         ResourcePath::quoted(typeName));
+            if (!c)
+                fail(JsonText::child(pointer, "component"), "a component of the node at " + ResourcePath::quoted(path),
+                     ResourcePath::quoted(typeName));
             if (!ref.set(c))
                 fail(JsonText::child(pointer, "component"), "a component of the handle's type",
                      ResourcePath::quoted(typeName));

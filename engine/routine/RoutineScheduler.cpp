@@ -63,8 +63,8 @@ bool RoutineScheduler::running(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::count() const {
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
-                                             [](const auto& t) { return !t->stopped && !t->root.done(); }));
+    return static_cast<size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->stopped && !t->root.done(); }));
 }
 
 void RoutineScheduler::sleep(uint64_t task, std::coroutine_handle<> resumeAt, WaitKind kind, double seconds) {

@@ -15,8 +15,7 @@ namespace eng {
 
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, const char* what, int error)
-{
+[[noreturn]] void fail(const std::filesystem::path& path, const char* what, int error) {
     throw StoreError(path.string() + ": " + what + ": " + std::strerror(error));
 }
 
@@ -24,16 +23,13 @@ namespace {
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    int release()
-    {
+    int release() {
         const int fd = fd_;
         fd_ = -1;
         return fd;
@@ -44,27 +40,23 @@ private:
 };
 
 // Flush a descriptor's data to the disk; macOS needs F_FULLFSYNC for that, fsync() is not enough.
-int syncDescriptor(int fd)
-{
+int syncDescriptor(int fd) {
 #ifdef __APPLE__
-    if (::fcntl(fd, F_FULLFSYNC) == 0)
-        return 0;
+    if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
 #endif
     return ::fsync(fd);
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> DurableFile::read(const std::filesystem::path& path, std::size_t maxSize)
-{
+std::vector<std::uint8_t> DurableFile::read(const std::filesystem::path& path, std::size_t maxSize) {
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        fail(path, "cannot open for reading", errno);
+    if (fd.get() < 0) fail(path, "cannot open for reading", errno);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        fail(path, "cannot read its size", errno);
+    if (::fstat(fd.get(), &info) != 0) fail(path, "cannot read its size", errno);
     if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxSize)
-        throw StoreError(path.string() + ": file of " + std::to_string(info.st_size) + " bytes is larger than a save can be");
+        throw StoreError(path.string() + ": file of " + std::to_string(info.st_size) +
+                         " bytes is larger than a save can be");
 
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -72,12 +64,10 @@ std::vector<std::uint8_t> DurableFile::read(const std::filesystem::path& path, s
     for (;;) {
         const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             fail(path, "read error", errno);
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() > maxSize)
             throw StoreError(path.string() + ": file grew larger than a save can be while being read");
@@ -85,40 +75,31 @@ std::vector<std::uint8_t> DurableFile::read(const std::filesystem::path& path, s
     return bytes;
 }
 
-void DurableFile::writeSynced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
-{
+void DurableFile::writeSynced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
-        fail(path, "cannot create", errno);
+    if (fd.get() < 0) fail(path, "cannot create", errno);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             fail(path, "write error", errno);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (syncDescriptor(fd.get()) != 0)
-        fail(path, "cannot flush to disk", errno);
-    if (::close(fd.release()) != 0)
-        fail(path, "error on close", errno);
+    if (syncDescriptor(fd.get()) != 0) fail(path, "cannot flush to disk", errno);
+    if (::close(fd.release()) != 0) fail(path, "error on close", errno);
 }
 
-void DurableFile::rename(const std::filesystem::path& from, const std::filesystem::path& to)
-{
+void DurableFile::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0)
         throw StoreError(from.string() + ": cannot rename to " + to.filename().string() + ": " + std::strerror(errno));
 }
 
-void DurableFile::syncFolder(const std::filesystem::path& folder)
-{
+void DurableFile::syncFolder(const std::filesystem::path& folder) {
     const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0)
-        fail(folder, "cannot open folder to flush it", errno);
-    if (syncDescriptor(fd.get()) != 0)
-        fail(folder, "cannot flush folder to disk", errno);
+    if (fd.get() < 0) fail(folder, "cannot open folder to flush it", errno);
+    if (syncDescriptor(fd.get()) != 0) fail(folder, "cannot flush folder to disk", errno);
 }
 
-} // namespace eng
+}  // namespace eng

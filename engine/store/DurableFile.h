@@ -21,4 +21,4 @@ public:
     static void syncFolder(const std::filesystem::path& folder);
 };
 
-} // namespace eng
+}  // namespace eng

@@ -57,7 +57,7 @@ private:
     std::vector<SaveValue> values_;
 };
 
-} // namespace eng
+}  // namespace eng
 
 // A record is only usable together with the values it holds.
 #include "engine/store/SaveValue.h"

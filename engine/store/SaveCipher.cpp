@@ -16,32 +16,27 @@ namespace eng {
 
 namespace {
 
-[[noreturn]] void fail(const char* step)
-{
+[[noreturn]] void fail(const char* step) {
     char reason[256] = "no reason given";
-    if (const unsigned long code = ERR_get_error(); code != 0)
-        ERR_error_string_n(code, reason, sizeof reason);
+    if (const unsigned long code = ERR_get_error(); code != 0) ERR_error_string_n(code, reason, sizeof reason);
     ERR_clear_error();
     throw StoreError(std::string("save encryption: OpenSSL ") + step + " failed: " + reason);
 }
 
-int checkedLength(std::size_t size)
-{
+int checkedLength(std::size_t size) {
     if (size > static_cast<std::size_t>(INT_MAX))
         throw StoreError("save encryption: data of " + std::to_string(size) + " bytes is too large");
     return static_cast<int>(size);
 }
 
 // HMAC-SHA256 of a label under the master key: separates the encryption key from the key check.
-std::array<std::uint8_t, 32> subKey(const std::array<std::uint8_t, 32>& master, std::string_view label)
-{
+std::array<std::uint8_t, 32> subKey(const std::array<std::uint8_t, 32>& master, std::string_view label) {
     std::array<std::uint8_t, 32> out{};
     std::size_t outSize = 0;
-    const unsigned char* done = EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, master.data(), master.size(),
-                                          reinterpret_cast<const unsigned char*>(label.data()), label.size(),
-                                          out.data(), out.size(), &outSize);
-    if (done == nullptr || outSize != out.size())
-        fail("HMAC-SHA256");
+    const unsigned char* done =
+        EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, master.data(), master.size(),
+                  reinterpret_cast<const unsigned char*>(label.data()), label.size(), out.data(), out.size(), &outSize);
+    if (done == nullptr || outSize != out.size()) fail("HMAC-SHA256");
     return out;
 }
 
@@ -50,24 +45,19 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
-Context newContext()
-{
+Context newContext() {
     Context ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
-        fail("EVP_CIPHER_CTX_new");
+    if (!ctx) fail("EVP_CIPHER_CTX_new");
     return ctx;
 }
 
-} // namespace
+}  // namespace
 
 SaveCipher::SaveCipher(std::string_view game, std::string_view password, const std::array<std::uint8_t, 16>& salt,
                        std::uint32_t iterations)
-    : salt_(salt), iterations_(iterations)
-{
-    if (game.empty())
-        throw StoreError("save encryption: the game's name is empty");
-    if (password.empty())
-        throw StoreError("save encryption: the save password is empty");
+    : salt_(salt), iterations_(iterations) {
+    if (game.empty()) throw StoreError("save encryption: the game's name is empty");
+    if (password.empty()) throw StoreError("save encryption: the save password is empty");
     if (iterations > static_cast<std::uint32_t>(INT_MAX))
         throw StoreError("save encryption: iteration count out of range");
     std::array<std::uint8_t, 32> master{};
@@ -87,37 +77,23 @@ SaveCipher::SaveCipher(std::string_view game, std::string_view password, const s
     OPENSSL_cleanse(master.data(), master.size());
 }
 
-SaveCipher::~SaveCipher()
-{
-    OPENSSL_cleanse(key_.data(), key_.size());
-}
+SaveCipher::~SaveCipher() { OPENSSL_cleanse(key_.data(), key_.size()); }
 
-const std::array<std::uint8_t, 16>& SaveCipher::salt() const
-{
-    return salt_;
-}
+const std::array<std::uint8_t, 16>& SaveCipher::salt() const { return salt_; }
 
-std::uint32_t SaveCipher::iterations() const
-{
-    return iterations_;
-}
+std::uint32_t SaveCipher::iterations() const { return iterations_; }
 
-const std::array<std::uint8_t, SaveCipher::kKeyCheckSize>& SaveCipher::keyCheck() const
-{
-    return keyCheck_;
-}
+const std::array<std::uint8_t, SaveCipher::kKeyCheckSize>& SaveCipher::keyCheck() const { return keyCheck_; }
 
 std::vector<std::uint8_t> SaveCipher::seal(std::span<const std::uint8_t> header,
                                            const std::array<std::uint8_t, kNonceSize>& nonce,
-                                           std::span<const std::uint8_t> body) const
-{
+                                           std::span<const std::uint8_t> body) const {
     const Context ctx = newContext();
     if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1)
         fail("AES-256-GCM encrypt init");
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1)
         fail("AES-256-GCM nonce length");
-    if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key_.data(), nonce.data()) != 1)
-        fail("AES-256-GCM key set-up");
+    if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key_.data(), nonce.data()) != 1) fail("AES-256-GCM key set-up");
     int length = 0;
     if (EVP_EncryptUpdate(ctx.get(), nullptr, &length, header.data(), checkedLength(header.size())) != 1)
         fail("AES-256-GCM header authentication");
@@ -129,8 +105,7 @@ std::vector<std::uint8_t> SaveCipher::seal(std::span<const std::uint8_t> header,
             fail("AES-256-GCM encrypt");
         written = length;
     }
-    if (EVP_EncryptFinal_ex(ctx.get(), out.data() + written, &length) != 1)
-        fail("AES-256-GCM encrypt final");
+    if (EVP_EncryptFinal_ex(ctx.get(), out.data() + written, &length) != 1) fail("AES-256-GCM encrypt final");
     written += length;
     if (static_cast<std::size_t>(written) != body.size())
         throw StoreError("save encryption: AES-256-GCM wrote " + std::to_string(written) + " bytes for a body of " +
@@ -142,10 +117,8 @@ std::vector<std::uint8_t> SaveCipher::seal(std::span<const std::uint8_t> header,
 
 std::optional<std::vector<std::uint8_t>> SaveCipher::open(std::span<const std::uint8_t> header,
                                                           const std::array<std::uint8_t, kNonceSize>& nonce,
-                                                          std::span<const std::uint8_t> sealed) const
-{
-    if (sealed.size() < kTagSize)
-        return std::nullopt;
+                                                          std::span<const std::uint8_t> sealed) const {
+    if (sealed.size() < kTagSize) return std::nullopt;
     const std::span<const std::uint8_t> ciphertext = sealed.first(sealed.size() - kTagSize);
     std::array<std::uint8_t, kTagSize> tag{};
     std::copy(sealed.end() - static_cast<std::ptrdiff_t>(kTagSize), sealed.end(), tag.begin());
@@ -155,8 +128,7 @@ std::optional<std::vector<std::uint8_t>> SaveCipher::open(std::span<const std::u
         fail("AES-256-GCM decrypt init");
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1)
         fail("AES-256-GCM nonce length");
-    if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key_.data(), nonce.data()) != 1)
-        fail("AES-256-GCM key set-up");
+    if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key_.data(), nonce.data()) != 1) fail("AES-256-GCM key set-up");
     int length = 0;
     if (EVP_DecryptUpdate(ctx.get(), nullptr, &length, header.data(), checkedLength(header.size())) != 1)
         fail("AES-256-GCM header authentication");
@@ -165,7 +137,8 @@ std::optional<std::vector<std::uint8_t>> SaveCipher::open(std::span<const std::u
     std::vector<std::uint8_t> plain(ciphertext.size());
     int written = 0;
     if (!ciphertext.empty()) {
-        if (EVP_DecryptUpdate(ctx.get(), plain.data(), &length, ciphertext.data(), checkedLength(ciphertext.size())) != 1) {
+        if (EVP_DecryptUpdate(ctx.get(), plain.data(), &length, ciphertext.data(), checkedLength(ciphertext.size())) !=
+            1) {
             OPENSSL_cleanse(plain.data(), plain.size());
             fail("AES-256-GCM decrypt");
         }
@@ -190,10 +163,8 @@ std::optional<std::vector<std::uint8_t>> SaveCipher::open(std::span<const std::u
     return plain;
 }
 
-void SaveCipher::randomBytes(std::span<std::uint8_t> out)
-{
-    if (RAND_bytes(out.data(), checkedLength(out.size())) != 1)
-        fail("RAND_bytes");
+void SaveCipher::randomBytes(std::span<std::uint8_t> out) {
+    if (RAND_bytes(out.data(), checkedLength(out.size())) != 1) fail("RAND_bytes");
 }
 
-} // namespace eng
+}  // namespace eng

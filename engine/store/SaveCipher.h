@@ -12,8 +12,8 @@ namespace eng {
 // The keys of one save file and the AES-256-GCM sealing of its body. The keys are derived from
 // the password with PBKDF2-SHA256 under the file's salt and iteration count, and told apart by
 // labels that carry the game's name (so one game's keys never open another's saves, and a game
-// must keep its name to keep its saves); the password itself is not kept, and the keys are wiped when the cipher goes away. Every OpenSSL failure throws
-// StoreError; a tag that does not verify is a result, not an error.
+// must keep its name to keep its saves); the password itself is not kept, and the keys are wiped when the cipher goes
+// away. Every OpenSSL failure throws StoreError; a tag that does not verify is a result, not an error.
 class SaveCipher {
 public:
     static constexpr std::size_t kKeyCheckSize = 16;
@@ -35,7 +35,8 @@ public:
     const std::array<std::uint8_t, kKeyCheckSize>& keyCheck() const;
 
     // Encrypt a body under a nonce, authenticating `header` with it; returns ciphertext then tag.
-    std::vector<std::uint8_t> seal(std::span<const std::uint8_t> header, const std::array<std::uint8_t, kNonceSize>& nonce,
+    std::vector<std::uint8_t> seal(std::span<const std::uint8_t> header,
+                                   const std::array<std::uint8_t, kNonceSize>& nonce,
                                    std::span<const std::uint8_t> body) const;
     // Decrypt ciphertext followed by its tag; empty when the tag does not verify (wrong key or
     // changed bytes), in which case no decrypted byte is returned or kept.
@@ -53,4 +54,4 @@ private:
     std::array<std::uint8_t, kKeyCheckSize> keyCheck_{};
 };
 
-} // namespace eng
+}  // namespace eng

@@ -26,4 +26,4 @@ public:
     static Values decode(std::span<const std::uint8_t> body);
 };
 
-} // namespace eng
+}  // namespace eng

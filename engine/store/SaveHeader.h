@@ -59,4 +59,4 @@ public:
     Parsed parse(std::span<const std::uint8_t> file);
 };
 
-} // namespace eng
+}  // namespace eng

@@ -40,16 +40,14 @@ struct Copy {
 };
 
 // The local time as a file-name suffix: 20240517-134502.
-std::string timestamp()
-{
+std::string timestamp() {
     const DateTime d = DateTime::now();
     char text[32];
     std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
     return text;
 }
 
-bool fileExists(const fs::path& path)
-{
+bool fileExists(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error && error != std::errc::no_such_file_or_directory)
@@ -61,15 +59,12 @@ bool fileExists(const fs::path& path)
 using CipherFor = std::function<const SaveCipher*(const SaveHeader&)>;
 
 // Read and judge one copy: missing, failed (with the problem), a key mismatch, or loaded.
-void readCopy(Copy& copy, const CipherFor& cipherFor)
-{
+void readCopy(Copy& copy, const CipherFor& cipherFor) {
     copy.present = fileExists(copy.path);
-    if (!copy.present)
-        return;
+    if (!copy.present) return;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(copy.path, error);
-    if (error)
-        throw StoreError(copy.path.string() + ": cannot read its size: " + error.message());
+    if (error) throw StoreError(copy.path.string() + ": cannot read its size: " + error.message());
     if (size > kMaxFileSize) {
         copy.problem = Problem::Malformed;
         copy.detail = "file of " + std::to_string(size) + " bytes is larger than a save can be";
@@ -85,7 +80,8 @@ void readCopy(Copy& copy, const CipherFor& cipherFor)
     const SaveCipher* cipher = cipherFor(copy.header);
     if (cipher == nullptr || cipher->keyCheck() != copy.header.keyCheck) {
         copy.keyMismatch = true;
-        copy.detail = cipher == nullptr ? "written under another salt than the save" : "the key check does not match this password";
+        copy.detail = cipher == nullptr ? "written under another salt than the save"
+                                        : "the key check does not match this password";
         return;
     }
     const std::span<const std::uint8_t> all(copy.bytes);
@@ -104,30 +100,27 @@ void readCopy(Copy& copy, const CipherFor& cipherFor)
     }
 }
 
-} // namespace
+}  // namespace
 
 SaveStore::SaveStore(fs::path folder, std::string_view game, std::string_view password, std::string_view fileName,
                      std::uint32_t iterations)
     : folder_(std::move(folder)),
       file_(folder_ / fileName),
       backup_(folder_ / (std::string(fileName) + ".bak")),
-      temp_(folder_ / (std::string(fileName) + ".tmp"))
-{
+      temp_(folder_ / (std::string(fileName) + ".tmp")) {
     if (fileName.empty() || fs::path(fileName).has_parent_path())
         throw StoreError("save store: \"" + std::string(fileName) + "\" is not a plain file name");
     if (iterations < SaveHeader::kMinIterations || iterations > SaveHeader::kMaxIterations)
         throw StoreError("save store: key derivation iteration count " + std::to_string(iterations) + " out of range");
     std::error_code error;
     fs::create_directories(folder_, error);
-    if (error)
-        throw StoreError(folder_.string() + ": cannot create the save folder: " + error.message());
+    if (error) throw StoreError(folder_.string() + ": cannot create the save folder: " + error.message());
     open(game, password, iterations);
 }
 
 SaveStore::~SaveStore() = default;
 
-fs::path SaveStore::platformFolder(std::string_view game)
-{
+fs::path SaveStore::platformFolder(std::string_view game) {
     if (game.empty() || fs::path(game).has_parent_path())
         throw StoreError("save store: \"" + std::string(game) + "\" is not a plain folder name");
     const std::string name(game);
@@ -144,8 +137,7 @@ fs::path SaveStore::platformFolder(std::string_view game)
     throw StoreError("save store: no save folder: SDL_GetPrefPath failed (" + sdlError + ") and HOME is not set");
 }
 
-void SaveStore::open(std::string_view game, std::string_view password, std::uint32_t iterations)
-{
+void SaveStore::open(std::string_view game, std::string_view password, std::uint32_t iterations) {
     Copy copies[2];
     copies[0].path = file_;
     copies[1].path = backup_;
@@ -153,19 +145,16 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
     std::vector<std::unique_ptr<SaveCipher>> ciphers;
     const auto cipherFor = [&](const SaveHeader& header) -> const SaveCipher* {
         for (const auto& cipher : ciphers)
-            if (cipher->salt() == header.salt && cipher->iterations() == header.iterations)
-                return cipher.get();
+            if (cipher->salt() == header.salt && cipher->iterations() == header.iterations) return cipher.get();
         ciphers.push_back(std::make_unique<SaveCipher>(game, password, header.salt, header.iterations));
         return ciphers.back().get();
     };
 
-    for (Copy& copy : copies)
-        readCopy(copy, cipherFor);
+    for (Copy& copy : copies) readCopy(copy, cipherFor);
 
     Copy* winner = nullptr;
     for (Copy& copy : copies)
-        if (copy.values && (winner == nullptr || copy.header.generation > winner->header.generation))
-            winner = &copy;
+        if (copy.values && (winner == nullptr || copy.header.generation > winner->header.generation)) winner = &copy;
 
     if (winner == nullptr) {
         const bool anyPresent = copies[0].present || copies[1].present;
@@ -180,8 +169,7 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
             return;
         }
         for (const Copy& copy : copies)
-            if (copy.present)
-                moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
+            if (copy.present) moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
         result_.status = anyPresent ? Status::Damaged : Status::New;
         std::array<std::uint8_t, 16> salt{};
         SaveCipher::randomBytes(salt);
@@ -201,84 +189,55 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
         generation_ = winner->header.generation;
         values_ = std::move(*winner->values);
         for (auto& cipher : ciphers)
-            if (cipher.get() == winner->cipher)
-                cipher_ = std::move(cipher);
+            if (cipher.get() == winner->cipher) cipher_ = std::move(cipher);
     }
 
     // A temporary file left by an interrupted write holds a save that was never acknowledged.
     std::error_code error;
     fs::remove(temp_, error);
-    if (error)
-        throw StoreError(temp_.string() + ": cannot remove a leftover temporary file: " + error.message());
-    if (result_.status != Status::Loaded || !result_.movedAside.empty())
-        DurableFile::syncFolder(folder_);
+    if (error) throw StoreError(temp_.string() + ": cannot remove a leftover temporary file: " + error.message());
+    if (result_.status != Status::Loaded || !result_.movedAside.empty()) DurableFile::syncFolder(folder_);
 }
 
-void SaveStore::moveAside(const fs::path& path, Problem problem, const std::string& detail)
-{
+void SaveStore::moveAside(const fs::path& path, Problem problem, const std::string& detail) {
     const std::string base = path.filename().string() + ".damaged-" + timestamp();
     fs::path target = folder_ / base;
-    for (int n = 2; fileExists(target); ++n)
-        target = folder_ / (base + "-" + std::to_string(n));
+    for (int n = 2; fileExists(target); ++n) target = folder_ / (base + "-" + std::to_string(n));
     DurableFile::rename(path, target);
     result_.movedAside.push_back({path, target, problem, detail});
 }
 
-const StoreOpenResult& SaveStore::openResult() const
-{
-    return result_;
-}
+const StoreOpenResult& SaveStore::openResult() const { return result_; }
 
-bool SaveStore::writable() const
-{
-    return writable_;
-}
+bool SaveStore::writable() const { return writable_; }
 
-const fs::path& SaveStore::file() const
-{
-    return file_;
-}
+const fs::path& SaveStore::file() const { return file_; }
 
-const fs::path& SaveStore::backupFile() const
-{
-    return backup_;
-}
+const fs::path& SaveStore::backupFile() const { return backup_; }
 
-std::uint64_t SaveStore::generation() const
-{
-    return generation_;
-}
+std::uint64_t SaveStore::generation() const { return generation_; }
 
-bool SaveStore::exists(std::string_view key) const
-{
-    return values_.find(key) != values_.end();
-}
+bool SaveStore::exists(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-std::vector<std::string> SaveStore::keys() const
-{
+std::vector<std::string> SaveStore::keys() const {
     std::vector<std::string> keys;
     keys.reserve(values_.size());
-    for (const auto& entry : values_)
-        keys.push_back(entry.first);
+    for (const auto& entry : values_) keys.push_back(entry.first);
     return keys;
 }
 
-const SaveValue* SaveStore::find(std::string_view key) const
-{
+const SaveValue* SaveStore::find(std::string_view key) const {
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
 }
 
-const SaveValue& SaveStore::get(std::string_view key) const
-{
+const SaveValue& SaveStore::get(std::string_view key) const {
     const SaveValue* value = find(key);
-    if (value == nullptr)
-        throw StoreError(file_.string() + ": no key \"" + std::string(key) + "\"");
+    if (value == nullptr) throw StoreError(file_.string() + ": no key \"" + std::string(key) + "\"");
     return *value;
 }
 
-const SaveValue& SaveStore::typed(std::string_view key, SaveValue::Type type) const
-{
+const SaveValue& SaveStore::typed(std::string_view key, SaveValue::Type type) const {
     const SaveValue& value = get(key);
     if (value.type() != type)
         throw StoreError(file_.string() + ": key \"" + std::string(key) + "\" holds a value of type " +
@@ -290,96 +249,74 @@ int SaveStore::getInt(std::string_view key) const { return typed(key, SaveValue:
 float SaveStore::getFloat(std::string_view key) const { return typed(key, SaveValue::Type::Float).asFloat(); }
 bool SaveStore::getBool(std::string_view key) const { return typed(key, SaveValue::Type::Bool).asBool(); }
 
-const std::string& SaveStore::getString(std::string_view key) const
-{
+const std::string& SaveStore::getString(std::string_view key) const {
     return typed(key, SaveValue::Type::String).asString();
 }
 
-DateTime SaveStore::getDateTime(std::string_view key) const
-{
+DateTime SaveStore::getDateTime(std::string_view key) const {
     return typed(key, SaveValue::Type::DateTime).asDateTime();
 }
 
-const SaveValue::IntArray& SaveStore::getIntArray(std::string_view key) const
-{
+const SaveValue::IntArray& SaveStore::getIntArray(std::string_view key) const {
     return typed(key, SaveValue::Type::IntArray).asIntArray();
 }
 
-const SaveValue::StringArray& SaveStore::getStringArray(std::string_view key) const
-{
+const SaveValue::StringArray& SaveStore::getStringArray(std::string_view key) const {
     return typed(key, SaveValue::Type::StringArray).asStringArray();
 }
 
-const SaveValue::IntArrayList& SaveStore::getIntArrayList(std::string_view key) const
-{
+const SaveValue::IntArrayList& SaveStore::getIntArrayList(std::string_view key) const {
     return typed(key, SaveValue::Type::IntArrayList).asIntArrayList();
 }
 
-const Record& SaveStore::getRecord(std::string_view key) const
-{
+const Record& SaveStore::getRecord(std::string_view key) const {
     return typed(key, SaveValue::Type::Record).asRecord();
 }
 
-const SaveValue::RecordList& SaveStore::getRecordList(std::string_view key) const
-{
+const SaveValue::RecordList& SaveStore::getRecordList(std::string_view key) const {
     return typed(key, SaveValue::Type::RecordList).asRecordList();
 }
 
-void SaveStore::set(std::string_view key, SaveValue value)
-{
+void SaveStore::set(std::string_view key, SaveValue value) {
     std::vector<std::pair<std::string, SaveValue>> entries;
     entries.emplace_back(key, std::move(value));
     setMany(std::move(entries));
 }
 
-void SaveStore::setMany(std::vector<std::pair<std::string, SaveValue>> entries)
-{
+void SaveStore::setMany(std::vector<std::pair<std::string, SaveValue>> entries) {
     SaveCodec::Values next = values_;
     for (auto& [key, value] : entries) {
-        if (key.empty())
-            refuse(file_.string() + ": cannot save under an empty key");
+        if (key.empty()) refuse(file_.string() + ": cannot save under an empty key");
         next.insert_or_assign(std::move(key), std::move(value));
     }
     commit(std::move(next));
 }
 
-bool SaveStore::remove(std::string_view key)
-{
+bool SaveStore::remove(std::string_view key) {
     const auto it = values_.find(key);
-    if (it == values_.end())
-        return false;
+    if (it == values_.end()) return false;
     SaveCodec::Values next = values_;
     next.erase(std::string(key));
     commit(std::move(next));
     return true;
 }
 
-void SaveStore::setWriteHook(std::function<void(WriteStep)> hook)
-{
-    hook_ = std::move(hook);
-}
+void SaveStore::setWriteHook(std::function<void(WriteStep)> hook) { hook_ = std::move(hook); }
 
-void SaveStore::setFaultHook(std::function<void(WriteStep)> fault)
-{
-    fault_ = std::move(fault);
-}
+void SaveStore::setFaultHook(std::function<void(WriteStep)> fault) { fault_ = std::move(fault); }
 
-const std::optional<SaveStore::WriteFailure>& SaveStore::lastWriteFailure() const
-{
-    return failure_;
-}
+const std::optional<SaveStore::WriteFailure>& SaveStore::lastWriteFailure() const { return failure_; }
 
-void SaveStore::refuse(std::string message)
-{
+void SaveStore::refuse(std::string message) {
     failure_ = WriteFailure{std::nullopt, message, false};
     throw StoreError(message);
 }
 
-std::vector<std::uint8_t> SaveStore::seal(const SaveCodec::Values& values)
-{
+std::vector<std::uint8_t> SaveStore::seal(const SaveCodec::Values& values) {
     if (!writable_)
-        refuse(file_.string() + ": write refused: the save files do not open with this password, "
-                                "so they are kept untouched");
+        refuse(file_.string() +
+               ": write refused: the save files do not open with this password, "
+               "so they are kept untouched");
     std::vector<std::uint8_t> body;
     try {
         body = SaveCodec::encode(values);
@@ -408,24 +345,20 @@ std::vector<std::uint8_t> SaveStore::seal(const SaveCodec::Values& values)
     return bytes;
 }
 
-void SaveStore::commit(SaveCodec::Values next)
-{
+void SaveStore::commit(SaveCodec::Values next) {
     const std::vector<std::uint8_t> bytes = seal(next);
     std::optional<WriteStep> done;
     bool hadSave = false;
     const auto step = [&](WriteStep which, const auto& operation) {
-        if (fault_)
-            fault_(which);
+        if (fault_) fault_(which);
         operation();
         done = which;
-        if (hook_)
-            hook_(which);
+        if (hook_) hook_(which);
     };
     try {
         step(WriteStep::TempWritten, [&] { DurableFile::writeSynced(temp_, bytes); });
         hadSave = fileExists(file_);
-        if (hadSave)
-            step(WriteStep::OldSaveMovedToBackup, [&] { DurableFile::rename(file_, backup_); });
+        if (hadSave) step(WriteStep::OldSaveMovedToBackup, [&] { DurableFile::rename(file_, backup_); });
         step(WriteStep::NewSaveInPlace, [&] { DurableFile::rename(temp_, file_); });
         step(WriteStep::FolderSynced, [&] { DurableFile::syncFolder(folder_); });
     } catch (const StoreError& error) {
@@ -434,27 +367,22 @@ void SaveStore::commit(SaveCodec::Values next)
         message += kept ? "; the new save could not be taken back, so it stands (the folder may not be flushed)"
                         : "; the store keeps its previous values";
         failure_ = WriteFailure{done, message, kept};
-        if (kept)
-            values_ = std::move(next);
+        if (kept) values_ = std::move(next);
         throw StoreError(message);
     }
     failure_.reset();
     values_ = std::move(next);
 }
 
-bool SaveStore::takeBack(std::optional<WriteStep> lastStepDone, bool hadSave)
-{
+bool SaveStore::takeBack(std::optional<WriteStep> lastStepDone, bool hadSave) {
     std::error_code ignored;
-    if (lastStepDone == WriteStep::FolderSynced)
-        return true;
+    if (lastStepDone == WriteStep::FolderSynced) return true;
     if (lastStepDone == WriteStep::NewSaveInPlace) {
         // The new save has its name, but the folder did not reach the disk: put the previous save
         // back (or take away a first one), so that the store's old values are what an open reads.
         try {
-            if (hadSave)
-                DurableFile::rename(backup_, file_);
-            else if (fs::remove(file_, ignored); ignored)
-                return true;
+            if (hadSave) DurableFile::rename(backup_, file_);
+            else if (fs::remove(file_, ignored); ignored) return true;
         } catch (const StoreError&) {
             return true;
         }
@@ -471,25 +399,23 @@ bool SaveStore::takeBack(std::optional<WriteStep> lastStepDone, bool hadSave)
         // takes it up from the backup all the same.
         try {
             DurableFile::rename(backup_, file_);
-        } catch (const StoreError&) {
-        }
+        } catch (const StoreError&) {}
     }
     fs::remove(temp_, ignored);
     return false;
 }
 
-void SaveStore::reinstate(const std::vector<std::uint8_t>& bytes)
-{
+void SaveStore::reinstate(const std::vector<std::uint8_t>& bytes) {
     // The backup becomes the save again, by the same temp-and-rename as a write.
     DurableFile::writeSynced(temp_, bytes);
     DurableFile::rename(temp_, file_);
 }
 
-const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason)
-{
+const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason) {
     if (!writable_)
-        throw StoreError(file_.string() + ": cannot fall back to the backup: the save files do not open with this "
-                                          "password, so they are kept untouched");
+        throw StoreError(file_.string() +
+                         ": cannot fall back to the backup: the save files do not open with this "
+                         "password, so they are kept untouched");
     // Every copy this store wrote or loaded shares its salt; a copy under another cannot be read
     // without the password, which is not kept.
     const CipherFor cipherFor = [this](const SaveHeader& header) -> const SaveCipher* {
@@ -498,8 +424,7 @@ const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason)
     Copy save;
     save.path = file_;
     readCopy(save, cipherFor);
-    if (!save.present)
-        throw StoreError(file_.string() + ": no save to fall back from");
+    if (!save.present) throw StoreError(file_.string() + ": no save to fall back from");
     Copy backup;
     backup.path = backup_;
     readCopy(backup, cipherFor);
@@ -510,8 +435,7 @@ const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason)
     const auto setAside = [this](const Copy& copy, const std::string& unusable) {
         if (copy.problem || copy.keyMismatch)
             moveAside(copy.path, copy.problem.value_or(Problem::KeyMismatch), copy.detail);
-        else
-            moveAside(copy.path, Problem::Unusable, unusable);
+        else moveAside(copy.path, Problem::Unusable, unusable);
     };
 
     setAside(save, std::string(reason));
@@ -528,11 +452,10 @@ const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason)
         result_.status = Status::Damaged;
         result_.loadedFrom.clear();
         result_.generation = 0;
-        if (backup.present)
-            setAside(backup, "the same copy as the save: " + std::string(reason));
+        if (backup.present) setAside(backup, "the same copy as the save: " + std::string(reason));
     }
     DurableFile::syncFolder(folder_);
     return result_;
 }
 
-} // namespace eng
+}  // namespace eng

@@ -160,4 +160,4 @@ private:
     std::function<void(WriteStep)> fault_;
 };
 
-} // namespace eng
+}  // namespace eng

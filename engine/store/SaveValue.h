@@ -82,9 +82,8 @@ private:
     template <Type T, typename V>
     const V& as() const;
 
-    std::variant<int, float, bool, std::string, DateTime, IntArray, StringArray, IntArrayList, Record,
-                 RecordList>
+    std::variant<int, float, bool, std::string, DateTime, IntArray, StringArray, IntArrayList, Record, RecordList>
         value_;
 };
 
-} // namespace eng
+}  // namespace eng

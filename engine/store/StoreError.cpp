@@ -4,4 +4,4 @@ namespace eng {
 
 StoreError::StoreError(const std::string& message) : std::runtime_error(message) {}
 
-} // namespace eng
+}  // namespace eng

@@ -13,4 +13,4 @@ public:
     explicit StoreError(const std::string& message);
 };
 
-} // namespace eng
+}  // namespace eng

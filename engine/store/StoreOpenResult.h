@@ -22,20 +22,20 @@ public:
 
     // Why a copy was moved aside.
     enum class Problem {
-        Truncated,         // shorter than its header says (an interrupted copy, a full disk)
-        Malformed,         // not a save file of ours, or its header is out of range
-        Tampered,          // right password, but the contents fail authentication (changed bytes)
-        KeyMismatch,       // its key check disagrees with a copy that opened: its header is damaged
-        Undecodable,       // authenticated, but the contents do not decode
-        Unusable,          // decoded, but the game could not use what it holds (SaveStore::fallBackToBackup)
+        Truncated,    // shorter than its header says (an interrupted copy, a full disk)
+        Malformed,    // not a save file of ours, or its header is out of range
+        Tampered,     // right password, but the contents fail authentication (changed bytes)
+        KeyMismatch,  // its key check disagrees with a copy that opened: its header is damaged
+        Undecodable,  // authenticated, but the contents do not decode
+        Unusable,     // decoded, but the game could not use what it holds (SaveStore::fallBackToBackup)
     };
 
     // One copy that failed to load and was renamed, never deleted.
     struct MovedAside {
-        std::filesystem::path file;   // where it was
-        std::filesystem::path movedTo; // where it is now
+        std::filesystem::path file;     // where it was
+        std::filesystem::path movedTo;  // where it is now
         Problem problem;
-        std::string detail;            // what exactly was wrong, for the log
+        std::string detail;  // what exactly was wrong, for the log
     };
 
     Status status = Status::New;
@@ -55,4 +55,4 @@ public:
     static const char* name(Problem problem);
 };
 
-} // namespace eng
+}  // namespace eng

@@ -6,9 +6,7 @@
 namespace eng {
 
 namespace {
-TweenCore* sequenceCore(TweenCore* core) {
-    return core && core->kind == TweenCore::Kind::Sequence ? core : nullptr;
-}
+TweenCore* sequenceCore(TweenCore* core) { return core && core->kind == TweenCore::Kind::Sequence ? core : nullptr; }
 }  // namespace
 
 SequenceHandle& SequenceHandle::append(const TweenHandle& tween) {

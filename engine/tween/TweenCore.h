@@ -48,7 +48,7 @@ struct TweenCore {
     uint32_t generation = 1;
     State state = State::Free;
     Kind kind = Kind::Tween;
-    bool nested = false;       // moved by a sequence, not by the manager
+    bool nested = false;  // moved by a sequence, not by the manager
     bool paused = false;
     bool unscaled = false;
     bool initialized = false;  // start value read

@@ -47,8 +47,7 @@ T* propertyOf(Component* component, const char* maker, const char* property) {
         return nullptr;
     }
     auto* typed = dynamic_cast<T*>(component);
-    if (!typed)
-        Log::error(std::string(maker) + ": " + std::string(component->typeName()) + " has no " + property);
+    if (!typed) Log::error(std::string(maker) + ": " + std::string(component->typeName()) + " has no " + property);
     return typed;
 }
 
@@ -177,8 +176,7 @@ TweenHandle TweenManager::fadeVolume(Component* target, float end, float duratio
 TweenHandle TweenManager::moveLocal(Node& node, Vec2 anchoredEnd, float duration) {
     Node* n = &node;
     return to(
-        node, [n] { return n->anchoredPosition(); }, [n](Vec2 p) { n->setAnchoredPosition(p); }, anchoredEnd,
-        duration);
+        node, [n] { return n->anchoredPosition(); }, [n](Vec2 p) { n->setAnchoredPosition(p); }, anchoredEnd, duration);
 }
 
 TweenHandle TweenManager::moveWorld(Node& node, Vec2 worldEnd, float duration) {

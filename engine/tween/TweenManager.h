@@ -45,8 +45,7 @@ public:
     TweenHandle to(Object& target, std::function<float()> get, std::function<void(float)> set, float end,
                    float duration);
     // Tween a Vec2 property of the target through its getter and setter.
-    TweenHandle to(Object& target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end,
-                   float duration);
+    TweenHandle to(Object& target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration);
     // Tween a colour property of the target through its getter and setter.
     TweenHandle to(Object& target, std::function<Color()> get, std::function<void(Color)> set, Color end,
                    float duration);

@@ -82,7 +82,6 @@ Node* EventSystem::hit(Vec2 screen) const {
     return s ? hitIn(s->root(), screen, types_) : nullptr;
 }
 
-
 Node* EventSystem::hovered() const { return mouse_.hovered.empty() ? nullptr : mouse_.hovered.front().get(); }
 
 void EventSystem::awake() {
@@ -200,7 +199,8 @@ void EventSystem::process() {
     Input& in = s->input();
 
     if (mouseEnabled_ && Platform::isDesktopIn(s)) {
-        run(mouse_, true, in.pointer(), in.buttonPressed(MouseButton::Left), in.buttonReleased(MouseButton::Left), false);
+        run(mouse_, true, in.pointer(), in.buttonPressed(MouseButton::Left), in.buttonReleased(MouseButton::Left),
+            false);
     } else if (mouse_.seen) {
         run(mouse_, false, mouse_.position, false, false, true);
         mouse_.seen = false;

@@ -171,7 +171,8 @@ bool FocusNavigator::move(const EventSystem& events, Direction direction) {
     if (auto* slider = dynamic_cast<Slider*>(current);
         slider && (direction == Direction::Left || direction == Direction::Right)) {
         float stepBy = (slider->maxValue() - slider->minValue()) / 10.0f;
-        if (slider->wholeNumbers()) stepBy = stepBy < 0 ? std::min(-1.0f, std::round(stepBy)) : std::max(1.0f, std::round(stepBy));
+        if (slider->wholeNumbers())
+            stepBy = stepBy < 0 ? std::min(-1.0f, std::round(stepBy)) : std::max(1.0f, std::round(stepBy));
         const bool up = (direction == Direction::Right) == (slider->direction() != Slider::Direction::RightToLeft);
         slider->setValue(slider->value() + (up ? stepBy : -stepBy));
         return true;

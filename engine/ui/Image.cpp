@@ -83,7 +83,8 @@ const std::shared_ptr<const Sprite>& Image::sprite() const {
                           "\": " + e.what());
             }
             if (!sprite_)
-                Log::warn("image " + (node() ? node()->path() : std::string("?")) + ": no sprite \"" + spriteName_ + "\"");
+                Log::warn("image " + (node() ? node()->path() : std::string("?")) + ": no sprite \"" + spriteName_ +
+                          "\"");
         }
     }
     return sprite_;

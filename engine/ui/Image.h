@@ -18,8 +18,16 @@ public:
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
     // Fill origins. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial: 0 bottom, 1 right, 2 top, 3 left.
-    enum FillOrigin { kLeft = 0, kRight = 1, kBottom = 0, kTop = 1, kRadialBottom = 0, kRadialRight = 1,
-                      kRadialTop = 2, kRadialLeft = 3 };
+    enum FillOrigin {
+        kLeft = 0,
+        kRight = 1,
+        kBottom = 0,
+        kTop = 1,
+        kRadialBottom = 0,
+        kRadialRight = 1,
+        kRadialTop = 2,
+        kRadialLeft = 3
+    };
 
     // The sprite's name as the sprite source knows it ("path" or "atlasPath:name").
     const std::string& spriteName() const { return spriteName_; }

@@ -14,17 +14,17 @@ struct NamedColor {
 };
 
 constexpr NamedColor kNamed[] = {
-    {"aqua", Color::fromBytes(0, 255, 255)},       {"black", Color::fromBytes(0, 0, 0)},
-    {"blue", Color::fromBytes(0, 0, 255)},         {"brown", Color::fromBytes(165, 42, 42)},
-    {"cyan", Color::fromBytes(0, 255, 255)},       {"darkblue", Color::fromBytes(0, 0, 160)},
-    {"fuchsia", Color::fromBytes(255, 0, 255)},    {"green", Color::fromBytes(0, 128, 0)},
-    {"grey", Color::fromBytes(128, 128, 128)},     {"gray", Color::fromBytes(128, 128, 128)},
+    {"aqua", Color::fromBytes(0, 255, 255)},        {"black", Color::fromBytes(0, 0, 0)},
+    {"blue", Color::fromBytes(0, 0, 255)},          {"brown", Color::fromBytes(165, 42, 42)},
+    {"cyan", Color::fromBytes(0, 255, 255)},        {"darkblue", Color::fromBytes(0, 0, 160)},
+    {"fuchsia", Color::fromBytes(255, 0, 255)},     {"green", Color::fromBytes(0, 128, 0)},
+    {"grey", Color::fromBytes(128, 128, 128)},      {"gray", Color::fromBytes(128, 128, 128)},
     {"lightblue", Color::fromBytes(173, 216, 230)}, {"lime", Color::fromBytes(0, 255, 0)},
-    {"magenta", Color::fromBytes(255, 0, 255)},    {"maroon", Color::fromBytes(128, 0, 0)},
-    {"navy", Color::fromBytes(0, 0, 128)},         {"olive", Color::fromBytes(128, 128, 0)},
-    {"orange", Color::fromBytes(255, 165, 0)},     {"purple", Color::fromBytes(128, 0, 128)},
-    {"red", Color::fromBytes(255, 0, 0)},          {"silver", Color::fromBytes(192, 192, 192)},
-    {"teal", Color::fromBytes(0, 128, 128)},       {"white", Color::fromBytes(255, 255, 255)},
+    {"magenta", Color::fromBytes(255, 0, 255)},     {"maroon", Color::fromBytes(128, 0, 0)},
+    {"navy", Color::fromBytes(0, 0, 128)},          {"olive", Color::fromBytes(128, 128, 0)},
+    {"orange", Color::fromBytes(255, 165, 0)},      {"purple", Color::fromBytes(128, 0, 128)},
+    {"red", Color::fromBytes(255, 0, 0)},           {"silver", Color::fromBytes(192, 192, 192)},
+    {"teal", Color::fromBytes(0, 128, 128)},        {"white", Color::fromBytes(255, 255, 255)},
     {"yellow", Color::fromBytes(255, 255, 0)},
 };
 
@@ -45,7 +45,8 @@ std::string lower(std::string_view s) {
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
     return s;
 }
 
@@ -201,7 +202,8 @@ std::vector<TextRun> RichText::parse(std::string_view text, float size, bool bol
                 std::string_view body = text.substr(i + 1, close - i - 1);
                 if (!body.empty() && body.front() == '/') {
                     if (std::optional<TagKind> kind = closingKind(body.substr(1))) {
-                        auto it = std::find_if(stack.rbegin(), stack.rend(), [&](const OpenTag& t) { return t.kind == *kind; });
+                        auto it = std::find_if(stack.rbegin(), stack.rend(),
+                                               [&](const OpenTag& t) { return t.kind == *kind; });
                         if (it != stack.rend()) {
                             stack.erase(std::next(it).base());
                             restyle();

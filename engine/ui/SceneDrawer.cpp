@@ -103,7 +103,8 @@ void SceneDrawer::outline(const Node& node) {
     const float t = std::max(2.0f, std::round(3.0f * out_.y / 720.0f));
     lo = lo - Vec2{t, t};
     hi = hi + Vec2{t, t};
-    const SDL_Color colour{Color::toByte(kFocusColor.r), Color::toByte(kFocusColor.g), Color::toByte(kFocusColor.b), 255};
+    const SDL_Color colour{Color::toByte(kFocusColor.r), Color::toByte(kFocusColor.g), Color::toByte(kFocusColor.b),
+                           255};
     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     auto bar = [&](Vec2 a, Vec2 b) {
         const Vec2 corners[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};

@@ -40,23 +40,55 @@ bool breaksAround(char32_t cp) { return FontLibrary::isWide(cp); }
 // character next to it goes over with it.
 bool noLineStart(char32_t cp) {
     switch (cp) {
-        case U'，': case U'。': case U'、': case U'．': case U'：': case U'；': case U'！': case U'？':
-        case U'）': case U'」': case U'』': case U'》': case U'〉': case U'】': case U'〕': case U'”':
-        case U'’': case U'…': case U'～': case U'ー': case U'·':
-        case ',': case '.': case ':': case ';': case '!': case '?': case ')': case ']': case '}':
-            return true;
-        default:
-            return false;
+        case U'，':
+        case U'。':
+        case U'、':
+        case U'．':
+        case U'：':
+        case U'；':
+        case U'！':
+        case U'？':
+        case U'）':
+        case U'」':
+        case U'』':
+        case U'》':
+        case U'〉':
+        case U'】':
+        case U'〕':
+        case U'”':
+        case U'’':
+        case U'…':
+        case U'～':
+        case U'ー':
+        case U'·':
+        case ',':
+        case '.':
+        case ':':
+        case ';':
+        case '!':
+        case '?':
+        case ')':
+        case ']':
+        case '}': return true;
+        default: return false;
     }
 }
 
 bool noLineEnd(char32_t cp) {
     switch (cp) {
-        case U'（': case U'「': case U'『': case U'《': case U'〈': case U'【': case U'〔': case U'“': case U'‘':
-        case '(': case '[': case '{':
-            return true;
-        default:
-            return false;
+        case U'（':
+        case U'「':
+        case U'『':
+        case U'《':
+        case U'〈':
+        case U'【':
+        case U'〔':
+        case U'“':
+        case U'‘':
+        case '(':
+        case '[':
+        case '{': return true;
+        default: return false;
     }
 }
 
@@ -357,8 +389,8 @@ void TextLayout::build(FontLibrary* fonts, std::string_view text, const TextStyl
 
 Vec2 TextLayout::measure(FontLibrary* fonts, std::string_view text, const TextStyle& style, float wrapWidth,
                          float pixelsPerUnit) {
-    const Laid& laid = lay(fonts, text, style, pixelsPerUnit,
-                           wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity());
+    const Laid& laid =
+        lay(fonts, text, style, pixelsPerUnit, wrapWidth > 0.0f ? wrapWidth : std::numeric_limits<float>::infinity());
     float widest = 0.0f;
     for (const Line& l : laid.lines) widest = std::max(widest, l.width);
     return {widest, laid.height};

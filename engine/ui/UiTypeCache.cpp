@@ -23,11 +23,10 @@ UiParts UiTypeCache::parts(Node& node) {
             case UiComponent::Role::Mask:
                 if (!out.mask) out.mask = static_cast<RectMask*>(ui);
                 break;
-            case UiComponent::Role::Canvas:
-                static_cast<Canvas*>(ui)->refresh();
-                break;
+            case UiComponent::Role::Canvas: static_cast<Canvas*>(ui)->refresh(); break;
             case UiComponent::Role::Graphic:
-                if (out.graphicCount < UiParts::kMaxGraphics) out.graphics[out.graphicCount++] = static_cast<Graphic*>(ui);
+                if (out.graphicCount < UiParts::kMaxGraphics)
+                    out.graphics[out.graphicCount++] = static_cast<Graphic*>(ui);
                 break;
         }
     }

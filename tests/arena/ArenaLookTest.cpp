@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "arena/BuildGroups.h"
 #include "arena/bomb.h"
 #include "arena/build.h"
+#include "arena/BuildGroups.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/SceneDrawer.h"
 #include "tests/arena/ArenaFixture.h"
@@ -80,7 +80,8 @@ TEST_F(ArenaLook, BombAndFireZone) {
     fc->dropBomb({300, 0}, 100, 9.0f);
     step(eng::Scene::stepsFor(1.0));
     arena::bomb* b = nullptr;
-    for (size_t i = 0; i < fc->bulletNode->childCount() && !b; ++i) b = fc->bulletNode->child(i)->getComponent<arena::bomb>();
+    for (size_t i = 0; i < fc->bulletNode->childCount() && !b; ++i)
+        b = fc->bulletNode->child(i)->getComponent<arena::bomb>();
     ASSERT_NE(b, nullptr);
     b->getDamage(50);
     draw("bomb-fire");

@@ -18,7 +18,8 @@ protected:
     // An enemy projectile of the plain kind at pos flying at angle degrees, without a shooter,
     // made by the run's recycler as a volley makes one.
     combat::enemyBullet* shot(eng::Vec2 pos, float angle) {
-        eng::Node* n = fc->enemyBulletRecycler.copyOf(*run->tools().loadTemplate("bullet/bullet0"), *fc->bulletNode, pos);
+        eng::Node* n =
+            fc->enemyBulletRecycler.copyOf(*run->tools().loadTemplate("bullet/bullet0"), *fc->bulletNode, pos);
         auto* b = n->getComponent<combat::enemyBullet>();
         b->initBullet(nullptr, 1.0f, fc, angle, "bullet0");
         return b;
@@ -31,7 +32,10 @@ protected:
 // Each zone the creator walks into sets its state while it stays and clears it on leaving;
 // entering again counts as a new entry. Silenced zones also hide the aim until the creator leaves.
 TEST_F(Zones, TheCreatorsStatesFollowItInAndOut) {
-    struct Case { BuildKind kind; bool player::*state; };
+    struct Case {
+        BuildKind kind;
+        bool player::*state;
+    };
     const Case cases[] = {
         {BuildKind::Fire, &player::buildFireState},
         {BuildKind::Snow, &player::buildIceState},
@@ -159,7 +163,11 @@ TEST_F(Zones, FireZonesLastFifteenSeconds) {
 // A zone that goes while the creator stands in it (its time up, the room cleared) lets go of it:
 // no burn, slow or mute stays behind with no zone anywhere.
 TEST_F(Zones, AZoneThatGoesLetsGoOfTheCreatorInIt) {
-    struct Case { BuildKind kind; bool player::*state; bool byRoomClear; };
+    struct Case {
+        BuildKind kind;
+        bool player::*state;
+        bool byRoomClear;
+    };
     const Case cases[] = {
         {BuildKind::Fire, &player::buildFireState, false},
         {BuildKind::Snow, &player::buildIceState, false},

@@ -18,7 +18,9 @@ constexpr float kHalfW = 22, kHalfH = 42, kWordRadius = 13;
 constexpr float kBase = 100;  // a building's size at scale 1
 const eng::Vec2 kStart{0, -100};
 
-struct Box { float x0, y0, x1, y1; };
+struct Box {
+    float x0, y0, x1, y1;
+};
 
 class Layouts : public test::InEmptyArena {
 protected:
@@ -132,7 +134,8 @@ TEST_F(Layouts, NoLayoutTrapsABodyOrStopsTheRebounds) {
         for (const auto& count : formation)
             for (const auto& layout : count)
                 for (const auto& spot : layout)
-                    EXPECT_FALSE(inside(solid, static_cast<float>(spot[0]), static_cast<float>(spot[1]), kHalfW, kHalfH))
+                    EXPECT_FALSE(
+                        inside(solid, static_cast<float>(spot[0]), static_cast<float>(spot[1]), kHalfW, kHalfH))
                         << "spot " << spot[0] << "," << spot[1];
         // Groups 8 and 9 are never dark holes, group 7 always doors.
         if (g < 7) {

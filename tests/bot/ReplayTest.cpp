@@ -148,7 +148,8 @@ TEST(ReplayFile, EveryKindOfRecordReadsBackAsWritten) {
     EXPECT_FALSE(Replay::load(file, error));
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
     {
-        std::ofstream(file) << R"({"format":99,"build":"x"})" << "\n";
+        std::ofstream(file) << R"({"format":99,"build":"x"})"
+                            << "\n";
     }
     EXPECT_FALSE(Replay::load(file, error));
     EXPECT_NE(error.find("format 99"), std::string::npos) << error;
@@ -163,7 +164,8 @@ TEST(BotReplay, RunsReplayFrameForFrame) {
         bool endless;
         uint64_t seed;
     };
-    for (const Case& c : {Case{eng::PlatformProfile::Desktop, false, 11}, Case{eng::PlatformProfile::Phone, true, 12}}) {
+    for (const Case& c :
+         {Case{eng::PlatformProfile::Desktop, false, 11}, Case{eng::PlatformProfile::Phone, true, 12}}) {
         const fs::path file = scratch("run-" + std::to_string(c.seed) + ".rpl");
         const nlohmann::json first = record("a" + std::to_string(c.seed), c.profile, c.seed, file, c.endless);
         EXPECT_GE(first["rooms"].get<int>(), 1) << first.dump();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "combat/BombTarget.h"
-#include "combat/Damageable.h"
 #include "combat/bullet.h"
+#include "combat/Damageable.h"
 #include "combat/word.h"
 #include "engine/core/Angles.h"
 #include "engine/physics/Contact.h"
@@ -250,9 +250,8 @@ TEST_F(Danmu, ReboundTurnsAndFlipsByBorder) {
         float after;
         int sideX, sideY;
     } cases[] = {
-        {"sky", 30, 150, 1, -1},   {"sky", 0, 180, 1, -1},     {"ground", 330, 90, 1, -1},
-        {"ground", 180, 0, 1, -1}, {"wall1", 0, 0, -1, 1},     {"wall1", 30, 330, -1, 1},
-        {"wall2", 30, 90, -1, 1},  {"wall2", 330, 30, -1, 1},
+        {"sky", 30, 150, 1, -1}, {"sky", 0, 180, 1, -1},    {"ground", 330, 90, 1, -1}, {"ground", 180, 0, 1, -1},
+        {"wall1", 0, 0, -1, 1},  {"wall1", 30, 330, -1, 1}, {"wall2", 30, 90, -1, 1},   {"wall2", 330, 30, -1, 1},
     };
     p->attr.fantanNum = 1;
     for (const Case& c : cases) {
@@ -408,8 +407,8 @@ std::vector<std::string> describe(const eng::Node& n) {
         const eng::Node& c = *n.child(i);
         const auto* w = c.getComponent<combat::word>();
         if (!c.activeSelf() || !w) continue;
-        out.push_back(line(c) + " '" + c.getComponent<eng::Text>()->text() + "' side " + std::to_string(w->sideX) + "," +
-                      std::to_string(w->sideY) + " rebounds " + std::to_string(w->fantanNum) +
+        out.push_back(line(c) + " '" + c.getComponent<eng::Text>()->text() + "' side " + std::to_string(w->sideX) +
+                      "," + std::to_string(w->sideY) + " rebounds " + std::to_string(w->fantanNum) +
                       (w->moveState ? " flying" : "") + (w->haveTouch ? " spent" : "") +
                       (w->bullet.get() == b ? "" : " of another danmu"));
     }

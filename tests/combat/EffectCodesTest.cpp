@@ -96,7 +96,9 @@ TEST_F(Effects, EnemyCodes) {
         float before, after;
     };
     auto attr = [](float Attr::*f) { return [f](const player& e, float, int) { return e.attr.*f; }; };
-    auto attrI = [](int Attr::*f) { return [f](const player& e, float, int) { return static_cast<float>(e.attr.*f); }; };
+    auto attrI = [](int Attr::*f) {
+        return [f](const player& e, float, int) { return static_cast<float>(e.attr.*f); };
+    };
     const Case cases[] = {
         {100, 10, 3, false, 0, [](const player&, float s, int) { return s; }, 1.0f, 1.3f},
         {101, 20, 2, false, 0, attr(&Attr::shotSpeed), 0.5f, 0.7f},
@@ -164,8 +166,13 @@ TEST(AttackTypes, TableAndProjectileKinds) {
         }
     }
     EXPECT_EQ(AttackTypes::find(8), nullptr);
-    struct Rate { int type; float perSecond; bool follows; size_t arrows; };
-    const Rate rates[] = {{0, 1.0f / 3.0f, true, 1}, {-1, 1.0f, true, 1}, {1, 0.25f, true, 3}, {-5, 0.5f, true, 5},
+    struct Rate {
+        int type;
+        float perSecond;
+        bool follows;
+        size_t arrows;
+    };
+    const Rate rates[] = {{0, 1.0f / 3.0f, true, 1},  {-1, 1.0f, true, 1},  {1, 0.25f, true, 3},  {-5, 0.5f, true, 5},
                           {6, 1.0f / 3.0f, false, 4}, {-2, 0.5f, false, 8}, {-6, 0.5f, false, 0}, {-8, 2.0f, false, 0}};
     for (const Rate& r : rates) {
         const AttackType& row = *AttackTypes::find(r.type);

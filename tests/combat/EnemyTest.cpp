@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "combat/EnemyAttacks.h"
 #include "combat/enemy.h"
+#include "combat/EnemyAttacks.h"
 #include "combat/enemyBullet.h"
 #include "combat/npc.h"
 #include "engine/core/Angles.h"
@@ -79,13 +79,20 @@ float degrees(float radians) { return radians * eng::kDegreesPerRadian; }
 
 // Set up from the table: values, parts, fire rate and arrows of the attack type, the parked model.
 TEST_F(Fight, InitEnemyFromItsRecord) {
-    struct Case { int id; int at; float perSecond; std::set<std::string> arrows; bool follows; float walk; };
+    struct Case {
+        int id;
+        int at;
+        float perSecond;
+        std::set<std::string> arrows;
+        bool follows;
+        float walk;
+    };
     const Case cases[] = {
         {101, 1, 0.25f, {"r", "ur", "dr"}, true, 200},
         {101, 0, 0.5f / 1.5f, {"r"}, true, 200},
         {101, -8, 2.0f, {}, false, 200},
         {101, -2, 0.5f, {"r", "dr", "ur", "l", "d", "u", "ul", "dl"}, false, 200},
-        {109, 2, 0.5f, {"l", "r"}, false, 400},  // a "bullet4" hater walks fast
+        {109, 2, 0.5f, {"l", "r"}, false, 400},                 // a "bullet4" hater walks fast
         {4, -5, 0.5f, {"r", "ur", "dr", "u", "d"}, true, 600},  // and a "bullet4" boss faster
     };
     for (const Case& c : cases) {
@@ -118,7 +125,13 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
 
 // The rooms' enemies: the station's boss (the double boss twice), or the counts of the table.
 TEST_F(Fight, PlacementByRoom) {
-    struct Case { int mode; int station; int roomIndex; int boss; size_t count; };
+    struct Case {
+        int mode;
+        int station;
+        int roomIndex;
+        int boss;
+        size_t count;
+    };
     const auto& counts = run->tools().constRow().enemyNum;
     const Case cases[] = {
         {0, 3, 4, 1, 2},
@@ -169,9 +182,12 @@ TEST_F(Fight, EnemyBuffsApplyAtCreation) {
 
 // Walks turn away from the edges they stand near.
 TEST_F(Fight, WalkDirectionKeepsAwayFromTheEdges) {
-    struct Case { eng::Vec2 at; float lo, hi; };
-    const Case cases[] = {{{500, 250}, 180, 270}, {{0, 0}, 0, 360}, {{-500, -150}, 0, 90},
-                          {{500, 0}, 90, 270}, {{-500, 250}, 270, 360}, {{0, -150}, 0, 180}};
+    struct Case {
+        eng::Vec2 at;
+        float lo, hi;
+    };
+    const Case cases[] = {{{500, 250}, 180, 270}, {{0, 0}, 0, 360},        {{-500, -150}, 0, 90},
+                          {{500, 0}, 90, 270},    {{-500, 250}, 270, 360}, {{0, -150}, 0, 180}};
     for (const Case& c : cases) {
         for (int draw = 0; draw < 20; ++draw) {
             Foe* e = make(101, 2, c.at);
@@ -205,7 +221,10 @@ TEST_F(Fight, ContactHurtsAndPushesApart) {
 
 // Each attack type's volley: its directions in order, the wall's two lanes, the warned drop.
 TEST_F(Fight, VolleysByAttackType) {
-    struct Case { int at; std::vector<float> angles; };
+    struct Case {
+        int at;
+        std::vector<float> angles;
+    };
     const Case cases[] = {
         {1, {45, 0, -45}},
         {2, {0, -180}},
@@ -253,7 +272,12 @@ TEST_F(Fight, VolleysByAttackType) {
 
 // Enemy projectiles by kind: damage, speed, stolen likes, effects, the push, the heal.
 TEST_F(Fight, EnemyBulletKinds) {
-    struct Case { int enemyId; const char* kind; int damage; float speed; };
+    struct Case {
+        int enemyId;
+        const char* kind;
+        int damage;
+        float speed;
+    };
     // Shooters from the table whose projectile is the kind named.
     auto shooterOf = [&](const char* kind) {
         for (const auto& [id, rec] : run->tools().enemyConfig)
@@ -521,7 +545,10 @@ TEST_F(Fight, ASpentEnemyBulletIsFiredAgainAsAFreshCopy) {
 // Every way a projectile is spent gives it back, and one given back in the middle of a contact
 // starts afresh: fired straight back at the creator in the same frame, it hits again.
 TEST_F(Fight, EveryWayOfBeingSpentGivesTheProjectileBack) {
-    struct Case { const char* how; int enemyId; };
+    struct Case {
+        const char* how;
+        int enemyId;
+    };
     const Case cases[] = {{"border", 101}, {"creator", 101}, {"heal", 106}, {"lifetime", 101}};
     eng::Node* sky = fc->node()->find("arena/sky");
     ASSERT_NE(sky, nullptr);

@@ -46,12 +46,17 @@ constexpr float kDiag = 300.0f / 1.414f * 2.0f;  // about 424.3
 TEST_F(Movement, KeysOnATallScreen) {
     start(eng::PlatformProfile::Desktop, {2560, 1440});
     using K = eng::Key;
-    struct Case { std::initializer_list<K> keys; float vx, vy; bool left; bool walking; };
+    struct Case {
+        std::initializer_list<K> keys;
+        float vx, vy;
+        bool left;
+        bool walking;
+    };
     const Case cases[] = {
         {{K::D}, 600, 0, false, true},
         {{K::D, K::W}, kDiag, kDiag, false, true},
         {{K::A}, -600, 0, true, true},
-        {{K::D, K::A}, 600, 0, false, true},          // D wins over A
+        {{K::D, K::A}, 600, 0, false, true},              // D wins over A
         {{K::W, K::S, K::D}, kDiag, kDiag, false, true},  // W wins over S, still diagonal
         {{K::S}, 0, -600, false, true},
         {{K::A, K::S}, -kDiag, -kDiag, true, true},
@@ -73,7 +78,10 @@ TEST_F(Movement, KeysOnATallScreen) {
 
 TEST_F(Movement, PointerAimsTheMarkerWeaponAndLine) {
     start(eng::PlatformProfile::Desktop);
-    struct Case { eng::Vec2 pointer; bool faceLeft; };
+    struct Case {
+        eng::Vec2 pointer;
+        bool faceLeft;
+    };
     const Case cases[] = {{{1000, 500}, false}, {{200, 150}, true}, {{640, 600}, true}};
     for (const Case& c : cases) {
         hold({c.faceLeft ? eng::Key::A : eng::Key::D});
@@ -94,7 +102,10 @@ TEST_F(Movement, PointerAimsTheMarkerWeaponAndLine) {
 
 TEST_F(Movement, AimStaysInsideTheArena) {
     start(eng::PlatformProfile::Desktop);
-    struct Case { eng::Vec2 pointer; eng::Vec2 shotPos; };
+    struct Case {
+        eng::Vec2 pointer;
+        eng::Vec2 shotPos;
+    };
     // The arena is 1280 × 600 and sits 60 units below the screen centre.
     const Case cases[] = {{{5000, 5000}, {640, 300}}, {{-50, -50}, {-640, -300}}, {{640, 420}, {0, 120}}};
     for (const Case& c : cases) {
@@ -108,10 +119,14 @@ TEST_F(Movement, AimStaysInsideTheArena) {
 
 TEST_F(Movement, LeftStickDeadZone) {
     start(eng::PlatformProfile::Phone);
-    struct Case { eng::Vec2 knob; float vx, vy; bool left; };
+    struct Case {
+        eng::Vec2 knob;
+        float vx, vy;
+        bool left;
+    };
     const Case cases[] = {
-        {{8, 0}, 0, 0, false},        {{6, 6}, 0, 0, false},          {{11, 0}, 300, 0, false},
-        {{-11, 0}, -300, 0, true},    {{0, -11}, 0, -300, false},     {{8, 8}, 212.13f, 212.13f, false},
+        {{8, 0}, 0, 0, false},     {{6, 6}, 0, 0, false},      {{11, 0}, 300, 0, false},
+        {{-11, 0}, -300, 0, true}, {{0, -11}, 0, -300, false}, {{8, 8}, 212.13f, 212.13f, false},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -137,7 +152,10 @@ TEST_F(Movement, LeftStickDeadZone) {
 
 TEST_F(Movement, RightStickAimsAcrossTheArena) {
     start(eng::PlatformProfile::Phone);
-    struct Case { eng::Vec2 knob; eng::Vec2 shotPos; };
+    struct Case {
+        eng::Vec2 knob;
+        eng::Vec2 shotPos;
+    };
     // A knob 200 units out aims at the edge of the 1280 × 600 arena; further is bounded.
     const Case cases[] = {{{100, -50}, {320, -75}}, {{400, 0}, {640, 0}}, {{0, 300}, {0, 300}}};
     int id = 0;
@@ -286,12 +304,16 @@ TEST_F(Movement, TheFigureStaysInsideTheArena) {
 TEST_F(Movement, APadsSticksWalkAndAimBesideTheKeysAndPointer) {
     start(eng::PlatformProfile::Desktop);
     input().padPlug(7);
-    struct Case { eng::Vec2 leftStick; std::initializer_list<eng::Key> keys; float vx, vy; };
+    struct Case {
+        eng::Vec2 leftStick;
+        std::initializer_list<eng::Key> keys;
+        float vx, vy;
+    };
     const Case cases[] = {
-        {{1, 0}, {}, 300, 0},                       // pushed to the rim: the full walking speed
-        {{0, -0.5f}, {}, 0, -300},                  // half way still walks at full speed
-        {{0.1f, 0.15f}, {}, 0, 0},                  // a worn stick resting off centre stands still
-        {{-1, 0}, {eng::Key::D}, 300, 0},           // the keys win over the stick
+        {{1, 0}, {}, 300, 0},              // pushed to the rim: the full walking speed
+        {{0, -0.5f}, {}, 0, -300},         // half way still walks at full speed
+        {{0.1f, 0.15f}, {}, 0, 0},         // a worn stick resting off centre stands still
+        {{-1, 0}, {eng::Key::D}, 300, 0},  // the keys win over the stick
     };
     for (const Case& c : cases) {
         hold(c.keys);

@@ -38,7 +38,12 @@ protected:
 }  // namespace
 
 TEST(PlayerInit, KeycapBonuses) {
-    struct Case { std::vector<int> base; int damage; int blood; const char* text; };
+    struct Case {
+        std::vector<int> base;
+        int damage;
+        int blood;
+        const char* text;
+    };
     const Case cases[] = {{{0, 0, 40}, 10, 100, "100/100"}, {{5, 20, 0}, 15, 120, "120/120"}};
     for (const Case& c : cases) {
         RunSession run;
@@ -72,7 +77,7 @@ TEST_F(PlayerHealth, ChangeBloodCases) {
         int type, num;
         int expectNow, expectMax, expectShields;
         std::optional<std::string> tip;
-        const char* sound;          // on the run controller, or on the player for "lostProtect"
+        const char* sound;  // on the run controller, or on the player for "lostProtect"
         bool tinted;
         float hurtSRatio;
     };

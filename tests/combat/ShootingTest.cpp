@@ -48,7 +48,14 @@ protected:
 }  // namespace
 
 TEST_F(Shooting, VolleyPeriod) {
-    struct Case { const char* what; int bloodNow; float hurt; int room; float boss; float period; };
+    struct Case {
+        const char* what;
+        int bloodNow;
+        float hurt;
+        int room;
+        float boss;
+        float period;
+    };
     const Case cases[] = {
         {"base rate", 100, 0.01f, 1, 0.5f, 1.0f},
         {"40 % missing", 60, 0.01f, 1, 0.0f, 1.0f / 1.4f},
@@ -77,8 +84,12 @@ TEST_F(Shooting, VolleyPeriod) {
 }
 
 TEST_F(Shooting, MutedVolleysAreLost) {
-    struct Case { const char* what; bool projectileMute, zoneMute; };
-    const Case cases[] = {{"muted by a projectile", true, false}, {"in a mute zone", false, true}, {"not muted", false, false}};
+    struct Case {
+        const char* what;
+        bool projectileMute, zoneMute;
+    };
+    const Case cases[] = {
+        {"muted by a projectile", true, false}, {"in a mute zone", false, true}, {"not muted", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         p->schJiaoxie = c.projectileMute ? 5.0f : 0.0f;
@@ -100,7 +111,10 @@ TEST_F(Shooting, MutedVolleysAreLost) {
 
 TEST_F(Shooting, ParallelOffsetsAndExtraStreams) {
     p->attr.wordNum = 4;
-    struct Offsets { int j; std::vector<float> pos; };
+    struct Offsets {
+        int j;
+        std::vector<float> pos;
+    };
     const Offsets parallel[] = {{1, {0}}, {2, {-15, 15}}, {3, {-30, 0, 30}}};
     std::vector<player::DanmuShot> plan;
     for (const Offsets& c : parallel) {
@@ -115,7 +129,10 @@ TEST_F(Shooting, ParallelOffsetsAndExtraStreams) {
         EXPECT_EQ(got, c.pos);
     }
 
-    struct Extra { int w0, w45, w90, w135; std::vector<std::pair<int, float>> shots; };
+    struct Extra {
+        int w0, w45, w90, w135;
+        std::vector<std::pair<int, float>> shots;
+    };
     const Extra extras[] = {
         {0, 3, 0, 0, {{2, 65}, {2, -25}}},
         {2, 0, 0, 0, {{1, 200}}},

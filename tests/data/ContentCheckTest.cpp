@@ -21,13 +21,13 @@
 #include "data/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "ui/Tools.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/resource/SpriteAtlas.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "title/startControl.h"
+#include "ui/Tools.h"
 
 using namespace danmu;
 namespace fs = std::filesystem;
@@ -147,8 +147,8 @@ TEST_F(ShippedContent, EveryEnemyProjectileHasItsPicture) {
     std::shared_ptr<const eng::SpriteAtlas> bullets = store->atlas("image/game/bullets");
     ASSERT_TRUE(bullets);
     for (const auto& [id, e] : tools->enemyConfig)
-        require(bullets->contains(e.bullet), "no sprite \"" + e.bullet + "\" for the projectile of enemy " +
-                                                 std::to_string(id));
+        require(bullets->contains(e.bullet),
+                "no sprite \"" + e.bullet + "\" for the projectile of enemy " + std::to_string(id));
 }
 
 namespace {
@@ -192,7 +192,7 @@ void erase(json& array, const json& value) {
 
 TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
     struct Case {
-        const char* file;     // under the resource folder
+        const char* file;  // under the resource folder
         Edit edit;
         std::string message;  // "{a}" stands for the resource folder; a final '*' matches any rest
     };
@@ -224,7 +224,9 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
          c + "commonBuffPool: expected at least one buff to draw, got none"},
         {"config/const.json", edited([](json& j) { j["0"]["badBuffPool"].push_back(99); }),
          c + "badBuffPool/20: expected a buff id of {a}/config/buff.json, got 99"},
-        {"config/const.json", edited([](json& j) { j["0"]["badBuffPool"] = {102, 103, 102}; }),
+        {"config/const.json", edited([](json& j) {
+             j["0"]["badBuffPool"] = {102, 103, 102};
+         }),
          c + "badBuffPool: expected a buff other than 102 and 103 (the draws skip them), got none"},
         {"config/buff.json", edited([](json& j) { j.erase("2"); }),
          "{a}/config/buff.json: /2: expected a boss-room reward buff, got no such record"},
@@ -232,8 +234,11 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
          "{a}/config/buff.json: /103: expected a buff of the haters at every station, got no such record"},
         {"config/buff.json", edited([](json& j) { j["3"]["effect"] = {3}; }),
          "{a}/config/buff.json: /3/effect: expected [effect code, amount], got 1"},
-        {"config/events.json", edited([](json& j) { j["0"]["effect"][0][1] = {4, 777}; }),
-         "{a}/config/events.json: /0/effect/0/1/1: expected a buff id of {a}/config/buff.json (code 4 grants it), got 777"},
+        {"config/events.json", edited([](json& j) {
+             j["0"]["effect"][0][1] = {4, 777};
+         }),
+         "{a}/config/events.json: /0/effect/0/1/1: expected a buff id of {a}/config/buff.json (code 4 grants it), got "
+         "777"},
         {"config/events.json", edited([](json& j) { j["0"]["chooseDes"].push_back("不了"); }),
          "{a}/config/events.json: /0/chooseDes: expected 1 captions, one per answer, got 2"},
         {"config/events.json", edited([](json& j) { j["0"]["effect"][0][0] = {3}; }),
@@ -293,16 +298,21 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
          c + "lossDesPool: expected at least one end text to draw, got none"},
         {"config/key.json", edited([](json& j) { j["3"]["quality"] = 3; }),
          "{a}/config/key.json: /3/quality: expected -1 (not owned), 0, 1 or 2, got 3"},
-        {"config/key.json", edited([](json& j) { j["2"]["sEffect"] = {5, 1, 2, 3}; }),
+        {"config/key.json", edited([](json& j) {
+             j["2"]["sEffect"] = {5, 1, 2, 3};
+         }),
          "{a}/config/key.json: /2/sEffect/0: expected a bonus kind 0 (attack), 1 (self-esteem) or 2 (likes), got 5"},
-        {"config/key.json", edited([](json& j) { j["4"]["sEffect"] = {1, 2}; }),
+        {"config/key.json", edited([](json& j) {
+             j["4"]["sEffect"] = {1, 2};
+         }),
          "{a}/config/key.json: /4/sEffect: expected [bonus kind, bonus at quality 0, 1, 2], got 2"},
         // Sounds and pictures.
         {"config/const.json", edited([](json& j) { erase(j["0"]["voicePool"], "click"); }),
          c + R"(voicePool: expected the sound "click" (the game plays it), got a pool without it)"},
         {"config/const.json", edited([](json& j) { j["0"]["voicePool"].push_back("fanfare"); }),
          c + "voicePool/21: expected a sound file voice/fanfare.ogg or .wav, got no such file"},
-        {"voice/walk.wav", removed(), c + "voicePool/6: expected a sound file voice/walk.ogg or .wav, got no such file"},
+        {"voice/walk.wav", removed(),
+         c + "voicePool/6: expected a sound file voice/walk.ogg or .wav, got no such file"},
         {"config/enemy.json", edited([](json& j) { j["101"]["bulletVoice"] = "enemyShot9"; }),
          R"({a}/config/enemy.json: /101/bulletVoice: expected a sound of voicePool, got "enemyShot9")"},
         {"config/enemy.json", edited([](json& j) { j["102"]["face"] = "face999"; }),
@@ -325,7 +335,9 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
          "{a}/templates/dialog.json:*"},
         {"templates/building/broken.json", written(R"({"components": [{"type": "Nope"}]})"),
          R"({a}/templates/building/broken.json: /components/0/type: expected a registered component type, got "Nope")"},
-        {"templates/building/wall.json", edited([](json& j) { j["children"].push_back({{"name", "stone"}}); }),
+        {"templates/building/wall.json", edited([](json& j) {
+             j["children"].push_back({{"name", "stone"}});
+         }),
          "{a}/templates/building/wall.json: /children/5 (stone): expected a child with a build component, got none"},
         {"templates/building/door.json", edited([](json& j) { j["children"][2].erase("components"); }),
          "{a}/templates/building/door.json: /children/2 (b2)/connectDoor: expected the partner door, got nothing"},
@@ -362,8 +374,7 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
             const std::string& message = game.title().startError();
             if (expected.ends_with('*'))
                 EXPECT_EQ(message.substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1)) << message;
-            else
-                EXPECT_EQ(message, expected);
+            else EXPECT_EQ(message, expected);
             // On screen, and nothing of the profile written.
             eng::Node* shown = game.session->scene().find("fatal/back/message");
             ASSERT_NE(shown, nullptr);

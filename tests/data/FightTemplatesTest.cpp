@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "combat/enemyBullet.h"
+#include "combat/npc.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "engine/physics/Contact.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/ProjectileCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -25,8 +27,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SceneDrawer.h"
 #include "engine/ui/Text.h"
-#include "combat/enemyBullet.h"
-#include "combat/npc.h"
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
@@ -49,8 +49,8 @@ protected:
     // Every picture under a node names a sprite the assets have.
     void expectSpritesResolve(const eng::Node& n, const std::string& where) {
         if (auto* image = n.getComponent<eng::Image>()) {
-            EXPECT_NE(store->sprite(image->spriteName()), nullptr) << where << "/" << n.name() << ": "
-                                                                   << image->spriteName();
+            EXPECT_NE(store->sprite(image->spriteName()), nullptr)
+                << where << "/" << n.name() << ": " << image->spriteName();
         }
         for (size_t i = 0; i < n.childCount(); ++i) expectSpritesResolve(*n.child(i), where);
     }
@@ -71,9 +71,9 @@ struct Part {
     bool shown;
 };
 const Part kCombatantParts[] = {
-    {"xuxian", true},       {"player", true},        {"player/weapon", true},    {"ignore", false},
-    {"ignore/num", true},   {"cdBar", true},         {"cdBar/cdNow", true},      {"player/face", false},
-    {"side", true},         {"bloodBar", false},     {"bloodBar/bloodNow", true}, {"name", false},
+    {"xuxian", true},     {"player", true},    {"player/weapon", true},     {"ignore", false},
+    {"ignore/num", true}, {"cdBar", true},     {"cdBar/cdNow", true},       {"player/face", false},
+    {"side", true},       {"bloodBar", false}, {"bloodBar/bloodNow", true}, {"name", false},
 };
 
 // The arrows round an enemy, by direction in degrees counter-clockwise from the right.
@@ -81,8 +81,8 @@ struct Arrow {
     const char* name;
     float degrees;
 };
-const Arrow kArrows[] = {{"r", 0},     {"ur", 45},  {"u", 90},   {"ul", 135},
-                         {"l", 180},   {"dl", -135}, {"d", -90}, {"dr", -45}};
+const Arrow kArrows[] = {{"r", 0},   {"ur", 45},   {"u", 90},  {"ul", 135},
+                         {"l", 180}, {"dl", -135}, {"d", -90}, {"dr", -45}};
 
 // The nodes a copy has begun to touch.
 class TouchLog final : public eng::ComponentOf<TouchLog> {
@@ -191,8 +191,8 @@ TEST(FightTemplatesLook, StandOutOnTheFloor) {
     std::vector<eng::Node*> placed;
     const std::vector<std::string> bullets = bulletNames();
     for (size_t i = 0; i < bullets.size(); ++i)
-        placed.push_back(tools.setAObject(tools.loadTemplate(bullets[i]), layer,
-                                          {-480.0f + 120.0f * static_cast<float>(i), 40.0f}));
+        placed.push_back(
+            tools.setAObject(tools.loadTemplate(bullets[i]), layer, {-480.0f + 120.0f * static_cast<float>(i), 40.0f}));
     // A fallen drop marker: a projectile twice the size, turned to fall, in its warning ring.
     eng::Node* marker = tools.setAObject(tools.loadTemplate("bullet/bullet1"), layer, {-300, -150});
     marker->setRotation(-90);
@@ -211,7 +211,8 @@ TEST(FightTemplatesLook, StandOutOnTheFloor) {
     enemy->find("bloodBar")->setActive(true);
     enemy->find("bloodBar/bloodNow")->getComponent<eng::Image>()->setFillAmount(0.6f);
     for (const char* a : {"r", "u", "l", "d"}) enemy->find(std::string("side/") + a)->setActive(true);
-    for (const char* part : {"player/face", "name", "bloodBar", "side/r", "side/d"}) placed.push_back(enemy->find(part));
+    for (const char* part : {"player/face", "name", "bloodBar", "side/r", "side/d"})
+        placed.push_back(enemy->find(part));
     run.scene().advance(1);
 
     eng::SoftwareRenderer after(1280, 720);

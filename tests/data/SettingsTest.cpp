@@ -43,9 +43,9 @@ void write(const std::filesystem::path& file, const std::string& text) {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("danmu-settings-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("danmu-settings-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         eng::Log::setQuiet(true);
@@ -79,10 +79,10 @@ TEST_F(SettingsTest, TheShippedDefaultsLoadAsTheyAreWritten) {
 TEST_F(SettingsTest, TheDataFolderFileOverridesTheShippedDefaultsAndTheEnvironmentOverridesBoth) {
     write(folder / "settings.json", R"({"savePassword": "filepw", "adPlacement": "ABCDEF01234"})");
     const Settings shipped = Settings::load(shippedStore, std::nullopt, environmentOf({}));
-    const Settings s = Settings::load(shippedStore, folder,
-                                      environmentOf({{"DANMU_SAVE_PASSWORD", "envpwd"},
-                                                     {"DANMU_AD_APP_KEY", "00000000ffffffff"},
-                                                     {"UNRELATED", "x"}}));
+    const Settings s = Settings::load(
+        shippedStore, folder,
+        environmentOf(
+            {{"DANMU_SAVE_PASSWORD", "envpwd"}, {"DANMU_AD_APP_KEY", "00000000ffffffff"}, {"UNRELATED", "x"}}));
     EXPECT_EQ(s.savePassword(), "envpwd");
     EXPECT_EQ(s.savePasswordSource(), Settings::Source::Environment);
     EXPECT_EQ(s.adPlacement(), "ABCDEF01234");
@@ -158,8 +158,7 @@ TEST_F(SettingsTest, EveryMalformedValueIsRefusedWhereItEntersAndChangesNothing)
         }
         if (c.message.ends_with('*'))
             EXPECT_EQ(message.substr(0, c.message.size() - 1), c.message.substr(0, c.message.size() - 1));
-        else
-            EXPECT_EQ(message, c.message);
+        else EXPECT_EQ(message, c.message);
         EXPECT_EQ(s.savePassword(), "qwerty");
         EXPECT_EQ(s.adAppId(), "0042") << "a refused override takes none of its other values either";
         EXPECT_EQ(s.adAppKey(), "0123456789abcdef");
@@ -181,16 +180,19 @@ TEST_F(SettingsTest, ABadFileInTheDataFolderStopsTheLoad) {
 
 TEST_F(SettingsTest, TheValuesAreNeverLoggedOrDescribed) {
     write(folder / "settings.json", R"({"adAppId": "7777"})");
-    const Settings s = Settings::load(shippedStore, folder,
-                                      environmentOf({{"DANMU_SAVE_PASSWORD", "zxqvjk"},
-                                                     {"DANMU_AD_APP_KEY", "deadbeefdeadbeef"}}));
+    const Settings s =
+        Settings::load(shippedStore, folder,
+                       environmentOf({{"DANMU_SAVE_PASSWORD", "zxqvjk"}, {"DANMU_AD_APP_KEY", "deadbeefdeadbeef"}}));
     const std::string description = s.describe();
     eng::Log::info(description);
     EXPECT_EQ(description,
               "savePassword ****** (environment DANMU_SAVE_PASSWORD)\n"
-              "adAppId ****** (" + (folder / "settings.json").generic_string() + ")\n"
-              "adAppKey ****** (environment DANMU_AD_APP_KEY)\n"
-              "adPlacement ****** (" + shippedStore.fileOf("settings").value() + ")");
+              "adAppId ****** (" +
+                  (folder / "settings.json").generic_string() +
+                  ")\n"
+                  "adAppKey ****** (environment DANMU_AD_APP_KEY)\n"
+                  "adPlacement ****** (" +
+                  shippedStore.fileOf("settings").value() + ")");
     ASSERT_FALSE(log.empty());
     for (const std::string& secret : {s.savePassword(), s.adAppId(), s.adAppKey(), s.adPlacement()}) {
         for (const std::string& line : log) EXPECT_EQ(line.find(secret), std::string::npos) << line;

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "data/ContentError.h"
-#include "ui/Tools.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/resource/ResourceStore.h"
+#include "ui/Tools.h"
 
 using namespace danmu;
 namespace fs = std::filesystem;
@@ -69,8 +69,8 @@ public:
     std::string file(const std::string& name) const { return (root / name).generic_string(); }
     // How many records each table holds, in loading order.
     std::array<size_t, 8> sizes() const {
-        return {tools->bulletConfig.size(), tools->enemyConfig.size(),  tools->constConfig.size(),
-                tools->buffConfig.size(),   tools->eventsConfig.size(), tools->keyConfig.size(),
+        return {tools->bulletConfig.size(),   tools->enemyConfig.size(),  tools->constConfig.size(),
+                tools->buffConfig.size(),     tools->eventsConfig.size(), tools->keyConfig.size(),
                 tools->tvPlayerConfig.size(), tools->guideConfig.size()};
     }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
@@ -18,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/resource/ResourceError.h"
 #include "engine/resource/ResourceStore.h"
+#include "ui/Tools.h"
 
 using namespace danmu;
 namespace fs = std::filesystem;

@@ -55,8 +55,8 @@ protected:
     void drive(const fs::path& folder) {
         fs::create_directories(folder);
         session = open(folder);
-        automation = std::make_unique<eng::Automation>(session->scene(), session->clock(),
-                                                       SessionAutomation::hooks(*session));
+        automation =
+            std::make_unique<eng::Automation>(session->scene(), session->clock(), SessionAutomation::hooks(*session));
     }
     json operator()(const std::string& line) { return json::parse(automation->execute(line)); }
 };

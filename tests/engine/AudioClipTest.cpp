@@ -1,14 +1,14 @@
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <SDL_mixer.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -58,7 +58,8 @@ std::vector<unsigned char> wav(int rate, int channels, int frames, int16_t value
 }
 
 // One Ogg page holding one packet (CRC left 0: the length scan does not check it).
-void oggPage(std::vector<unsigned char>& b, uint64_t granule, uint32_t serial, const std::vector<unsigned char>& packet) {
+void oggPage(std::vector<unsigned char>& b, uint64_t granule, uint32_t serial,
+             const std::vector<unsigned char>& packet) {
     for (char c : std::string("OggS")) b.push_back(static_cast<unsigned char>(c));
     b.push_back(0);
     b.push_back(0);

@@ -109,11 +109,11 @@ TEST(AudioSource, VolumeAndMuteReachTheBackend) {
     EXPECT_TRUE(backend.plays[0].loop);
     EXPECT_FLOAT_EQ(backend.plays[0].volume, 0.4f);
 
-    source->setVolume(0.7f);         // the music slider moves
-    source->setMute(true);           // heard as nothing
-    source->setTweenVolume(0.2f);    // a fade while muted stays silent
-    source->setMute(false);          // heard at the faded volume
-    source->setVolume(3.0f);         // clamped
+    source->setVolume(0.7f);       // the music slider moves
+    source->setMute(true);         // heard as nothing
+    source->setTweenVolume(0.2f);  // a fade while muted stays silent
+    source->setMute(false);        // heard at the faded volume
+    source->setVolume(3.0f);       // clamped
     std::vector<std::pair<AudioBackend::Voice, float>> expected = {
         {voice, 0.7f}, {voice, 0.0f}, {voice, 0.0f}, {voice, 0.2f}, {voice, 1.0f}};
     EXPECT_EQ(backend.volumes, expected);

@@ -112,7 +112,10 @@ Node* topmostAt(Node& n, Vec2 at) {
 
 TEST(Automation, BadCommandsAnswerWithAnErrorAndChangeNothing) {
     Driver d;
-    struct Case { const char* line; const char* error; };
+    struct Case {
+        const char* line;
+        const char* error;
+    };
     const Case cases[] = {
         {"bogus", "bogus: unknown verb 'bogus' (try help)"},
         {"step abc", "step: N: expected a number, got 'abc'"},
@@ -123,7 +126,8 @@ TEST(Automation, BadCommandsAnswerWithAnErrorAndChangeNothing) {
         {"get \"unterminated", "unterminated quote"},
         {"get nowhere", "get: no node at 'nowhere'"},
         {"clock yesterday", "clock: expected \"YYYY-MM-DD hh:mm:ss\" or system, got 'yesterday'"},
-        {"clock \"2026-02-30 10:00:00\"", "clock: expected \"YYYY-MM-DD hh:mm:ss\" or system, got '2026-02-30 10:00:00'"},
+        {"clock \"2026-02-30 10:00:00\"",
+         "clock: expected \"YYYY-MM-DD hh:mm:ss\" or system, got '2026-02-30 10:00:00'"},
         {"screen 10 10", "screen: W: expected a whole number from 64 to 8192, got '10'"},
         {"screenshot a.png", "screenshot: no renderer here"},
         {"seconds 1e9", "seconds: S: expected 0 to 100000 seconds"},
@@ -225,7 +229,10 @@ TEST(Automation, SeedClockTimeScaleAndWaiting) {
 
 TEST(Automation, AScreenOfAnotherShapeKeepsTheGamesViewAt16By9) {
     Driver d;
-    struct Case { const char* line; Vec2 view; };
+    struct Case {
+        const char* line;
+        Vec2 view;
+    };
     const Case cases[] = {
         {"screen 1920 1080", {1920, 1080}},
         {"screen 1024 768", {1024, 576}},
@@ -273,7 +280,11 @@ TEST(Automation, ClicksAnswerWhatTheyHitEvenWhenTheClickDestroysIt) {
 }
 
 TEST(Automation, OnThePhoneAClickIsAFingersTap) {
-    struct Case { PlatformProfile profile; int mouseClicks; std::vector<TouchPhase> phases; };
+    struct Case {
+        PlatformProfile profile;
+        int mouseClicks;
+        std::vector<TouchPhase> phases;
+    };
     const Case cases[] = {
         {PlatformProfile::Desktop, 1, {}},
         {PlatformProfile::Phone, 0, {TouchPhase::Began, TouchPhase::Ended}},
@@ -300,12 +311,15 @@ TEST(Automation, IndexedNamesPickAmongSameNamedSiblings) {
     Node* hand = d.scene.createNode("hand");
     for (int i = 0; i < 3; ++i) hand->createChild("card")->setAnchoredPosition({static_cast<float>(i * 100), 0});
     hand->child(2)->createChild("face");
-    struct Case { const char* path; const Node* node; };
+    struct Case {
+        const char* path;
+        const Node* node;
+    };
     const Case cases[] = {
-        {"hand/card", hand->child(0)},        {"hand/card[0]", hand->child(0)},
-        {"hand/card[2]", hand->child(2)},     {"hand/card[2]/face", hand->child(2)->child(0)},
-        {"hand/card[3]", nullptr},            {"hand/card[x]", nullptr},
-        {"hand/card[]", nullptr},             {"hand/card[1]/face", nullptr},
+        {"hand/card", hand->child(0)},    {"hand/card[0]", hand->child(0)},
+        {"hand/card[2]", hand->child(2)}, {"hand/card[2]/face", hand->child(2)->child(0)},
+        {"hand/card[3]", nullptr},        {"hand/card[x]", nullptr},
+        {"hand/card[]", nullptr},         {"hand/card[1]/face", nullptr},
     };
     for (const Case& c : cases) {
         json a = d(std::string("get ") + c.path);
@@ -314,7 +328,8 @@ TEST(Automation, IndexedNamesPickAmongSameNamedSiblings) {
             continue;
         }
         // What get answers as the path finds the node again.
-        EXPECT_EQ(d.automation.execute("get " + a["path"].get<std::string>()), d.automation.execute(std::string("get ") + c.path));
+        EXPECT_EQ(d.automation.execute("get " + a["path"].get<std::string>()),
+                  d.automation.execute(std::string("get ") + c.path));
         EXPECT_EQ(a["world"][0], c.node->worldPosition().x) << c.path;
     }
     EXPECT_EQ(d("get hand/card[1]")["path"], "hand/card[1]");
@@ -327,7 +342,10 @@ TEST(Automation, SetWritesAFieldThroughTheFieldDescription) {
     auto* t = d.scene.createNode("panel")->addComponent<Tunable>();
     d.scene.createNode("panel")->addComponent<Tunable>();
     t->target = d.scene.createNode("elsewhere");
-    struct Case { const char* line; json value; };
+    struct Case {
+        const char* line;
+        json value;
+    };
     const Case cases[] = {
         {"set panel Tunable count 7", 7},
         {"set panel Tunable speed -0.5", -0.5},
@@ -358,7 +376,10 @@ TEST(Automation, SetRefusesAndChangesNothing) {
     auto* t = d.scene.createNode("panel")->addComponent<Tunable>();
     Node* elsewhere = d.scene.createNode("elsewhere");
     t->target = elsewhere;
-    struct Case { const char* line; const char* error; };
+    struct Case {
+        const char* line;
+        const char* error;
+    };
     const Case cases[] = {
         {"set nowhere Tunable count 1", "set: no node at 'nowhere'"},
         {"set panel Text text hi", "set: 'panel' has no component Text"},
@@ -368,8 +389,10 @@ TEST(Automation, SetRefusesAndChangesNothing) {
         {"set panel Tunable count many", "set: count: expected integer, got string"},
         {"set panel Tunable count 1.5", "set: count: expected integer, got number with a fraction"},
         {"set panel Tunable offset [1,\"y\"]", "set: offset.1: expected number, got string"},
-        {"set panel Tunable tint red", "set: tint: expected colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1), got string \"red\""},
-        {"set panel Tunable target {\"ref\":\"elsewhere\"}", "set: 'target' is a handle: it can only be cleared (null)"},
+        {"set panel Tunable tint red",
+         "set: tint: expected colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1), got string \"red\""},
+        {"set panel Tunable target {\"ref\":\"elsewhere\"}",
+         "set: 'target' is a handle: it can only be cleared (null)"},
         {"set panel Tunable count", "set: usage: set PATH TYPE FIELD VALUE"},
     };
     for (const Case& c : cases) {
@@ -414,10 +437,10 @@ TEST(Automation, PlatformAnswersItsStateAndTheAdvertCalls) {
     std::vector<std::pair<std::string, std::string>> calls;
     for (const json& c : report["calls"]) calls.emplace_back(c["call"], c["answer"]);
     EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::string>>{{"isReady", "false"},
-                                                                        {"initialise", "initialised"},
-                                                                        {"load", "loading"},
-                                                                        {"isReady", "true"},
-                                                                        {"play", "playing"}}));
+                                                                       {"initialise", "initialised"},
+                                                                       {"load", "loading"},
+                                                                       {"isReady", "true"},
+                                                                       {"play", "playing"}}));
     // Nothing secret is kept: no id, key or placement appears.
     EXPECT_EQ(report.dump().find("1234"), std::string::npos);
 }

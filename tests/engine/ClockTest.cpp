@@ -84,7 +84,8 @@ TEST(Clock, FloatTimersFedTheStepsDtLandOnTheirStep) {
             if (k > total) break;
             if (k == 0) continue;
             const auto threshold = static_cast<float>(n / 60.0);
-            const bool upOnStep = sums[static_cast<size_t>(k)] >= threshold && sums[static_cast<size_t>(k) - 1] < threshold;
+            const bool upOnStep =
+                sums[static_cast<size_t>(k)] >= threshold && sums[static_cast<size_t>(k) - 1] < threshold;
             float left = threshold;
             int down = 0;
             while (left > 0.0f && down <= k) {
@@ -146,8 +147,10 @@ TEST(Clock, SecondsBecomeStepsCheckedAndSnappedToWholeCounts) {
         double seconds;
         int steps;
     };
-    const Case cases[] = {{0, 0}, {1.0, 60}, {0.1, 6}, {0.3f, 18}, {1.4, 84}, {1.0 / 120, 1}, {0.02, 2},
-                          {-1, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}, {1e6, 60'000'000}};
+    const Case cases[] = {{0, 0},           {1.0, 60}, {0.1, 6},
+                          {0.3f, 18},       {1.4, 84}, {1.0 / 120, 1},
+                          {0.02, 2},        {-1, 0},   {std::numeric_limits<double>::quiet_NaN(), 0},
+                          {1e6, 60'000'000}};
     for (const Case& c : cases) EXPECT_EQ(Scene::stepsFor(c.seconds), c.steps) << c.seconds << " s";
     EXPECT_THROW(Scene::stepsFor(1e9), std::out_of_range);
     EXPECT_THROW(Scene::stepsFor(std::numeric_limits<double>::infinity()), std::out_of_range);

@@ -50,12 +50,8 @@ TEST(FixedStepper, SixtyStepsASecondWhateverTheDisplay) {
         bool everyFrameSteps;
     };
     const Case cases[] = {
-        {"60 Hz", 60.0, 1, true},
-        {"59.94 Hz", 59.94, 2, false},
-        {"120 Hz", 120.0, 1, false},
-        {"144 Hz", 144.0, 1, false},
-        {"vsync off", 0.0, 2, false},
-        {"30 Hz", 30.0, 2, true},
+        {"60 Hz", 60.0, 1, true},    {"59.94 Hz", 59.94, 2, false}, {"120 Hz", 120.0, 1, false},
+        {"144 Hz", 144.0, 1, false}, {"vsync off", 0.0, 2, false},  {"30 Hz", 30.0, 2, true},
     };
     for (const Case& c : cases) {
         eng::Random random(7);

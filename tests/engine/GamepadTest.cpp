@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 #include "engine/automation/Automation.h"
 #include "engine/core/LocalClock.h"
@@ -52,11 +52,14 @@ struct PadLayer {
 }  // namespace
 
 TEST(Gamepads, TheDeadZoneStillsAWornStickAndTheReadingGrowsPastIt) {
-    struct Case { Vec2 raw; float length; };
+    struct Case {
+        Vec2 raw;
+        float length;
+    };
     const Case cases[] = {
         {{0.0f, 0.0f}, 0.0f},  {{0.15f, 0.15f}, 0.0f},  // a worn stick's rest, about 0.21 off centre
-        {{0.24f, 0.0f}, 0.0f}, {{0.62f, 0.0f}, 0.5f},   {{0.0f, -1.0f}, 1.0f},
-        {{1.0f, 1.0f}, 1.0f},  // a square stick's corner reads no further than its rim
+        {{0.24f, 0.0f}, 0.0f}, {{0.62f, 0.0f}, 0.5f},
+        {{0.0f, -1.0f}, 1.0f}, {{1.0f, 1.0f}, 1.0f},  // a square stick's corner reads no further than its rim
     };
     for (const Case& c : cases) {
         const Vec2 v = Gamepads::deadZoned(c.raw);
@@ -166,8 +169,8 @@ TEST(Gamepads, ThePumpOpensAPadPluggedInAndHearsItsSticksAndButtons) {
 
 TEST(Gamepads, MappingsComeFromTheDataFolderAndTheEnvironment) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("danmu-pads-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("danmu-pads-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     {
         // SDL reads SDL_GAMECONTROLLERCONFIG itself when its layer starts.
@@ -179,8 +182,9 @@ TEST(Gamepads, MappingsComeFromTheDataFolderAndTheEnvironment) {
         std::string error;
         EXPECT_EQ(PadMappings::addUserFile(folder, error), 0);  // no file: nothing, no error
         EXPECT_EQ(error, "");
-        std::ofstream(folder / PadMappings::kFileName)
-            << "# the player's own\n" << mapping(kOtherGuid, "From The File") << "\n" << mapping(kGuid, "Too") << "\n";
+        std::ofstream(folder / PadMappings::kFileName) << "# the player's own\n"
+                                                       << mapping(kOtherGuid, "From The File") << "\n"
+                                                       << mapping(kGuid, "Too") << "\n";
         EXPECT_EQ(PadMappings::addUserFile(folder, error), 1) << error;
         EXPECT_EQ(mappedName(kOtherGuid), "From The File");
         // For the same pad the environment's mapping wins over the file's.

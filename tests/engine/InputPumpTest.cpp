@@ -78,12 +78,24 @@ TEST(InputPump, ScancodesMapToTheGameKeys) {
         Key key;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, Key::A},          {SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_S, Key::S},
-        {SDL_SCANCODE_W, Key::W},          {SDL_SCANCODE_Z, Key::Z},         {SDL_SCANCODE_1, Key::Num1},
-        {SDL_SCANCODE_9, Key::Num9},       {SDL_SCANCODE_0, Key::Num0},      {SDL_SCANCODE_ESCAPE, Key::Escape},
-        {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_F1, Key::F1},
-        {SDL_SCANCODE_F12, Key::F12},      {SDL_SCANCODE_LCTRL, Key::LeftCtrl}, {SDL_SCANCODE_RALT, Key::RightAlt},
-        {SDL_SCANCODE_UP, Key::Up},        {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_SPACE, Key::Space},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_D, Key::D},
+        {SDL_SCANCODE_S, Key::S},
+        {SDL_SCANCODE_W, Key::W},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_1, Key::Num1},
+        {SDL_SCANCODE_9, Key::Num9},
+        {SDL_SCANCODE_0, Key::Num0},
+        {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_KP_ENTER, Key::Enter},
+        {SDL_SCANCODE_F1, Key::F1},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_RALT, Key::RightAlt},
+        {SDL_SCANCODE_UP, Key::Up},
+        {SDL_SCANCODE_RIGHT, Key::Right},
+        {SDL_SCANCODE_SPACE, Key::Space},
     };
     for (const Case& c : cases) {
         auto got = keyFromScancode(c.code);

@@ -76,7 +76,8 @@ TEST(Node, ActiveInHierarchyFollowsEveryMoveAndTheComponentsWithIt) {
     EXPECT_FALSE(r->isActiveAndEnabled());
     r->setEnabled(true);
     Node* copy = scene.instantiate(*danmu, scene.find("stage"));
-    EXPECT_FALSE(copy->find("group/word")->getComponent<Recorder>()->isActiveAndEnabled()) << "a copy under a hidden node";
+    EXPECT_FALSE(copy->find("group/word")->getComponent<Recorder>()->isActiveAndEnabled())
+        << "a copy under a hidden node";
     danmu->destroy();
     EXPECT_FALSE(r->isActiveAndEnabled()) << "being destroyed";
 }
@@ -164,12 +165,12 @@ TEST(Node, InstantiateCopiesDeepAndRemapsInnerHandles) {
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->count, 7);
     EXPECT_EQ(ch->text, "boss");
-    EXPECT_EQ(ch->target.get(), copyGun);                           // inside: remapped
-    EXPECT_EQ(ch->peer.get(), copyGun->getComponent<Holder>());     // components too
+    EXPECT_EQ(ch->target.get(), copyGun);                        // inside: remapped
+    EXPECT_EQ(ch->peer.get(), copyGun->getComponent<Holder>());  // components too
     ASSERT_EQ(ch->many.size(), 2u);
     EXPECT_EQ(ch->many[0].get(), copyGun);
-    EXPECT_EQ(ch->many[1].get(), outside);                          // outside: kept
-    EXPECT_EQ(h->target.get(), gun);                                // source untouched
+    EXPECT_EQ(ch->many[1].get(), outside);  // outside: kept
+    EXPECT_EQ(h->target.get(), gun);        // source untouched
 }
 
 TEST(Node, DestroyIsDeferredAndHandlesGoEmpty) {

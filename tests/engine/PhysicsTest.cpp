@@ -146,7 +146,7 @@ TEST(Physics, ABodyHiddenInACallbackStartsNoContactThatStepAndEndsNoneLater) {
     Lines first = w.take();
     ASSERT_EQ(first.size(), 2u);
     const std::string heard = first[0].rfind("player", 0) == 0 ? first[0].substr(first[0].rfind(' ') + 1)
-                                                                : first[0].substr(0, first[0].find(' '));
+                                                               : first[0].substr(0, first[0].find(' '));
     std::sort(first.begin(), first.end());
     EXPECT_EQ(first, (Lines{heard + " enter player", "player enter " + heard}));
     // Hidden, the body leaves that one contact, and the other zone hears no exit either.
@@ -321,19 +321,14 @@ TEST(Projectiles, CirclesMeetBoxesWhereTheBoxesAre) {
         bool touches;
     };
     const Case cases[] = {
-        {0, {0, 0}, true},        // centre inside
-        {0, {58, 0}, true},       // reaching the short edge
-        {0, {62, 0}, false},
-        {0, {0, 29}, true},       // reaching the long edge
-        {0, {0, 31}, false},
-        {0, {56, 26}, true},      // round the corner: 7.2 from it
-        {0, {58, 28}, false},     // 11.3 from the corner, inside the bounding box's reach
-        {45, {0, 0}, true},
-        {45, {30, 30}, true},     // along the turned long side
-        {45, {38, -8}, false},    // within the turned box's bounds, beside its side
-        {45, {-10, 40}, false},
-        {90, {0, 58}, true},
-        {90, {58, 0}, false},
+        {0, {0, 0}, true},                             // centre inside
+        {0, {58, 0}, true},                            // reaching the short edge
+        {0, {62, 0}, false},    {0, {0, 29}, true},    // reaching the long edge
+        {0, {0, 31}, false},    {0, {56, 26}, true},   // round the corner: 7.2 from it
+        {0, {58, 28}, false},                          // 11.3 from the corner, inside the bounding box's reach
+        {45, {0, 0}, true},     {45, {30, 30}, true},  // along the turned long side
+        {45, {38, -8}, false},                         // within the turned box's bounds, beside its side
+        {45, {-10, 40}, false}, {90, {0, 58}, true},  {90, {58, 0}, false},
     };
     for (const Case& c : cases) {
         World w;
@@ -425,14 +420,12 @@ TEST(Physics, ShapesCoverWhatTheySay) {
         bool inside;
     };
     const Case cases[] = {
-        {Collider::Shape::Circle, {}, 20, {14, 14}, true},
-        {Collider::Shape::Circle, {}, 20, {16, 16}, false},
-        {Collider::Shape::Box, {60, 20}, 0, {28, 8}, true},
-        {Collider::Shape::Box, {60, 20}, 0, {28, 13}, false},
-        {Collider::Shape::Capsule, {20, 60}, 0, {0, 28}, true},    // in the top cap
-        {Collider::Shape::Capsule, {20, 60}, 0, {9, 27}, false},   // beside the cap's curve
-        {Collider::Shape::Capsule, {20, 60}, 0, {9, 0}, true},     // in the middle
-        {Collider::Shape::Capsule, {60, 20}, 0, {28, 0}, true},    // lying down
+        {Collider::Shape::Circle, {}, 20, {14, 14}, true},       {Collider::Shape::Circle, {}, 20, {16, 16}, false},
+        {Collider::Shape::Box, {60, 20}, 0, {28, 8}, true},      {Collider::Shape::Box, {60, 20}, 0, {28, 13}, false},
+        {Collider::Shape::Capsule, {20, 60}, 0, {0, 28}, true},   // in the top cap
+        {Collider::Shape::Capsule, {20, 60}, 0, {9, 27}, false},  // beside the cap's curve
+        {Collider::Shape::Capsule, {20, 60}, 0, {9, 0}, true},    // in the middle
+        {Collider::Shape::Capsule, {60, 20}, 0, {28, 0}, true},   // lying down
         {Collider::Shape::Capsule, {60, 20}, 0, {0, 13}, false},
     };
     for (const Case& c : cases) {
@@ -445,7 +438,7 @@ TEST(Physics, ShapesCoverWhatTheySay) {
         col->isTrigger = true;
         w.projectile("probe", c.probe, 0.5f);
         w.scene.step();
-        EXPECT_EQ(!w.take().empty(), c.inside) << "shape " << static_cast<int>(c.shape) << " probe " << c.probe.x
-                                               << "," << c.probe.y;
+        EXPECT_EQ(!w.take().empty(), c.inside)
+            << "shape " << static_cast<int>(c.shape) << " probe " << c.probe.x << "," << c.probe.y;
     }
 }

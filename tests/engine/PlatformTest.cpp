@@ -63,8 +63,7 @@ TEST(Platform, WindowSizesShrinkInTheirShapeToFitTheScreen) {
         {"another shape, shrunk", {1600, 1200}, {1680, 1000}, {1333, 1000}},
         {"never below the minimum", {1280, 720}, {300, 200}, {480, 270}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ScreenMapping::fitInside(c.wanted, c.room, minimum), c.fitted) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ScreenMapping::fitInside(c.wanted, c.room, minimum), c.fitted) << c.what;
 }
 
 TEST(Platform, OnlyCpuRasterisersCountAsNoGpu) {

@@ -33,7 +33,9 @@ TEST(Random, KnownSequenceStaysFixed) {
 
 TEST(Random, IntegerRangesIncludeBothEndsAndStayInside) {
     Random r(9);
-    struct Case { int lo, hi; };
+    struct Case {
+        int lo, hi;
+    };
     for (Case c : {Case{0, 1}, Case{1, 6}, Case{-3, 3}, Case{5, 5}, Case{6, 1}}) {
         std::map<int, int> seen;
         for (int i = 0; i < 4000; ++i) ++seen[r.rangeInt(c.lo, c.hi)];

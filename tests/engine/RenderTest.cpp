@@ -14,13 +14,13 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/ui/SceneDrawer.h"
+#include "engine/render/SoftTexture.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/render/SoftTexture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/SceneDrawer.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -224,8 +224,8 @@ TEST_F(RenderTest, SlicedImageKeepsItsBordersAndStretchesItsMiddle) {
     img->setType(Image::Type::Sliced);
     render();
     EXPECT_TRUE(is(at(71, 36), 255, 0, 0));
-    EXPECT_TRUE(is(at(100, 36), 255, 0, 0));   // bottom border stays 3 thick
-    EXPECT_TRUE(is(at(100, 39), 0, 0, 255));   // just inside it: the middle
+    EXPECT_TRUE(is(at(100, 36), 255, 0, 0));  // bottom border stays 3 thick
+    EXPECT_TRUE(is(at(100, 39), 0, 0, 255));  // just inside it: the middle
     EXPECT_TRUE(is(at(74, 50), 0, 0, 255));
     EXPECT_TRUE(is(at(128, 50), 255, 0, 0));
     img->setFillCenter(false);
@@ -295,7 +295,9 @@ TEST_F(RenderTest, OpaqueShortcutsDrawWhatBlendingDraws) {
     Image* ground = image("ground", {190, 90}, {0, 0});
     ground->setColor(Color{0.2f, 0.4f, 0.6f, 1});
     auto opaque = makeSprite(16, 16, [](int x, int y) { return Rgba{x * 16, y * 16, 128, 255}; });
-    auto oneTranslucent = makeSprite(16, 16, [](int x, int y) { return Rgba{x * 16, 200, y * 16, x == 5 && y == 9 ? 100 : 255}; });
+    auto oneTranslucent = makeSprite(16, 16, [](int x, int y) {
+        return Rgba{x * 16, 200, y * 16, x == 5 && y == 9 ? 100 : 255};
+    });
     // An atlas whose white entry is opaque though its padding is not.
     auto atlas = makeSprite(12, 12, [](int x, int y) {
         const bool inside = x >= 2 && x < 10 && y >= 2 && y < 10;
@@ -314,13 +316,13 @@ TEST_F(RenderTest, OpaqueShortcutsDrawWhatBlendingDraws) {
         bool sliced;
     };
     const Case cases[] = {
-        {opaque, {16, 16}, {-80, 20}, 0, false, Color::white(), false},     // texel for pixel: copied
-        {opaque, {16, 16}, {-60, 20}, 0, true, Color::white(), false},      // mirrored
-        {opaque, {27, 13}, {-35, 20}, 0, false, Color::white(), false},     // scaled
+        {opaque, {16, 16}, {-80, 20}, 0, false, Color::white(), false},           // texel for pixel: copied
+        {opaque, {16, 16}, {-60, 20}, 0, true, Color::white(), false},            // mirrored
+        {opaque, {27, 13}, {-35, 20}, 0, false, Color::white(), false},           // scaled
         {opaque, {27, 13}, {-5, 20}, 0, false, Color{1, 0.5f, 0.25f, 1}, false},  // tinted
-        {opaque, {30, 30}, {30, 20}, 33, false, Color::white(), false},     // rotated
-        {opaque, {30, 30}, {95, 45}, 0, false, Color::white(), false},      // off the edge
-        {opaque, {20, 20}, {60, 20}, 0, false, Color{1, 1, 1, 0.5f}, false},  // half transparent
+        {opaque, {30, 30}, {30, 20}, 33, false, Color::white(), false},           // rotated
+        {opaque, {30, 30}, {95, 45}, 0, false, Color::white(), false},            // off the edge
+        {opaque, {20, 20}, {60, 20}, 0, false, Color{1, 1, 1, 0.5f}, false},      // half transparent
         {oneTranslucent, {32, 32}, {-70, -25}, 0, false, Color::white(), false},
         {oneTranslucent, {32, 32}, {-30, -25}, 0, false, Color{0.5f, 1, 1, 1}, false},
         {white, {50, 30}, {20, -25}, 0, false, Color{0.3f, 0.9f, 0.1f, 1}, true},  // one colour: filled
@@ -339,7 +341,7 @@ TEST_F(RenderTest, OpaqueShortcutsDrawWhatBlendingDraws) {
     renderer.rasterizer().setOpaqueShortcuts(false);
     render();
     EXPECT_TRUE(shortcut == snapshot(renderer));
-    EXPECT_TRUE(is(at(120, 25), 77, 230, 26));  // inside the filled panel
+    EXPECT_TRUE(is(at(120, 25), 77, 230, 26));     // inside the filled panel
     EXPECT_TRUE(is(at(25, 22), 62, 140, 150, 3));  // the translucent texel blends with the ground
 }
 
@@ -348,8 +350,8 @@ TEST_F(RenderTest, WhatAnOpaqueFullScreenImageHidesIsNotDrawn) {
         const char* name;
         Color color;
         float rotation;
-        Vec2 size;           // added to the screen's size
-        bool masked;         // under a rect mask smaller than the screen
+        Vec2 size;    // added to the screen's size
+        bool masked;  // under a rect mask smaller than the screen
         bool translucentTexel;
         bool hides;
     };
@@ -426,7 +428,8 @@ TEST(RenderRasterTest, TurnedGlyphMasksAreFilteredAndKeepTheirInk) {
         SDL_Vertex quad[4];
         for (int k = 0; k < 4; ++k)
             quad[k] = {{32 + corner[k].x * cs - corner[k].y * sn, 32 + corner[k].x * sn + corner[k].y * cs},
-                       {255, 255, 255, 255}, uv[k]};
+                       {255, 255, 255, 255},
+                       uv[k]};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         raster.drawTriangles(&mask, quad, indices);
         int lit = 0, shaded = 0;
@@ -659,12 +662,12 @@ TEST(RenderSdlTest, AViewLetterboxesTheSceneUnstretched) {
             const Rgba c = pixel(x, y);
             return c.r == r && c.g == g && c.b == b;
         };
-        EXPECT_TRUE(is(32, 2, 0, 0, 0));      // the top bar
-        EXPECT_TRUE(is(32, 45, 0, 0, 0));     // the bottom bar
-        EXPECT_TRUE(is(32, 20, 0, 0, 255));   // the view, in the clear colour
-        EXPECT_TRUE(is(1, 7, 255, 0, 0));     // the screen's top-left corner, just under the bar
-        EXPECT_TRUE(is(9, 7, 0, 0, 255));     // the square is square: 8 px wide
-        EXPECT_TRUE(is(62, 40, 0, 255, 0));   // the bottom-right corner, just over the bar
+        EXPECT_TRUE(is(32, 2, 0, 0, 0));        // the top bar
+        EXPECT_TRUE(is(32, 45, 0, 0, 0));       // the bottom bar
+        EXPECT_TRUE(is(32, 20, 0, 0, 255));     // the view, in the clear colour
+        EXPECT_TRUE(is(1, 7, 255, 0, 0));       // the screen's top-left corner, just under the bar
+        EXPECT_TRUE(is(9, 7, 0, 0, 255));       // the square is square: 8 px wide
+        EXPECT_TRUE(is(62, 40, 0, 255, 0));     // the bottom-right corner, just over the bar
         EXPECT_TRUE(is(32, 7, 255, 255, 255));  // inside the mask
         EXPECT_TRUE(is(32, 11, 0, 0, 255));     // below the mask
     }

@@ -163,7 +163,8 @@ TEST_F(ResourceStoreTest, MalformedAtlasDescriptionsNameTheirPath) {
         {R"({})", "/sprites", "an object of sprites", "nothing"},
     };
     for (const Case& c : cases) {
-        ResourceError e = errorOf([&] { SpriteAtlas::fromJson(picture, nlohmann::json::parse(c.json), "test.atlas.json"); });
+        ResourceError e =
+            errorOf([&] { SpriteAtlas::fromJson(picture, nlohmann::json::parse(c.json), "test.atlas.json"); });
         EXPECT_EQ(e.file(), "test.atlas.json") << c.json;
         EXPECT_EQ(e.pointer(), c.pointer) << c.json;
         EXPECT_EQ(e.expected(), c.expected) << c.json;

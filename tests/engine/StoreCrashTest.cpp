@@ -29,25 +29,19 @@ constexpr const char* kPassword = "mqzrtv";
 // The store is created here with a cheap key derivation; the writer opens it with the same.
 constexpr std::uint32_t kFastIterations = 1000;
 
-fs::path writerTool()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path() / "store_writer";
-}
+fs::path writerTool() { return fs::read_symlink("/proc/self/exe").parent_path() / "store_writer"; }
 
 // A child process whose standard output we read line by line.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& args)
-    {
+    explicit Child(const std::vector<std::string>& args) {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2 failed");
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(fds[1], STDOUT_FILENO);
             std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execv(argv[0], argv.data());
             ::_exit(127);
@@ -55,8 +49,7 @@ public:
         ::close(fds[1]);
         out_ = fds[0];
     }
-    ~Child()
-    {
+    ~Child() {
         if (pid_ > 0 && !reaped_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -67,8 +60,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     // The next line, waiting at most `timeout`; empty when none came.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout)
-    {
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             if (const auto end = buffer_.find('\n'); end != std::string::npos) {
@@ -76,30 +68,26 @@ public:
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{out_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 || !fill())
-                return std::nullopt;
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 || !fill()) return std::nullopt;
         }
     }
 
     // Kill the child and return every complete line it printed that was not read yet.
-    std::vector<std::string> killAndDrain()
-    {
+    std::vector<std::string> killAndDrain() {
         ::kill(pid_, SIGKILL);
         wait();
-        while (fill()) {
-        }
+        while (fill()) {}
         std::vector<std::string> lines;
-        while (auto line = readLine(std::chrono::milliseconds(0)))
-            lines.push_back(*line);
+        while (auto line = readLine(std::chrono::milliseconds(0))) lines.push_back(*line);
         return lines;
     }
 
     // Wait for the child's end; its wait status. A child that does not end in time fails the test
     // and is killed.
-    int wait(std::chrono::milliseconds timeout = std::chrono::seconds(20))
-    {
+    int wait(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!reaped_) {
             if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
@@ -118,12 +106,10 @@ public:
 
 private:
     // Read what is available into the buffer; false at the end of the output.
-    bool fill()
-    {
+    bool fill() {
         char chunk[4096];
         const ssize_t n = ::read(out_, chunk, sizeof chunk);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         buffer_.append(chunk, static_cast<std::size_t>(n));
         return true;
     }
@@ -135,41 +121,32 @@ private:
     std::string buffer_;
 };
 
-bool killedBySigkill(int status)
-{
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
+bool killedBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
-std::string describeStatus(int status)
-{
-    if (WIFEXITED(status))
-        return "exited with " + std::to_string(WEXITSTATUS(status));
+std::string describeStatus(int status) {
+    if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
     return "killed by signal " + std::to_string(WTERMSIG(status));
 }
 
 // The counter after a crash, checked against its payload; fails the test when the store needed
 // any repair beyond taking up its backup.
-int openAndCheck(const fs::path& dir)
-{
+int openAndCheck(const fs::path& dir) {
     SaveStore store(dir, kGame, kPassword, SaveStore::kDefaultFileName, kFastIterations);
     const auto& result = store.openResult();
     EXPECT_TRUE(result.movedAside.empty()) << result.describe();
     EXPECT_NE(result.status, Status::Damaged) << result.describe();
     EXPECT_NE(result.status, Status::WrongPassword) << result.describe();
-    if (!store.exists("counter"))
-        return 0;
+    if (!store.exists("counter")) return 0;
     const int counter = store.getInt("counter");
     const auto& payload = store.getRecordList("payload");
     EXPECT_EQ(payload.size(), 24u);
-    for (const eng::Record& r : payload)
-        EXPECT_EQ(r.getInt("counter"), counter);
+    for (const eng::Record& r : payload) EXPECT_EQ(r.getInt("counter"), counter);
     return counter;
 }
 
 class StoreCrashTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(fs::exists(writerTool())) << writerTool() << " is not built";
         std::string pattern = (fs::temp_directory_path() / "danmu-crash-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -178,8 +155,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // A fresh store holding one key that the writer leaves alone.
-    void create() const
-    {
+    void create() const {
         fs::remove_all(dir);
         SaveStore(dir, kGame, kPassword, SaveStore::kDefaultFileName, kFastIterations).set("created", true);
     }
@@ -187,12 +163,11 @@ protected:
     fs::path dir;
 };
 
-} // namespace
+}  // namespace
 
 // The writer's every write is one setMany of the counter and its payload: after a kill at any step
 // both keys are old or both are new.
-TEST_F(StoreCrashTest, DeathAtEachStepOfASetManyKeepsAllOldOrAllNewKeys)
-{
+TEST_F(StoreCrashTest, DeathAtEachStepOfASetManyKeepsAllOldOrAllNewKeys) {
     using Step = SaveStore::WriteStep;
     struct Case {
         Step step;
@@ -226,8 +201,7 @@ TEST_F(StoreCrashTest, DeathAtEachStepOfASetManyKeepsAllOldOrAllNewKeys)
     }
 }
 
-TEST_F(StoreCrashTest, RandomKillsNeverLoseOrTearAnAcknowledgedWrite)
-{
+TEST_F(StoreCrashTest, RandomKillsNeverLoseOrTearAnAcknowledgedWrite) {
     create();
     std::mt19937 random(20240517);
     int known = 0;

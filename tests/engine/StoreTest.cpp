@@ -38,16 +38,14 @@ constexpr std::uint32_t kFastIterations = 1000;
 // A fresh folder under the system's temp folder, removed with everything in it afterwards.
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "danmu-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    SaveStore openStore(std::string_view password = kPassword) const
-    {
+    SaveStore openStore(std::string_view password = kPassword) const {
         return SaveStore(dir, kGame, password, SaveStore::kDefaultFileName, kFastIterations);
     }
 
@@ -55,22 +53,19 @@ protected:
     fs::path backup() const { return dir / "profile.sav.bak"; }
 
     // Every file of the folder with its contents.
-    std::map<std::string, Bytes> snapshot() const
-    {
+    std::map<std::string, Bytes> snapshot() const {
         std::map<std::string, Bytes> files;
         for (const auto& entry : fs::directory_iterator(dir))
             files[entry.path().filename().string()] = read(entry.path());
         return files;
     }
 
-    static Bytes read(const fs::path& path)
-    {
+    static Bytes read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
-    static void write(const fs::path& path, const Bytes& bytes)
-    {
+    static void write(const fs::path& path, const Bytes& bytes) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -78,16 +73,14 @@ protected:
     fs::path dir;
 };
 
-Record keycap(int id, int quality)
-{
+Record keycap(int id, int quality) {
     Record r;
     r.set("id", id).set("k", "Q" + std::to_string(id)).set("quality", quality);
     r.set("sEffect", SaveValue::IntArray{id % 3, 1, 2, 5});
     return r;
 }
 
-Record attributes()
-{
+Record attributes() {
     Record bonus;
     bonus.set("ratio", 0.25f).set("count", 3);
     Record r;
@@ -96,17 +89,14 @@ Record attributes()
     return r;
 }
 
-SaveValue::RecordList keycaps()
-{
+SaveValue::RecordList keycaps() {
     SaveValue::RecordList list;
-    for (int id = 1; id <= 24; ++id)
-        list.push_back(keycap(id, id % 4 - 1));
+    for (int id = 1; id <= 24; ++id) list.push_back(keycap(id, id % 4 - 1));
     return list;
 }
 
 // One value of every type, and the edges of the ones that have edges.
-std::vector<std::pair<std::string, SaveValue>> everyType()
-{
+std::vector<std::pair<std::string, SaveValue>> everyType() {
     return {
         {"int", 42},
         {"intMin", INT_MIN},
@@ -131,22 +121,17 @@ std::vector<std::pair<std::string, SaveValue>> everyType()
     };
 }
 
-void flipBit(Bytes& bytes, std::size_t at)
-{
-    bytes.at(at) ^= 0x10;
-}
+void flipBit(Bytes& bytes, std::size_t at) { bytes.at(at) ^= 0x10; }
 
-} // namespace
+}  // namespace
 
 // At the production key derivation cost.
-TEST_F(StoreTest, EveryTypeReadsBackExactlyAfterReopening)
-{
+TEST_F(StoreTest, EveryTypeReadsBackExactlyAfterReopening) {
     const auto table = everyType();
     {
         SaveStore store(dir, kGame, kPassword);
         EXPECT_EQ(store.openResult().status, Status::New);
-        for (const auto& [key, value] : table)
-            store.set(key, value);
+        for (const auto& [key, value] : table) store.set(key, value);
     }
     SaveStore store(dir, kGame, kPassword);
     EXPECT_EQ(store.openResult().status, Status::Loaded);
@@ -174,8 +159,7 @@ TEST_F(StoreTest, EveryTypeReadsBackExactlyAfterReopening)
     EXPECT_EQ(std::search(file.begin(), file.end(), label.begin(), label.end()), file.end());
 }
 
-TEST_F(StoreTest, ReadingAsAnotherTypeIsAnErrorNamingFileKeyAndTypes)
-{
+TEST_F(StoreTest, ReadingAsAnotherTypeIsAnErrorNamingFileKeyAndTypes) {
     SaveStore store = openStore();
     store.setMany(everyType());
     struct Case {
@@ -205,8 +189,7 @@ TEST_F(StoreTest, ReadingAsAnotherTypeIsAnErrorNamingFileKeyAndTypes)
     }
 }
 
-TEST_F(StoreTest, RemoveAndKeysPersist)
-{
+TEST_F(StoreTest, RemoveAndKeysPersist) {
     {
         SaveStore store = openStore();
         store.set("haveSave", true);
@@ -222,8 +205,7 @@ TEST_F(StoreTest, RemoveAndKeysPersist)
 }
 
 // Real failures: a folder stands where the temporary file or the backup has to go.
-TEST_F(StoreTest, AFailedWriteThrowsKeepsTheOldValueAndTheNextWriteTriesAgain)
-{
+TEST_F(StoreTest, AFailedWriteThrowsKeepsTheOldValueAndTheNextWriteTriesAgain) {
     struct Case {
         const char* obstacle;
         std::optional<SaveStore::WriteStep> lastStepDone;
@@ -262,8 +244,7 @@ TEST_F(StoreTest, AFailedWriteThrowsKeepsTheOldValueAndTheNextWriteTriesAgain)
 // Each step of a setMany failing in turn (the folder flush after the rename among them): the store
 // and a reopen agree on the old values of every key, new keys included, with or without a save
 // before the write.
-TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValues)
-{
+TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValues) {
     using Step = SaveStore::WriteStep;
     struct Case {
         Step failing;
@@ -289,8 +270,7 @@ TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValue
             store.set("gold", 1);
         }
         store.setFaultHook([&c](Step step) {
-            if (step == c.failing)
-                throw StoreError("injected failure");
+            if (step == c.failing) throw StoreError("injected failure");
         });
         EXPECT_THROW(store.setMany({{"diamond", 2}, {"gold", 2}, {"fresh", 2}}), StoreError);
         ASSERT_TRUE(store.lastWriteFailure());
@@ -299,8 +279,8 @@ TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValue
         EXPECT_NE(store.lastWriteFailure()->message.find("injected failure"), std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "profile.sav.tmp"));
 
-        const std::vector<std::string> keys = c.hadSave ? std::vector<std::string>{"diamond", "gold"}
-                                                        : std::vector<std::string>{};
+        const std::vector<std::string> keys =
+            c.hadSave ? std::vector<std::string>{"diamond", "gold"} : std::vector<std::string>{};
         EXPECT_EQ(store.keys(), keys);
         {
             SaveStore reopened = openStore();
@@ -323,8 +303,7 @@ TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValue
 
 // When the folder flush fails and the previous save cannot be put back either, the new save
 // stands: the store takes its values too, and says so.
-TEST_F(StoreTest, ANewSaveThatCannotBeTakenBackIsWhatTheStoreHolds)
-{
+TEST_F(StoreTest, ANewSaveThatCannotBeTakenBackIsWhatTheStoreHolds) {
     SaveStore store = openStore();
     store.set("diamond", 1);
     store.set("diamond", 2);
@@ -342,8 +321,7 @@ TEST_F(StoreTest, ANewSaveThatCannotBeTakenBackIsWhatTheStoreHolds)
 }
 
 // A refused write leaves the files untouched and is told like a failed one.
-TEST_F(StoreTest, ARefusedWriteIsAFailureBeforeAnyStep)
-{
+TEST_F(StoreTest, ARefusedWriteIsAFailureBeforeAnyStep) {
     openStore().set("diamond", 1);
     SaveStore store = openStore("wrongpw");
     EXPECT_THROW(store.set("diamond", 2), StoreError);
@@ -355,8 +333,7 @@ TEST_F(StoreTest, ARefusedWriteIsAFailureBeforeAnyStep)
 
 // A save that authenticates but that the game cannot use goes aside like a damaged one, and the
 // backup is tried: an older backup loads, the same copy or none leaves the store empty.
-TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside)
-{
+TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside) {
     struct Case {
         const char* name;
         int writes;          // of "diamond", 1, 2, ... before the save is given up
@@ -375,8 +352,7 @@ TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside)
         fs::remove_all(dir);
         {
             SaveStore store = openStore();
-            for (int i = 1; i <= c.writes; ++i)
-                store.set("diamond", i);
+            for (int i = 1; i <= c.writes; ++i) store.set("diamond", i);
         }
         if (c.restoredFirst) {
             fs::remove(main());
@@ -390,8 +366,7 @@ TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside)
         EXPECT_EQ(result.movedAside[0].file, main());
         EXPECT_EQ(result.movedAside[0].problem, Problem::Unusable);
         EXPECT_NE(result.movedAside[0].detail.find("keycaps"), std::string::npos);
-        for (const auto& moved : result.movedAside)
-            EXPECT_TRUE(fs::exists(moved.movedTo)) << moved.movedTo;
+        for (const auto& moved : result.movedAside) EXPECT_TRUE(fs::exists(moved.movedTo)) << moved.movedTo;
         EXPECT_EQ(store.exists("diamond"), c.diamond.has_value());
         if (c.diamond) {
             EXPECT_EQ(store.getInt("diamond"), *c.diamond);
@@ -420,8 +395,7 @@ TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside)
 }
 
 // A profile written before the game passed its name in still opens under the name it passes.
-TEST(StoreCompatibilityTest, AnOlderSaveOpensUnderTheGamesName)
-{
+TEST(StoreCompatibilityTest, AnOlderSaveOpensUnderTheGamesName) {
     const fs::path fixture = fs::path(DANMU_SOURCE_DIR) / "tests/engine/fixtures/store/profile.sav";
     std::string pattern = (fs::temp_directory_path() / "danmu-older-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -448,8 +422,7 @@ TEST(StoreCompatibilityTest, AnOlderSaveOpensUnderTheGamesName)
 
 // A wrong password leaves the files alone and refuses writes; a damaged file is moved aside
 // untouched, and the store opens empty and writable.
-TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart)
-{
+TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart) {
     const std::size_t body = eng::SaveHeader::kSize;
     struct Case {
         const char* what;
@@ -466,7 +439,11 @@ TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart)
         {"cut inside the header", [](Bytes& b) { b.resize(40); }, Problem::Truncated},
         {"empty file", [](Bytes& b) { b.clear(); }, Problem::Truncated},
         {"a byte appended", [](Bytes& b) { b.push_back(0); }, Problem::Malformed},
-        {"not a save file", [](Bytes& b) { b.assign({'{', '}'}); }, Problem::Malformed},
+        {"not a save file",
+         [](Bytes& b) {
+             b.assign({'{', '}'});
+         },
+         Problem::Malformed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,8 +453,7 @@ TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart)
             store.set("diamond", 7);
         }
         Bytes bytes = read(main());
-        if (c.damage)
-            c.damage(bytes);
+        if (c.damage) c.damage(bytes);
         write(main(), bytes);
         const auto before = snapshot();
 
@@ -509,8 +485,7 @@ TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart)
     }
 }
 
-TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave)
-{
+TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave) {
     struct Case {
         const char* what;
         bool damageMain, damageBackup, deleteMain;
@@ -533,14 +508,12 @@ TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave)
             store.set("diamond", 2);
         }
         for (const auto& [damage, path] : {std::pair{c.damageMain, main()}, std::pair{c.damageBackup, backup()}}) {
-            if (!damage)
-                continue;
+            if (!damage) continue;
             Bytes bytes = read(path);
             flipBit(bytes, eng::SaveHeader::kSize);
             write(path, bytes);
         }
-        if (c.deleteMain)
-            fs::remove(main());
+        if (c.deleteMain) fs::remove(main());
         const Bytes backupBytes = read(backup());
 
         {
@@ -548,13 +521,10 @@ TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave)
             const auto& result = store.openResult();
             EXPECT_EQ(result.status, c.status) << result.describe();
             std::vector<fs::path> moved;
-            for (const auto& m : result.movedAside)
-                moved.push_back(m.file);
+            for (const auto& m : result.movedAside) moved.push_back(m.file);
             EXPECT_EQ(moved, c.moved) << result.describe();
-            if (c.diamond)
-                EXPECT_EQ(store.getInt("diamond"), *c.diamond);
-            else
-                EXPECT_FALSE(store.exists("diamond"));
+            if (c.diamond) EXPECT_EQ(store.getInt("diamond"), *c.diamond);
+            else EXPECT_FALSE(store.exists("diamond"));
             if (c.status == Status::RestoredFromBackup) {
                 EXPECT_EQ(read(main()), backupBytes);
                 EXPECT_EQ(read(backup()), backupBytes);
@@ -567,8 +537,7 @@ TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave)
     }
 }
 
-TEST_F(StoreTest, NewestGenerationThatAuthenticatesWins)
-{
+TEST_F(StoreTest, NewestGenerationThatAuthenticatesWins) {
     {
         SaveStore store = openStore();
         store.set("diamond", 1);
@@ -601,11 +570,9 @@ TEST_F(StoreTest, NewestGenerationThatAuthenticatesWins)
 
 // The decoder meets bytes only after they authenticate, but the password ships with the game:
 // a forged body must fail cleanly, never read out of bounds or allocate what it claims.
-TEST(StoreCodecTest, DecoderRefusesCutAndMutatedBodies)
-{
+TEST(StoreCodecTest, DecoderRefusesCutAndMutatedBodies) {
     eng::SaveCodec::Values values;
-    for (auto& [key, value] : everyType())
-        values.emplace(key, value);
+    for (auto& [key, value] : everyType()) values.emplace(key, value);
     const Bytes body = eng::SaveCodec::encode(values);
     EXPECT_TRUE(eng::SaveCodec::decode(body) == values);
 
@@ -618,26 +585,22 @@ TEST(StoreCodecTest, DecoderRefusesCutAndMutatedBodies)
         mutated[random() % mutated.size()] = static_cast<std::uint8_t>(random());
         try {
             eng::SaveCodec::decode(mutated);
-        } catch (const StoreError&) {
-        }
+        } catch (const StoreError&) {}
     }
     // One key holding an int array that claims four billion elements.
     const Bytes huge = {1, 0, 0, 0, 1, 0, 0, 0, 'k', 6, 0xff, 0xff, 0xff, 0xff};
     EXPECT_THROW(eng::SaveCodec::decode(huge), StoreError);
 }
 
-TEST(StorePlatformTest, SaveFolderFollowsTheXdgDataHome)
-{
+TEST(StorePlatformTest, SaveFolderFollowsTheXdgDataHome) {
     std::string pattern = (fs::temp_directory_path() / "danmu-xdg-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     const fs::path folder = SaveStore::platformFolder(kGame);
-    if (saved)
-        setenv("XDG_DATA_HOME", saved->c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    if (saved) setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(folder.string().rfind(pattern, 0), 0u) << folder;
     EXPECT_NE(folder.string().find(kGame), std::string::npos) << folder;
     fs::remove_all(pattern);

@@ -257,8 +257,8 @@ TEST_F(TemplateTest, MalformedTemplatesNameFileJsonPathExpectedAndFound) {
         {R"({"components": {"type": "Mover"}})", "/components", "an array of components", "object"},
         {R"({"components": [{"type": "Mover", "target": "a"}]})", "/components/0/target",
          "a reference ({\"ref\": \"path\"} or null)", "string"},
-        {R"({"components": [{"type": "Mover", "target": {"path": "a"}}]})", "/components/0/target/ref",
-         "a path string", "nothing"},
+        {R"({"components": [{"type": "Mover", "target": {"path": "a"}}]})", "/components/0/target/ref", "a path string",
+         "nothing"},
         {R"({"components": [{"type": "Mover", "target": {"ref": "nowhere"}}]})", "/components/0/target/ref",
          "a path to a node of this template", "\"nowhere\""},
         {R"({"children": [{"name": "x"}], "components": [{"type": "Mover", "peer": {"ref": "x"}}]})",
@@ -275,14 +275,13 @@ TEST_F(TemplateTest, MalformedTemplatesNameFileJsonPathExpectedAndFound) {
         {R"({"scale": "big"})", "/scale", "a number or [x, y]", "string"},
         {R"({"scale": [1, true]})", "/scale/1", "number", "boolean"},
         {R"([1, 2])", "", "a node object", "array"},
-        {R"({"children": [{"template": "missing"}]})", "/children/0/template", "an existing template",
-         "\"missing\""},
+        {R"({"children": [{"template": "missing"}]})", "/children/0/template", "an existing template", "\"missing\""},
         {R"({"children": [{"template": "../config/table"}]})", "/children/0/template",
          "a template name of [A-Za-z0-9_-] segments joined by '/'", "\"../config/table\""},
         {R"({"children": [{"template": 3}]})", "/children/0/template", "a template name", "integer"},
         {deep, deepPointer.c_str(), "at most 64 levels of children", "deeper nesting"},
-        {R"({"children": [{"name": "a", "components": [], "name": "b"}]})", "/children/0/name",
-         "each member name once", "\"name\" a second time"},
+        {R"({"children": [{"name": "a", "components": [], "name": "b"}]})", "/children/0/name", "each member name once",
+         "\"name\" a second time"},
     };
     for (const Case& c : cases) {
         ResourceError e = errorOf([&] { store.parseTemplate(c.text, "templates/t.json"); });
@@ -299,7 +298,8 @@ TEST_F(TemplateTest, MalformedTemplatesNameFileJsonPathExpectedAndFound) {
     ResourceError syntax = errorOf([&] { store.parseTemplate("{\n  \"name\": }", "templates/t.json"); });
     EXPECT_EQ(syntax.line(), 2);
     EXPECT_EQ(syntax.column(), 11);
-    ResourceError overflow = errorOf([&] { store.parseTemplate("{\"name\": \"a\",\n \"scale\": -1e400}", "templates/t.json"); });
+    ResourceError overflow =
+        errorOf([&] { store.parseTemplate("{\"name\": \"a\",\n \"scale\": -1e400}", "templates/t.json"); });
     EXPECT_EQ(std::string(overflow.what()), "templates/t.json:2:11: number overflow parsing '-1e400'");
 }
 

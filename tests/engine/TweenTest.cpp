@@ -176,10 +176,9 @@ TEST_F(TweenTest, EasesHaveExactEndsAndTheirShapeBetween) {
         float half;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},      {Ease::InQuad, 0.25f},      {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},   {Ease::InCubic, 0.125f},    {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},  {Ease::InSine, 0.292893f},  {Ease::OutSine, 0.707107f},
-        {Ease::InOutSine, 0.5f},   {Ease::InBack, -0.087698f}, {Ease::OutBack, 1.087698f},
+        {Ease::Linear, 0.5f},       {Ease::InQuad, 0.25f},    {Ease::OutQuad, 0.75f},     {Ease::InOutQuad, 0.5f},
+        {Ease::InCubic, 0.125f},    {Ease::OutCubic, 0.875f}, {Ease::InOutCubic, 0.5f},   {Ease::InSine, 0.292893f},
+        {Ease::OutSine, 0.707107f}, {Ease::InOutSine, 0.5f},  {Ease::InBack, -0.087698f}, {Ease::OutBack, 1.087698f},
         {Ease::InOutBack, 0.5f},
     };
     for (const Case& c : cases) {
@@ -568,9 +567,7 @@ TEST_F(TweenTest, SequenceOutlivesATweenWhoseTargetDiesButNotItsOwnTarget) {
     // Now the sequence's own target goes: everything in it ends, nothing further is called.
     Node* holder = scene.createNode("holder");
     int calls = 0;
-    tweens.sequence(*holder)
-        .append(tweens.moveLocal(*holder, {10, 0}, 1.0f))
-        .appendCallback([&] { ++calls; });
+    tweens.sequence(*holder).append(tweens.moveLocal(*holder, {10, 0}, 1.0f)).appendCallback([&] { ++calls; });
     stepTo(150);
     holder->destroy();
     stepTo(300);
@@ -613,8 +610,8 @@ TEST_F(TweenTest, SequencesRefuseWhatTheyCannotHold) {
     SequenceHandle first = tweens.sequence(*node);
     SequenceHandle second = tweens.sequence(*node);
     first.append(tween);
-    second.append(tween);                                        // already in a sequence
-    second.append(first);                                        // sequences do not nest
+    second.append(tween);                                         // already in a sequence
+    second.append(first);                                         // sequences do not nest
     second.append(elsewhere.tweens().fadeAlpha(*foreign, 0, 1));  // another scene's tween
     EXPECT_EQ(log.lines.size(), 3u);
     EXPECT_FLOAT_EQ(first.duration(), 1.0f);

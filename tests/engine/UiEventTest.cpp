@@ -88,8 +88,8 @@ TEST_F(UiEventTest, TopmostRaycastTargetTakesThePointer) {
         const char* want;
     };
     const Case cases[] = {
-        {{0, 0}, "back"},     {{-30, 0}, "child"},   {{30, 0}, "front"},  // later sibling over earlier
-        {{30, 45}, "back"},   {{120, 0}, ""},        {{-49, 49}, "back"},
+        {{0, 0}, "back"},   {{-30, 0}, "child"}, {{30, 0}, "front"},  // later sibling over earlier
+        {{30, 45}, "back"}, {{120, 0}, ""},      {{-49, 49}, "back"},
     };
     for (const Case& c : cases) EXPECT_EQ(hitName(c.at), c.want) << c.at.x << "," << c.at.y;
 

@@ -137,7 +137,8 @@ TEST(UiTextTest, BalancedLinesAreEvenInAsFewLinesAsWrappingNeeds) {
             TextLayoutResult out;
             TextLayout::build(nullptr, c.text, style, {0, 0}, {c.width, 0}, 1.0f, out);
             EXPECT_EQ(out.lineCount, c.lines) << c.text << (balanced ? " balanced" : "");
-            EXPECT_FLOAT_EQ(out.size.x, balanced ? c.balancedWidest : c.greedyWidest) << c.text << (balanced ? " balanced" : "");
+            EXPECT_FLOAT_EQ(out.size.x, balanced ? c.balancedWidest : c.greedyWidest)
+                << c.text << (balanced ? " balanced" : "");
             // Measuring agrees with laying out.
             EXPECT_FLOAT_EQ(TextLayout::measure(nullptr, c.text, style, c.width, 1.0f).x, out.size.x) << c.text;
         }

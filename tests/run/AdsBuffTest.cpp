@@ -30,7 +30,8 @@ protected:
     bool press(const char* button) { return fc->adsBuffPanel->find(button)->getComponent<eng::Button>()->press(); }
     bool tipShown(const std::string& text) {
         for (size_t i = 0; i < fc->node()->childCount(); ++i)
-            if (auto* t = fc->node()->child(i)->getComponentInChildren<eng::Text>(); t && t->text() == text) return true;
+            if (auto* t = fc->node()->child(i)->getComponentInChildren<eng::Text>(); t && t->text() == text)
+                return true;
         return false;
     }
 };
@@ -48,7 +49,8 @@ TEST_F(AdsBuff, OfferedOnlyOnPhonesPastTheFirstRoomOfTheTutorial) {
         {eng::PlatformProfile::Desktop, 4, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "tutorial " << c.tutorial << " phone " << (c.profile == eng::PlatformProfile::Phone));
+        SCOPED_TRACE(::testing::Message()
+                     << "tutorial " << c.tutorial << " phone " << (c.profile == eng::PlatformProfile::Phone));
         start(c.profile, c.tutorial);
         EXPECT_EQ(static_cast<bool>(fc->adsBuffPanel), c.offered);
         EXPECT_EQ(fc->station, c.offered ? 0 : 1) << "the run waits for the offer";

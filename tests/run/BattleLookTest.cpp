@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "engine/ui/SceneDrawer.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/SceneDrawer.h"
 #include "tests/run/RunSession.h"
 
 using namespace danmu;

@@ -47,7 +47,8 @@ TEST(BuffsLook, ChoiceAnnouncementsAndEvent) {
         EXPECT_NE(brightness(renderer.pixel(640, 230)), brightness(empty));
         fc->choiceView.button->destroy();
         for (auto& card : fc->choiceView.cards) card->destroy();
-        for (auto& card : fc->choiceView.events) if (card) card->destroy();
+        for (auto& card : fc->choiceView.events)
+            if (card) card->destroy();
         fc->choiceView.title->destroy();
 
         fc->showEvent(1);

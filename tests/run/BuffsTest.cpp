@@ -31,14 +31,21 @@ danmu::buff record(float amount, std::string des = "{0}|{1}", std::string des2 =
 }  // namespace
 
 TEST(BuffCard, DescriptionFillsItsPlaceholders) {
-    struct Case { float amount; int showType; int n; int base; std::string des; std::string expect; };
+    struct Case {
+        float amount;
+        int showType;
+        int n;
+        int base;
+        std::string des;
+        std::string expect;
+    };
     const Case cases[] = {
         {10.0f, 0, 1, 100, "{0}|{1}", "10|10"},
         {2.5f, 4, 1, 100, "{0}|{1}", "2.5|2"},
-        {15.0f, 3, 1, 150, "{0}|{1}", "15|22"},       // the whole share of base self-esteem
-        {2.5f, 2, 3, 100, "{0}|{1}", "7.5|6"},        // a stack: amount × n, n × whole share
+        {15.0f, 3, 1, 150, "{0}|{1}", "15|22"},  // the whole share of base self-esteem
+        {2.5f, 2, 3, 100, "{0}|{1}", "7.5|6"},   // a stack: amount × n, n × whole share
         {15.0f, 2, 3, 150, "{0}|{1}", "45|66"},
-        {0.1f, 5, 1, 100, "{0}", "0.1"},              // the shortest form, not 0.100000
+        {0.1f, 5, 1, 100, "{0}", "0.1"},  // the shortest form, not 0.100000
         {20.0f, 1, 1, 100, "no numbers here", "no numbers here"},
     };
     for (const Case& c : cases) {
@@ -156,7 +163,11 @@ TEST_F(Buffs, AddBuffFillsThePacksAndAppliesTheCreatorsEffect) {
 // stacks; a pick short of likes shows the tip and stays.
 TEST_F(Buffs, ChoicePricesFollowThePicksWhateverTheOrder) {
     using Pack = std::vector<std::vector<int>>;
-    struct Case { int likes; int likesLeft; Pack pack; };
+    struct Case {
+        int likes;
+        int likesLeft;
+        Pack pack;
+    };
     for (const Case& c : {Case{300, 0, {{1, 2}, {2, 1}}}, Case{150, 50, {{1, 1}, {2, 1}}}}) {
         SetUp();
         fc->like = c.likes;
@@ -189,7 +200,10 @@ TEST_F(Buffs, ChoicePricesFollowThePicksWhateverTheOrder) {
 // "继续" takes nothing, leaves no piece, and the next room starts behind the curtain; before the
 // boss room the warning shows first.
 TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
-    struct Case { int room; bool warning; };
+    struct Case {
+        int room;
+        bool warning;
+    };
     for (const Case c : {Case{1, false}, Case{4, true}}) {
         SetUp();
         fc->room = c.room;

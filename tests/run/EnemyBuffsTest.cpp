@@ -33,7 +33,10 @@ protected:
 
 // Up to four cards stand centred 280 apart; more spread from -420 in steps of 840 / (n - 1).
 TEST_F(EnemyBuffs, RowLayout) {
-    struct Case { size_t n; std::vector<float> xs; };
+    struct Case {
+        size_t n;
+        std::vector<float> xs;
+    };
     const Case cases[] = {
         {1, {0}},
         {4, {-420, -140, 140, 420}},
@@ -57,7 +60,8 @@ TEST_F(EnemyBuffs, ConfirmingGrantsEveryCardToTheEnemySide) {
     fc->enemyBuffPack = {{103, 1}};
     combat::enemy* before = fc->setAEnemy(run->tools().enemyConfig.at(101), 0, {0, 0});
     int called = 0;
-    fc->showEnemyNewBuff({102, 103, 105, 105}, [&called] { ++called; }, false);
+    fc->showEnemyNewBuff(
+        {102, 103, 105, 105}, [&called] { ++called; }, false);
     EXPECT_TRUE(fc->kuangNode->activeSelf());
     EXPECT_EQ(fc->enemyBuffView.title->getComponent<eng::Text>()->text(), "敌人获得了增益");
     EXPECT_EQ(fc->enemyBuffView.button->getComponentInChildren<eng::Text>()->text(), "好吧");

@@ -19,7 +19,11 @@ danmu::events story(std::string des, std::vector<std::vector<std::vector<int>>> 
 }  // namespace
 
 TEST(Events, TextFillsItsNumbersFromTheFirstAnswer) {
-    struct Case { danmu::events e; int b; std::string expect; };
+    struct Case {
+        danmu::events e;
+        int b;
+        std::string expect;
+    };
     const Case cases[] = {
         {story("{0}|{1}|{10}|{11}", {{{1, 20}, {2, 15}}}), 100, "20|20|15|15"},
         {story("{0}|{1}|{10}|{11}", {{{1, 20}, {2, 15}}}), 150, "20|30|15|22"},
@@ -43,8 +47,16 @@ protected:
 TEST_F(EventChoices, PricesAndRewards) {
     using Choice = std::vector<std::vector<int>>;
     struct Case {
-        const char* what; Choice choice; int likes; int shields;
-        int likesAfter; int bloodNow; int bloodMax; size_t buffs; size_t enemyBuffs; bool tip;
+        const char* what;
+        Choice choice;
+        int likes;
+        int shields;
+        int likesAfter;
+        int bloodNow;
+        int bloodMax;
+        size_t buffs;
+        size_t enemyBuffs;
+        bool tip;
     };
     const Case cases[] = {
         {"no price, likes", {{0, 0}, {3, 40}}, 10, 0, 50, 50, 100, 0, 0, false},
@@ -94,9 +106,8 @@ TEST_F(EventChoices, RandomRewardsStayBelowTheirBound) {
 // An event opens as a dialog of its answers; the second answer applies the second choice.
 TEST_F(EventChoices, ShowEventOpensADialogOfItsAnswers) {
     const auto& events = run->tools().eventsConfig;
-    auto two = std::find_if(events.begin(), events.end(), [](const auto& e) {
-        return e.second.effect.size() == 2 && e.second.effect[1][0][0] == 5;
-    });
+    auto two = std::find_if(events.begin(), events.end(),
+                            [](const auto& e) { return e.second.effect.size() == 2 && e.second.effect[1][0][0] == 5; });
     ASSERT_NE(two, events.end());
     const int likes = fc->like;
     const int blood = p->attr.bloodNow;

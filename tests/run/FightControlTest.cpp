@@ -5,8 +5,8 @@
 
 #include "combat/AttrRecord.h"
 #include "engine/store/SaveStore.h"
-#include "run/RunSave.h"
 #include "engine/ui/Text.h"
+#include "run/RunSave.h"
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
@@ -114,7 +114,12 @@ TEST(FightControl, StageBuffList) {
     RunSession run;
     fightControl* fc = run.startRun(1);
     const auto& pool = run.tools().constRow().badBuffPool;
-    struct Case { int s; int n102; int n103; int drawn; };
+    struct Case {
+        int s;
+        int n102;
+        int n103;
+        int drawn;
+    };
     const Case cases[] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 1, 1, 0}, {3, 1, 1, 1},
                           {4, 2, 1, 1}, {6, 2, 2, 2}, {9, 3, 3, 3}};
     for (const Case& c : cases) {
@@ -134,11 +139,15 @@ TEST(FightControl, StageBuffList) {
 TEST(FightControl, ChangeLike) {
     RunSession run;
     fightControl* fc = run.startRun(1, 0, {0, 0, 50});
-    struct Case { int type; int num; bool result; int after; };
+    struct Case {
+        int type;
+        int num;
+        bool result;
+        int after;
+    };
     const Case cases[] = {
         {0, 60, false, 50},  // a spend beyond the balance is refused
-        {0, 50, true, 0},    {1, 30, true, 30},
-        {2, 10, true, 20},   {2, 25, true, 0},  // a loss stops at 0
+        {0, 50, true, 0},   {1, 30, true, 30}, {2, 10, true, 20}, {2, 25, true, 0},  // a loss stops at 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fc->changeLike(static_cast<LikeChange>(c.type), c.num), c.result) << c.type << " " << c.num;
@@ -147,9 +156,7 @@ TEST(FightControl, ChangeLike) {
     }
 }
 
-TEST(FightControl, CornerTitle) {
-    EXPECT_EQ(fightControl::cornerTitle(2, {"A", "B"}, 3), "第2站 A  第3/5B");
-}
+TEST(FightControl, CornerTitle) { EXPECT_EQ(fightControl::cornerTitle(2, {"A", "B"}, 3), "第2站 A  第3/5B"); }
 
 TEST(FightControl, SaveFightDataWritesEveryKeyWithItsType) {
     RunSession run;
@@ -169,7 +176,10 @@ TEST(FightControl, SaveFightDataWritesEveryKeyWithItsType) {
 
     using T = eng::SaveValue::Type;
     const eng::SaveStore& store = run.session->save();
-    struct Key { const char* name; eng::SaveValue value; };
+    struct Key {
+        const char* name;
+        eng::SaveValue value;
+    };
     const Key keys[] = {
         {"haveSave", eng::SaveValue(true)},
         {"playerAttr", eng::SaveValue(AttrRecord::toStore(fc->playerNow->attr))},

@@ -17,9 +17,9 @@ TEST(RunReward, FollowsTheBaseAndTheStageBonusInSinglePrecision) {
         int mode, station, room, stepNum, reward;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 0},    {1, 7, 3, 5, 190},  // endless: the base alone
-        {0, 2, 3, 0, 40},   {0, 2, 3, 3, 80},   // stage: base + trunc(s / 3 × base)
-        {0, 4, 5, 2, 183},  {0, 4, 5, 3, 220},  {0, 1, 1, 5, 0},
+        {1, 1, 1, 0, 0},   {1, 7, 3, 5, 190},  // endless: the base alone
+        {0, 2, 3, 0, 40},  {0, 2, 3, 3, 80},   // stage: base + trunc(s / 3 × base)
+        {0, 4, 5, 2, 183}, {0, 4, 5, 3, 220}, {0, 1, 1, 5, 0},
     };
     for (const Case& c : cases) {
         fightControl fc;

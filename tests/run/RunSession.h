@@ -10,11 +10,11 @@
 #include "app/GameSession.h"
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
-#include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
+#include "ui/Tools.h"
 
 namespace danmu::test {
 
@@ -75,9 +75,9 @@ private:
     static std::filesystem::path freshFolder() {
         static int counter = 0;
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto p = std::filesystem::temp_directory_path() /
-                 ("danmu-run-" + std::to_string(::getpid()) + "-" + (info ? info->name() : "x") + "-" +
-                  std::to_string(counter++));
+        auto p =
+            std::filesystem::temp_directory_path() / ("danmu-run-" + std::to_string(::getpid()) + "-" +
+                                                      (info ? info->name() : "x") + "-" + std::to_string(counter++));
         std::filesystem::remove_all(p);
         std::filesystem::create_directories(p);
         return p;

@@ -38,7 +38,10 @@ TEST(Stations, FirstStationAndRoom) {
 }
 
 TEST(Stations, BossRoomSwitchesMusicAndHeals) {
-    struct Case { int bossHeal; int expectNow; };
+    struct Case {
+        int bossHeal;
+        int expectNow;
+    };
     for (const Case c : {Case{0, 50}, Case{15, 65}}) {
         RunSession run;
         fightControl* fc = run.startRun(1);

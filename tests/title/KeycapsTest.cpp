@@ -30,10 +30,10 @@ TEST(KeycapDraw, OddsRefundsAndGridFollowTheirTables) {
         int owned, drawn, after, refund;
     };
     const Case cases[] = {
-        {-1, 0, 0, 0}, {-1, 2, 2, 0},                  // new keycaps
-        {0, 1, 1, 50},  {0, 2, 2, 50}, {1, 2, 2, 100},  // upgrades
-        {0, 0, 0, 50},  {1, 0, 1, 50}, {1, 1, 1, 100},  // already owned as good or better
-        {2, 0, 2, 50},  {2, 1, 2, 100}, {2, 2, 2, 150},
+        {-1, 0, 0, 0}, {-1, 2, 2, 0},                   // new keycaps
+        {0, 1, 1, 50}, {0, 2, 2, 50},  {1, 2, 2, 100},  // upgrades
+        {0, 0, 0, 50}, {1, 0, 1, 50},  {1, 1, 1, 100},  // already owned as good or better
+        {2, 0, 2, 50}, {2, 1, 2, 100}, {2, 2, 2, 150},
     };
     for (const Case& c : cases) {
         key k{1, "Esc", c.owned, {0, 1, 2, 3}};
@@ -116,7 +116,8 @@ TEST_F(Keycaps, ThePanelOpensFromTheThirdTutorialStepWithOneColouredTilePerKeyca
     EXPECT_FALSE(at("upNode/ads")->activeSelf());  // no adverts on the desktop
     EXPECT_EQ(text(at("upNode/coin/num")), "321");
     EXPECT_EQ(at("upNode/view/viewport/content/jianmaoMother")->childCount(), t->keyList.size());
-    EXPECT_EQ(at("upNode/view/viewport/content")->sizeDelta().y, KeycapDraw::gridHeight(static_cast<int>(t->keyList.size())));
+    EXPECT_EQ(at("upNode/view/viewport/content")->sizeDelta().y,
+              KeycapDraw::gridHeight(static_cast<int>(t->keyList.size())));
     EXPECT_EQ(tile(2)->getComponent<eng::Image>()->color(), KeycapDraw::colour(1));
     EXPECT_EQ(tile(3)->getComponent<eng::Image>()->color(), KeycapDraw::colour(-1));
     press("upNode/close");
@@ -131,8 +132,9 @@ TEST_F(Keycaps, TheDetailWindowSellsOnlyHigherQualitiesAndAPurchaseIsOneWrite) {
         bool buy[3];
         std::string own;
     };
-    for (const Shown& s : {Shown{-1, {true, true, true}, "未获得"}, Shown{0, {false, true, true}, "已解锁蓝色"},
-                           Shown{1, {false, false, true}, "已解锁紫色"}, Shown{2, {false, false, false}, "已解锁橙色"}}) {
+    for (const Shown& s :
+         {Shown{-1, {true, true, true}, "未获得"}, Shown{0, {false, true, true}, "已解锁蓝色"},
+          Shown{1, {false, false, true}, "已解锁紫色"}, Shown{2, {false, false, false}, "已解锁橙色"}}) {
         t->keyList[0].quality = s.quality;
         press(tile(0));
         eng::Node* w = detail();

@@ -24,8 +24,8 @@ TEST(KeyBindings, BindRefusesKeysInUseAndTheMenusKeys) {
         std::optional<A> refusedFor;
     };
     const Case cases[] = {
-        {A::Up, K::I, std::nullopt},   {A::Up, K::I, std::nullopt},  // its own key again
-        {A::Down, K::I, A::Up},        {A::Pause, K::A, A::Left},   {A::Left, K::Escape, A::Count},
+        {A::Up, K::I, std::nullopt},    {A::Up, K::I, std::nullopt},  // its own key again
+        {A::Down, K::I, A::Up},         {A::Pause, K::A, A::Left},   {A::Left, K::Escape, A::Count},
         {A::Right, K::Enter, A::Count}, {A::Down, K::Up, A::Count},  {A::Up, K::W, std::nullopt},  // W is free again
     };
     KeyBindings b;
@@ -110,7 +110,8 @@ TEST_F(PlayerSettings, AnOlderProfileTakesTheDefaults) {
         c.assets = fs::path(DANMU_SOURCE_DIR) / "assets";
         c.dataFolder = data;
         GameSession raw(c);
-        raw.save().setMany({{"startState", eng::SaveValue(0)}, {"diamond", eng::SaveValue(12)},
+        raw.save().setMany({{"startState", eng::SaveValue(0)},
+                            {"diamond", eng::SaveValue(12)},
                             {"windowSize", eng::SaveValue(99)}});  // and one from a later version
     }
     auto s = start();

@@ -11,8 +11,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(SaveName, AnOlderProfileOpensUnderTheNameTheGamePasses)
-{
+TEST(SaveName, AnOlderProfileOpensUnderTheNameTheGamePasses) {
     // Written by the store before the game passed its name in, under the engine tests' password.
     const fs::path fixture = fs::path(DANMU_SOURCE_DIR) / "tests/engine/fixtures/store/profile.sav";
     std::string pattern = (fs::temp_directory_path() / "danmu-name-XXXXXX").string();

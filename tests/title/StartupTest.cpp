@@ -4,16 +4,16 @@
 #include <fstream>
 
 #include "app/GameSession.h"
-#include "ui/Tools.h"
 #include "engine/ads/SimulatedAds.h"
-#include "engine/automation/Automation.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/store/Record.h"
-#include "engine/ui/Text.h"
 #include "engine/store/StoreError.h"
+#include "engine/ui/Text.h"
 #include "title/ProfileSave.h"
 #include "title/startControl.h"
+#include "ui/Tools.h"
 
 using namespace danmu;
 namespace fs = std::filesystem;
@@ -89,12 +89,22 @@ TEST_F(Startup, FirstStartWritesEveryDefault) {
     startControl* t = s->title();
     ASSERT_TRUE(t->startError().empty()) << t->startError();
     eng::SaveStore& store = s->save();
-    struct Key { const char* name; eng::SaveValue value; };
+    struct Key {
+        const char* name;
+        eng::SaveValue value;
+    };
     const Key keys[] = {
-        {"startState", eng::SaveValue(0)},    {"diamond", eng::SaveValue(0)},      {"stepNum", eng::SaveValue(0)},
-        {"endLessHigh", eng::SaveValue(0)},   {"bgmVolume", eng::SaveValue(1.0f)}, {"sfxVolume", eng::SaveValue(1.0f)},
-        {"isFullScreen", eng::SaveValue(false)}, {"adsDiamondTimes", eng::SaveValue(0)}, {"guideStep", eng::SaveValue(0)},
-        {"haveSave", eng::SaveValue(false)},  {"lastDate", eng::SaveValue(at(2026, 12, 23, 9))},
+        {"startState", eng::SaveValue(0)},
+        {"diamond", eng::SaveValue(0)},
+        {"stepNum", eng::SaveValue(0)},
+        {"endLessHigh", eng::SaveValue(0)},
+        {"bgmVolume", eng::SaveValue(1.0f)},
+        {"sfxVolume", eng::SaveValue(1.0f)},
+        {"isFullScreen", eng::SaveValue(false)},
+        {"adsDiamondTimes", eng::SaveValue(0)},
+        {"guideStep", eng::SaveValue(0)},
+        {"haveSave", eng::SaveValue(false)},
+        {"lastDate", eng::SaveValue(at(2026, 12, 23, 9))},
         {"pauseOnFocusLoss", eng::SaveValue(true)},
     };
     for (const Key& k : keys) {
@@ -127,7 +137,13 @@ TEST_F(Startup, DailyResetByCalendarDay) {
         t->save("adsDiamondTimes");
         EXPECT_GT(s->save().generation(), generation);
     }
-    struct Case { eng::DateTime now; int ads; eng::DateTime last; bool movedBack; bool writes; };
+    struct Case {
+        eng::DateTime now;
+        int ads;
+        eng::DateTime last;
+        bool movedBack;
+        bool writes;
+    };
     const Case cases[] = {
         {at(2026, 12, 23, 23), 3, at(2026, 12, 23, 9), false, false},  // same day: nothing
         {at(2026, 12, 20, 10), 3, at(2026, 12, 23, 9), true, false},   // clock set back: flag only

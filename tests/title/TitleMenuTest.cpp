@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "ui/Tools.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Toggle.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
+#include "ui/Tools.h"
 
 using namespace danmu;
 namespace fs = std::filesystem;
@@ -110,7 +110,8 @@ TEST(KeycapBonuses, SumOwnedKeycapsByKind) {
     const Case cases[] = {
         {"none owned", {keycap(-1, {0, 5, 10, 15}), keycap(-1, {2, 1, 2, 3})}, {0, 0, 0}},
         {"two attack keycaps at qualities 0 and 2", {keycap(0, {0, 5, 10, 15}), keycap(2, {0, 2, 4, 6})}, {11, 0, 0}},
-        {"one of each kind", {keycap(1, {0, 1, 2, 3}), keycap(0, {1, 10, 20, 30}), keycap(2, {2, 7, 8, 9})},
+        {"one of each kind",
+         {keycap(1, {0, 1, 2, 3}), keycap(0, {1, 10, 20, 30}), keycap(2, {2, 7, 8, 9})},
          {2, 10, 9}},
     };
     for (const Case& c : cases) EXPECT_EQ(startControl::keyBonuses(c.keys), c.sum) << c.what;
@@ -190,8 +191,8 @@ TEST_F(TitleMenu, TvLineAndBubbleFollowTheirTimeline) {
         float bubbleY;
     };
     const Point points[] = {
-        {0.5, 0.0f, -540.0f},  {1.25, 0.5f, -540.0f}, {1.9, 1.0f, -540.0f}, {2.25, 1.0f, -405.0f},
-        {4.0, 1.0f, -270.0f},  {5.25, 1.0f, -270.0f}, {5.75, 0.5f, -405.0f}, {5.95, 0.1f, -513.0f},
+        {0.5, 0.0f, -540.0f}, {1.25, 0.5f, -540.0f}, {1.9, 1.0f, -540.0f},  {2.25, 1.0f, -405.0f},
+        {4.0, 1.0f, -270.0f}, {5.25, 1.0f, -270.0f}, {5.75, 0.5f, -405.0f}, {5.95, 0.1f, -513.0f},
     };
     for (const Point& p : points) {
         scene().advance(eng::Scene::stepsFor(t0 + p.at) - static_cast<int>(scene().clock().frame()));

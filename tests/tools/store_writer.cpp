@@ -18,21 +18,18 @@
 namespace {
 
 // Written straight to the descriptor: a killed process loses nothing that was printed.
-void say(const std::string& line)
-{
+void say(const std::string& line) {
     const std::string text = line + "\n";
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0)
-            std::exit(3);
+        if (n <= 0) std::exit(3);
         done += static_cast<std::size_t>(n);
     }
 }
 
 // Twenty-four records that all carry the counter, so that a torn write would show.
-eng::SaveValue payload(int counter)
-{
+eng::SaveValue payload(int counter) {
     eng::SaveValue::RecordList records;
     for (int i = 0; i < 24; ++i) {
         eng::Record r;
@@ -43,10 +40,9 @@ eng::SaveValue payload(int counter)
     return records;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--die-at") == 0)) {
         std::fprintf(stderr, "usage: store_writer <folder> <game> <password> [--die-at <step>]\n");
         return 2;
@@ -61,8 +57,7 @@ int main(int argc, char** argv)
         if (argc == 6) {
             const auto dieAt = static_cast<eng::SaveStore::WriteStep>(std::atoi(argv[5]));
             store.setWriteHook([dieAt](eng::SaveStore::WriteStep step) {
-                if (step == dieAt)
-                    ::kill(::getpid(), SIGKILL);
+                if (step == dieAt) ::kill(::getpid(), SIGKILL);
             });
         }
         say("ready");

@@ -58,11 +58,13 @@ TEST(Curtain, FollowsItsTimelineWithAndWithoutTips) {
         // Covers what was open before it and what its callback opens.
         ui.tools->showTips("打开于幕布之前", ui.canvas);
         auto curtainOnTop = [&] { return ui.canvas->child(ui.canvas->childCount() - 1) == ui.tools->black.get(); };
-        ui.tools->loadBlack([&] {
-            ++calls;
-            calledAt = ui.scene.clock().frame() - start;
-            ui.scene.createNode("opened behind the curtain", ui.canvas);
-        }, c.randomTips);
+        ui.tools->loadBlack(
+            [&] {
+                ++calls;
+                calledAt = ui.scene.clock().frame() - start;
+                ui.scene.createNode("opened behind the curtain", ui.canvas);
+            },
+            c.randomTips);
         EXPECT_TRUE(curtainOnTop());
         EXPECT_TRUE(ui.tools->black->activeSelf());
         EXPECT_EQ(ui.tools->blackTipsNode->activeSelf(), c.randomTips);

@@ -124,12 +124,9 @@ TEST(Dialog, AClickGoesToTheAnswerAndNothingUnderTheDialogCanBePressed) {
 TEST(Dialog, AnAnswerThatOpensTheNextDialog) {
     UiScene ui;
     int secondAnswered = 0;
-    eng::Node* first = ui.tools->setADialog(ui.canvas, "第一个问题", {"下一步", "算了"},
-                                            {[&] {
-                                                 ui.tools->setADialog(ui.canvas, "第二个问题", {"好的"},
-                                                                      {[&] { ++secondAnswered; }});
-                                             },
-                                             [] {}});
+    eng::Node* first = ui.tools->setADialog(
+        ui.canvas, "第一个问题", {"下一步", "算了"},
+        {[&] { ui.tools->setADialog(ui.canvas, "第二个问题", {"好的"}, {[&] { ++secondAnswered; }}); }, [] {}});
     eng::Ref<eng::Node> firstAlive(first);
     first->find("buttonL")->getComponent<eng::Button>()->press();
     ui.scene.step();

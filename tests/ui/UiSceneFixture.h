@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/Tools.h"
 #include "engine/core/Scene.h"
 #include "engine/resource/ComponentRegistry.h"
 #include "engine/resource/EngineComponents.h"
 #include "engine/resource/ResourceStore.h"
 #include "engine/resource/SpriteSource.h"
+#include "ui/Tools.h"
 
 namespace danmu::test {
 
@@ -45,7 +45,7 @@ struct UiScene {
           "children": [{"name": "canvas", "components": [{"type": "Canvas"}, {"type": "EventSystem"}],
                         "children": [{"template": "curtain"}]}]
         })",
-                                     "test screen");
+                                    "test screen");
         screen = scene.instantiate(*tree, nullptr);
         canvas = screen->find("canvas");
         tools = screen->getComponent<Tools>();
