@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "arena/build.h"
+#include "bot/StateHash.h"
 #include "combat/enemy.h"
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
-#include "bot/StateHash.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -58,6 +58,12 @@ int want(const eng::Node& n, const fightControl* fc) {
 
 }  // namespace
 
+bool Autoplay::wasPressed(const eng::Node* n) const {
+    for (const auto& r : pressed_)
+        if (r.get() == n) return true;
+    return false;
+}
+
 Autoplay::Autoplay(bool endless, bool phone, std::function<eng::Node*(float, float)> hit)
     : endless_(endless), phone_(phone), hit_(std::move(hit)) {}
 
@@ -106,7 +112,7 @@ bool Autoplay::pressAButton(eng::Scene& scene, const fightControl* fc) {
         // Only what the pointer would reach there: a button under a dialog is not pressed.
         const eng::Vec2 at = n->worldCenter();
         if (!within(hit_ ? hit_(at.x, at.y) : n, n)) continue;
-        const bool fresh = !pressed_.contains(n);
+        const bool fresh = !wasPressed(n);
         if (fresh && !untried) {
             untried = true;
             best = nullptr;
@@ -121,7 +127,7 @@ bool Autoplay::pressAButton(eng::Scene& scene, const fightControl* fc) {
     if (!best) return false;
     // Every button has been pressed once: start again (a refused buff may be paid now).
     if (!untried) pressed_.clear();
-    pressed_.insert(best);
+    pressed_.emplace_back(best);
     if (best->name().starts_with("event")) ++eventsOpened_;
     click(scene.input(), best->worldCenter());
     return true;
@@ -167,7 +173,7 @@ void Autoplay::walk(eng::Scene& scene, eng::Vec2 dir) {
     eng::Input& in = scene.input();
     if (!phone_) {
         static constexpr eng::Key kWalkKeys[4] = {eng::Key::W, eng::Key::A, eng::Key::S, eng::Key::D};
-        const bool want[4] = {dir.y > 0.38f, dir.x < -0.38f, dir.y < -0.38f, dir.x > 0.38f};
+        const bool want[4] = {dir.y > 0.38f, dir.x < -0.38f, dir.y<-0.38f, dir.x> 0.38f};
         for (int i = 0; i < 4; ++i) {
             if (want[i] && !walkHeld_[i]) in.keyDown(kWalkKeys[i]);
             if (!want[i] && walkHeld_[i]) in.keyUp(kWalkKeys[i]);

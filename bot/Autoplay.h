@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <functional>
 #include <set>
 #include <string>
@@ -58,8 +59,10 @@ private:
     eng::Vec2 clickAt_;
     // Steps to wait before the next button press (panels fade in).
     int settle_ = 0;
-    // Buttons already pressed on the panels now open.
-    std::set<const eng::Node*> pressed_;
+    // Buttons already pressed on the panels now open. Handles, not addresses: a new button made
+    // where a gone one was is not taken for it (that made the bot's play depend on the allocator).
+    std::vector<eng::Ref<eng::Node>> pressed_;
+    bool wasPressed(const eng::Node* n) const;
     // The fight holds these.
     bool walkHeld_[4] = {false, false, false, false};
     // The sticks' fingers: 0 up, 1 down, 2 moved where they went down (the stick is there).
