@@ -4,6 +4,7 @@
 
 #include "combat/word.h"
 #include "data/bullet.h"
+#include "data/RunRules.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
@@ -26,7 +27,7 @@ public:
     // Words stand this many units apart along the danmu.
     static constexpr float kWordSpacing = 30.0f;
     // The longest danmu a room prepares; longer shots take this length and add exclamation marks.
-    static constexpr int kMaxPooledLength = 7;
+    static constexpr int kMaxPooledLength = static_cast<int>(RunRules::kDanmuLengths);
 
     // The words of the text in text order (exclamation marks are not in it).
     std::vector<eng::Ref<combat::word>> wordList;

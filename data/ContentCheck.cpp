@@ -8,6 +8,7 @@
 
 #include "data/GameData.h"
 #include "data/GuideEffect.h"
+#include "data/RunRules.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
 #include "engine/resource/JsonText.h"
@@ -31,17 +32,14 @@ constexpr std::string_view kGuideTable = "config/guide";
 // The enemies' attack types.
 constexpr int kFirstAttackType = -9;
 constexpr int kLastAttackType = 7;
-// Danmu lengths the run keeps a pool for (the run's maxWordNum).
-constexpr size_t kDanmuLengths = 7;
+constexpr size_t kDanmuLengths = RunRules::kDanmuLengths;
 // Stations of stage mode, each with its own name.
 constexpr size_t kStations = 4;
 // Rows of enemy counts (stations 1 to 4, then every later station) and ordinary rooms a station.
 constexpr size_t kEnemyNumRows = 5;
 constexpr size_t kOrdinaryRooms = 4;
-// The station buffs of the haters, which the bad buff draws skip.
-constexpr int kStationBuffs[] = {102, 103};
-// The boss-room rewards.
-constexpr int kBossRewards[] = {0, 2, 4};
+constexpr auto kStationBuffs = RunRules::kStationBuffs;
+constexpr auto kBossRewards = RunRules::kBossRoomBuffs;
 // Tutorial steps the game starts a chain or a platform's branch at.
 constexpr int kGuideEntries[] = {GuideChain::kTitle,           GuideChain::kBattle, GuideChain::kPhoneControls,
                                  GuideChain::kDesktopControls, GuideChain::kBuff,   GuideChain::kKeycap};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/GuideEffect.h"
+#include "data/RunRules.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,7 +17,7 @@ namespace danmu {
 namespace {
 
 // The boss room's three buffs, by position.
-constexpr int kBossRoomBuffs[3] = {2, 4, 0};
+constexpr auto kBossRoomBuffs = RunRules::kBossRoomBuffs;
 // A card's chance in a hundred to hide an event.
 constexpr int kEventChance = 50;
 // Where the pieces of the choice stand (interface units, from the run controller's centre).

@@ -2,6 +2,7 @@
 // when the player confirms them.
 #include <stdexcept>
 
+#include "data/RunRules.h"
 #include "engine/ui/Text.h"
 #include "run/buff.h"
 #include "run/fightControl.h"
@@ -17,7 +18,7 @@ constexpr float kCardsY = 70.0f;
 constexpr eng::Vec2 kTitleAt{0.0f, 250.0f};
 constexpr eng::Vec2 kButtonAt{0.0f, -140.0f};
 // The station buffs every announcement of a station opens with.
-constexpr int kStationBuffs[] = {102, 103};
+constexpr auto kStationBuffs = RunRules::kStationBuffs;
 
 void setLabel(eng::Node* n, const char* text) {
     if (auto* label = n->getComponentInChildren<eng::Text>()) label->setText(text);

@@ -10,6 +10,7 @@
 #include "combat/AttrRecord.h"
 #include "combat/bullet.h"
 #include "data/GuideEffect.h"
+#include "data/RunRules.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -249,19 +250,20 @@ void fightControl::newRunContinuation(int mode) {
 int fightControl::drawBadBuff() {
     const std::vector<int>& pool = tools->constRow().badBuffPool;
     bool drawable = false;
-    for (int id : pool) drawable = drawable || (id != 102 && id != 103);
-    if (!drawable) throw std::runtime_error("the bad buff pool holds nothing but 102 and 103");
+    auto stationBuff = [](int id) { return id == RunRules::kStationDamage || id == RunRules::kStationEsteem; };
+    for (int id : pool) drawable = drawable || !stationBuff(id);
+    if (!drawable) throw std::runtime_error("the bad buff pool holds nothing but the station buffs");
     eng::Random& random = scene()->random();
     for (;;) {
         int id = pool[static_cast<size_t>(random.below(static_cast<int>(pool.size())))];
-        if (id != 102 && id != 103) return id;
+        if (!stationBuff(id)) return id;
     }
 }
 
 std::vector<int> fightControl::stageBuffList(int s) {
     std::vector<int> list;
-    for (int i = 0; i < (s + 2) / 3; ++i) list.push_back(102);
-    for (int i = 0; i < (s + 1) / 3; ++i) list.push_back(103);
+    for (int i = 0; i < (s + 2) / 3; ++i) list.push_back(RunRules::kStationDamage);
+    for (int i = 0; i < (s + 1) / 3; ++i) list.push_back(RunRules::kStationEsteem);
     for (int i = 0; i < s / 3; ++i) list.push_back(drawBadBuff());
     return list;
 }
