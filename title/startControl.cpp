@@ -333,6 +333,7 @@ void startControl::click() { tools->playAudio(node(), 1, "click", false, sfxVolu
 
 void startControl::update(float dt) {
     if (!started_) return;
+    if (listening_) takeListenedKey();
     // 1. Esc opens the quit dialog once the tutorial is done, outside a run.
     if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState &&
         guideStep >= GuideProgress::kFinished) {
@@ -464,11 +465,12 @@ void startControl::openSetting() {
                 save("pauseOnFocusLoss");
             });
         }
+    bindSettingRows();
     if (!fullToggle) return;
     fullToggle->setIsOnWithoutNotify(isFullScreen);
     eng::Platform* platform = scene()->service<eng::Platform>();
+    fullToggle->node()->setActive(platform && platform->isDesktop());
     if (!platform || !platform->isDesktop()) return;
-    fullToggle->node()->setActive(true);
     fullToggle->onValueChanged().removeAllListeners();
     fullToggle->onValueChanged().addListener([this, platform](bool b) {
         isFullScreen = b;
@@ -479,6 +481,7 @@ void startControl::openSetting() {
 
 void startControl::closeSetting() {
     click();
+    listening_.reset();
     show(settingNode, false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,6 +120,8 @@ public:
     void openRank();
     void openSetting();
     void closeSetting();
+    // The settings panel waits for a key to bind.
+    bool listeningForKey() const { return listening_.has_value(); }
     // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
     void loadFight(int type);
     // Make the battle scene under the title and start its run (type as for loadFight) at this
@@ -211,6 +214,16 @@ private:
     void showChooser();
     void startMode(int type);
     void showTvLine();
+    // The settings panel's key and display rows (title/SettingsPanel.cpp): bind them, show the
+    // keys and the window size, lay a change onto the game and store it, tell the player.
+    void bindSettingRows();
+    void showSettingRows();
+    void settingsChanged(const std::string& storeKey);
+    void settingMessage(const std::string& text);
+    // Wait for the next key press to bind to this action.
+    void listenForKey(KeyBindings::Action action);
+    // While waiting: bind the key pressed in this step, or refuse it and say why; Escape gives up.
+    void takeListenedKey();
 
     // Take num beans from the balance in memory; false and the tip when short.
     bool takeBeans(int num);
@@ -218,6 +231,9 @@ private:
     std::string startError_;
     bool started_ = false;
     bool saveFailureTold_ = false;
+    // The action the settings panel waits for a new key for, and the keys pressed when it began.
+    std::optional<KeyBindings::Action> listening_;
+    std::vector<eng::Key> listenIgnore_;
     // Run-save entries of a profile write that failed, written with the next one.
     std::vector<std::pair<std::string, eng::SaveValue>> pendingRunEntries_;
 };

@@ -1,0 +1,170 @@
+// The settings panel's key and display rows, pressed as the player presses them: each change is
+// laid onto the game at once and is still there after a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/GameSession.h"
+#include "data/KeyBindings.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "title/startControl.h"
+
+using namespace danmu;
+namespace fs = std::filesystem;
+using A = KeyBindings::Action;
+using K = eng::Key;
+
+namespace {
+
+class SettingsPanel : public ::testing::Test {
+protected:
+    fs::path data;
+    std::unique_ptr<GameSession> session;
+    startControl* t = nullptr;
+
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("danmu-settingspanel-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+        eng::Log::setQuiet(true);
+    }
+    void TearDown() override {
+        session.reset();
+        eng::Log::setQuiet(false);
+        fs::remove_all(data);
+    }
+    // Start the title on the data folder (kept between starts) and open the settings.
+    void open(eng::PlatformProfile profile = eng::PlatformProfile::Desktop) {
+        session.reset();
+        GameSession::Config c;
+        c.assets = fs::path(DANMU_SOURCE_DIR) / "assets";
+        c.dataFolder = data;
+        c.profile = profile;
+        session = std::make_unique<GameSession>(c);
+        t = session->buildTitle();
+        session->scene().step();
+        ASSERT_TRUE(t->started()) << t->startError();
+        press("menu/settingButton");
+    }
+    eng::Node* at(const std::string& path) {
+        eng::Node* n = t->node()->find(path);
+        EXPECT_NE(n, nullptr) << path;
+        return n;
+    }
+    void press(const std::string& path) { ASSERT_TRUE(at(path)->getComponent<eng::Button>()->press()) << path; }
+    std::string text(const std::string& path) { return at(path)->getComponent<eng::Text>()->text(); }
+    void key(K k) {
+        eng::Scene& s = session->scene();
+        s.input().keyDown(k);
+        s.step();
+        s.input().keyUp(k);
+        s.step();
+    }
+    const eng::Platform& platform() { return *session->scene().service<eng::Platform>(); }
+};
+
+}  // namespace
+
+TEST_F(SettingsPanel, RowsListenForANewKeyAndRefuseKeysInUseOrReserved) {
+    open();
+    EXPECT_EQ(text("settingNode/keys/up/action"), "向上");
+    EXPECT_EQ(text("settingNode/keys/up/label"), "W");
+    struct Case {
+        const char* row;
+        K key;
+        std::string message;  // after the key
+        A action;
+        K bound;            // the action's key afterwards
+        const char* label;  // and the row's
+    };
+    const Case cases[] = {
+        {"up", K::I, "向上：I", A::Up, K::I, "I"},
+        {"down", K::I, "该按键已用于：向上", A::Down, K::S, "S"},
+        {"left", K::Up, "UP 是菜单保留键，不能设定", A::Left, K::A, "A"},
+        {"pause", K::Tab, "暂停：TAB", A::Pause, K::Tab, "TAB"},
+        {"right", K::W, "向右：W", A::Right, K::W, "W"},  // the key Up gave up is free
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        press(std::string("settingNode/keys/") + c.row);
+        EXPECT_TRUE(t->listeningForKey());
+        EXPECT_EQ(text("settingNode/keys/message"), "请按下新按键…");
+        EXPECT_EQ(text(std::string("settingNode/keys/") + c.row + "/label"), "…");
+        key(c.key);
+        EXPECT_FALSE(t->listeningForKey());
+        EXPECT_EQ(text("settingNode/keys/message"), c.message);
+        EXPECT_EQ(t->keyBindings.key(c.action), c.bound);
+        EXPECT_EQ(text(std::string("settingNode/keys/") + c.row + "/label"), c.label);
+    }
+    EXPECT_EQ(session->scene().input().pauseKey(), K::Tab);
+    EXPECT_EQ(session->scene().service<KeyBindings>()->key(A::Up), K::I);
+
+    // Kept over a restart; the reset puts every key back at once, stored and applied.
+    open();
+    EXPECT_EQ(t->keyBindings.key(A::Right), K::W);
+    EXPECT_EQ(text("settingNode/keys/pause/label"), "TAB");
+    press("settingNode/keys/reset");
+    EXPECT_EQ(t->keyBindings.keys, KeyBindings{}.keys);
+    EXPECT_EQ(text("settingNode/keys/up/label"), "W");
+    EXPECT_EQ(session->scene().input().pauseKey(), K::P);
+    open();
+    EXPECT_EQ(t->keyBindings.keys, KeyBindings{}.keys);
+}
+
+TEST_F(SettingsPanel, EscapeWhileListeningLeavesTheKeyAndOpensNoQuitDialog) {
+    open();
+    t->guideStep = 99;  // past the tutorial, where Escape on the title asks to quit
+    press("settingNode/keys/up");
+    key(K::Escape);
+    EXPECT_FALSE(t->listeningForKey());
+    EXPECT_EQ(t->keyBindings.key(A::Up), K::W);
+    EXPECT_FALSE(t->backState);
+}
+
+TEST_F(SettingsPanel, DisplayRowsCycleTheSizeAndSwitchModeAndVsyncOnTheDesktopOnly) {
+    open();
+    ASSERT_TRUE(at("settingNode/display")->activeInHierarchy());
+    const auto& sizes = startControl::windowSizes();
+    EXPECT_EQ(text("settingNode/display/windowSize/label"), "1280×720");
+    for (size_t i = 1; i <= sizes.size(); ++i) {
+        press("settingNode/display/windowSize");
+        EXPECT_EQ(t->windowSize, static_cast<int>(i % sizes.size()));
+        EXPECT_EQ(platform().windowedSize(), sizes[i % sizes.size()]);
+    }
+    press("settingNode/display/windowSize");
+    EXPECT_EQ(text("settingNode/display/windowSize/label"), "960×540");
+
+    auto toggle = [&](const std::string& path) { return at(path)->getComponent<eng::Toggle>(); };
+    EXPECT_TRUE(toggle("settingNode/display/vsync")->isOn());
+    toggle("settingNode/display/vsync")->setIsOn(false);
+    EXPECT_FALSE(platform().vsync());
+    // The three window modes: windowed, full screen, full screen without a mode change.
+    struct Mode {
+        bool full, borderless;
+    };
+    for (Mode m : {Mode{true, false}, Mode{true, true}, Mode{false, true}}) {
+        t->fullToggle->setIsOn(m.full);
+        toggle("settingNode/display/borderless")->setIsOn(m.borderless);
+        EXPECT_EQ(platform().fullScreen(), m.full);
+        EXPECT_EQ(platform().borderless(), m.borderless);
+    }
+
+    open();
+    EXPECT_EQ(t->windowSize, 1);
+    EXPECT_FALSE(t->vsyncOn);
+    EXPECT_TRUE(t->borderless);
+    EXPECT_TRUE(toggle("settingNode/display/borderless")->isOn());
+    EXPECT_FALSE(toggle("settingNode/display/vsync")->isOn());
+    EXPECT_EQ(text("settingNode/display/windowSize/label"), "960×540");
+
+    fs::remove_all(data);
+    open(eng::PlatformProfile::Phone);
+    EXPECT_FALSE(at("settingNode/display")->activeInHierarchy());
+    EXPECT_TRUE(at("settingNode/keys/up")->activeInHierarchy());
+}
