@@ -2,15 +2,19 @@
 // laid onto the game at once and is still there after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "app/GameSession.h"
+#include "data/GuideEffect.h"
 #include "data/KeyBindings.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "title/startControl.h"
@@ -167,4 +171,27 @@ TEST_F(SettingsPanel, DisplayRowsCycleTheSizeAndSwitchModeAndVsyncOnTheDesktopOn
     open(eng::PlatformProfile::Phone);
     EXPECT_FALSE(at("settingNode/display")->activeInHierarchy());
     EXPECT_TRUE(at("settingNode/keys/up")->activeInHierarchy());
+}
+
+TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
+    open();
+    t->guideStep = GuideProgress::kFinished;
+    t->save("guideStep");
+    open();  // no tutorial over the panel now
+    auto* events = t->node()->getComponent<eng::EventSystem>();
+    ASSERT_NE(events, nullptr);
+    const std::vector<eng::Selectable*> reachable = events->focus().reachable(*events);
+    for (const char* path : {"keys/up", "keys/down", "keys/left", "keys/right", "keys/pause", "keys/reset", "full",
+                             "focusPause", "display/borderless", "display/vsync", "display/windowSize", "close"}) {
+        auto* control = at(std::string("settingNode/") + path)->getComponent<eng::Selectable>();
+        EXPECT_NE(std::find(reachable.begin(), reachable.end(), control), reachable.end()) << path;
+    }
+    // Enter on a focused row starts the listening; that Enter is not taken as the new key.
+    events->focus().setFocus(at("settingNode/keys/left"), true);
+    key(K::Enter);
+    EXPECT_TRUE(t->listeningForKey());
+    EXPECT_EQ(text("settingNode/keys/message"), "请按下新按键…");
+    key(K::J);
+    EXPECT_EQ(t->keyBindings.key(A::Left), K::J);
+    EXPECT_EQ(text("settingNode/keys/left/label"), "J");
 }
