@@ -9,6 +9,7 @@
 #include "combat/enemy.h"
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
+#include "combat/PlayerInput.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -34,7 +35,7 @@ constexpr float kTooFar = 430.0f;
 // A walking stick's knob pushed this far (pixels at a 720-pixel screen).
 constexpr float kStickPush = 60.0f;
 // A right knob this far from its stick's centre aims at the arena's edge (interface units).
-constexpr float kAimReach = 200.0f;
+constexpr float kAimReach = PlayerInput::kAimReach;
 
 bool visible(const eng::Node* n) { return n && n->activeInHierarchy() && !n->isDestroying(); }
 

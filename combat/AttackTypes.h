@@ -30,8 +30,7 @@ struct AttackType {
     float rateOver;
     VolleyShape shape;
     // The directions of one volley in degrees, in firing order; added to the side angle (where
-    // the arrows point) when aimed, taken as they are otherwise.
-    bool aimed;
+    // the arrows point) when the aim follows the creator, taken as they are otherwise.
     std::vector<float> volley;
 };
 

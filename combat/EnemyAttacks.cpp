@@ -69,7 +69,7 @@ void EnemyAttacks::fire(enemy& shooter) {
     switch (pattern->shape) {
         case VolleyShape::Directions: {
             const float s = shooter.sideNode ? eng::normalizedDegrees(shooter.sideNode->rotation()) : 0.0f;
-            for (float d : pattern->volley) shotBullet(shooter, pattern->aimed ? s + d : d);
+            for (float d : pattern->volley) shotBullet(shooter, pattern->aimFollows ? s + d : d);
             break;
         }
         case VolleyShape::WarnedDrop: warnedDrop(shooter); break;

@@ -20,8 +20,6 @@ namespace {
 constexpr float kStickDeadZone = 10.0f;
 // Half the width of the band in the middle of the screen that places no stick, in pixels.
 constexpr float kStickBand = 100.0f;
-// A right knob this far from its stick's centre aims at the arena's edge.
-constexpr float kAimReach = 200.0f;
 // A pad's right stick puts the aiming point this far from the creator (interface units).
 constexpr float kPadAimDistance = 220.0f;
 // Each diagonal component is the walking speed divided by this.
@@ -79,7 +77,8 @@ void walkTowards(player& p, eng::Vec2 offset) {
 // Aim where the right knob points: its reach spans the arena from the centre to the edge.
 void aimTowards(player& p, eng::Vec2 offset, const BattleControls& screen) {
     const eng::Vec2 arena = screen.arena ? screen.arena->size() : eng::Vec2{};
-    p.shotPos = {offset.x / kAimReach * arena.x * 0.5f, offset.y / kAimReach * arena.y * 0.5f};
+    p.shotPos = {offset.x / PlayerInput::kAimReach * arena.x * 0.5f,
+                 offset.y / PlayerInput::kAimReach * arena.y * 0.5f};
 }
 
 // A point on screen as an aiming point: its place in the arena, in interface units (the marker's

@@ -16,6 +16,9 @@ struct BattleControls;
 // steering velocity, facing, walking flag and aiming point; the creator moves and aims from them.
 class PlayerInput {
 public:
+    // A right knob this far from its stick's centre (interface units) aims at the arena's edge.
+    static constexpr float kAimReach = 200.0f;
+
     // Steering and aiming from the keys and the pointer, or a pad's left stick (walks when no
     // key does) and right stick (aims a fixed distance from the creator in its direction).
     static void desktop(player& p, const eng::Input& in, const BattleControls& screen);

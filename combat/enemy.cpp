@@ -52,12 +52,6 @@ eng::Node& requiredChild(eng::Node& parent, const char* path) {
     return *n;
 }
 
-// trunc(H × push / 720) in integers, H the screen height in pixels.
-float pushFor(const eng::Scene& scene, int push) {
-    const int h = static_cast<int>(scene.screenSize().y);
-    return static_cast<float>(h * push / 720);
-}
-
 }  // namespace
 
 void enemy::fields(eng::FieldVisitor& v) {
@@ -127,8 +121,8 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
     }
     // 6. Name, a full bar, the face.
     if (auto* label = nameNode->getComponentInChildren<eng::Text>()) label->setText(playerName);
-    if (eng::Node* fill = bloodNode->find("bloodNow"))
-        if (auto* picture = fill->getComponent<eng::Image>()) picture->setFillAmount(1.0f);
+    if (eng::Node* fill = bloodNode->find("bloodNow")) bloodFill_ = fill->getComponent<eng::Image>();
+    if (bloodFill_) bloodFill_->setFillAmount(1.0f);
     if (auto* picture = faceNode->getComponent<eng::Image>()) {
         picture->setSpriteName("image/face/face:" + face);
         if (tools.faceImage)
@@ -183,9 +177,8 @@ danmu::enemy enemy::record() const {
 }
 
 void enemy::showOwnBlood() {
-    if (!bloodNode) return;
-    eng::Node* fill = bloodNode->find("bloodNow");
-    auto* picture = fill ? fill->getComponent<eng::Image>() : nullptr;
+    // Found once when the enemy is set up: every hit comes here.
+    eng::Image* picture = bloodFill_.get();
     if (!picture) return;
     const float ratio =
         attr.bloodMax != 0 ? static_cast<float>(attr.bloodNow) / static_cast<float>(attr.bloodMax) : 0.0f;
@@ -338,10 +331,10 @@ void enemy::onCollisionEnter(const eng::Contact& contact) {
     const float a = std::atan2(d.y, d.x);
     const eng::Vec2 dir{std::cos(a), std::sin(a)};
     const eng::Scene& s = *scene();
-    touchVx = dir.x * pushFor(s, kContactPush);
-    touchVy = dir.y * pushFor(s, kContactPush);
-    touched->touchVx = dir.x * pushFor(s, -kContactPush);
-    touched->touchVy = dir.y * pushFor(s, -kContactPush);
+    touchVx = dir.x * knockback(s, kContactPush);
+    touchVy = dir.y * knockback(s, kContactPush);
+    touched->touchVx = dir.x * knockback(s, -kContactPush);
+    touched->touchVy = dir.y * knockback(s, -kContactPush);
     // 3.
     if (isActiveAndEnabled()) backTouch(0.1f);
     if (touched->isActiveAndEnabled()) touched->backTouch(0.1f);

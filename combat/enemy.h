@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/Image.h"
 
 namespace danmu::combat {
 
@@ -95,6 +96,8 @@ private:
     static eng::Routine volley(eng::Ref<enemy> self, float time);
 
     ProjectileKind kind_ = ProjectileKind::Plain;
+    // The fill of its own self-esteem bar ("bloodBar/bloodNow").
+    eng::Ref<eng::Image> bloodFill_;
 };
 
 }  // namespace danmu::combat

@@ -139,8 +139,7 @@ void enemyBullet::hitCreator(eng::Node& other) {
     if (kind_ == ProjectileKind::Bullet3) {
         const eng::Vec2 d = node()->worldPosition() - other.worldPosition();
         const float a = std::atan2(d.y, d.x);
-        const int h = static_cast<int>(scene()->screenSize().y);
-        const float push = static_cast<float>(h * kPush / 720);
+        const float push = player::knockback(*scene(), kPush);
         target->touchVx = std::cos(a) * push;
         target->touchVy = std::sin(a) * push;
         target->backTouch(0.1f);

@@ -238,6 +238,11 @@ void player::getEffect(HitEffect effectType, float time) {
     }
 }
 
+float player::knockback(const eng::Scene& scene, int push) {
+    const int h = static_cast<int>(scene.screenSize().y);
+    return static_cast<float>(h * push / 720);
+}
+
 void player::backTouch(float time) { backTouchRoutine = startRoutine(bt(eng::Ref<player>(this), time)); }
 
 eng::Routine player::back(eng::Ref<player> self) {

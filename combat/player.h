@@ -110,6 +110,9 @@ public:
     void changeIgnore(ShieldChange changeType, int num);
     // Slow or mute this combatant for time more seconds.
     void getEffect(HitEffect effectType, float time);
+    // A knockback speed in pixels a second: trunc(H × push / 720) in integers, H the screen
+    // height in pixels, push the speed on a 720-pixel screen.
+    static float knockback(const eng::Scene& scene, int push);
     // End the current knockback after time seconds of game time.
     void backTouch(float time);
 
