@@ -241,11 +241,18 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     }
     eng::SceneDrawer drawer(*renderer);
     eng::SdlInputPump pump(scene.input(), platform, &window);
-    eng::FramePacer pacer(o.maxFps.value_or(window.refreshRate()), !software && window.vsync());
-    eng::Log::info("window: frames at most " +
-                   (pacer.framesPerSecond() > 0 ? std::to_string(std::lround(pacer.framesPerSecond())) + " a second"
-                                                : std::string("as fast as they come")) +
-                   (pacer.pacing() || !window.vsync() ? "" : " (vsync, paced by us where it does not wait)"));
+    // The cap and vsync as the window has them now: the settings switch vsync, and a window
+    // moved to another display (or a full-screen mode) may have another refresh rate.
+    auto paceRate = [&] { return o.maxFps.value_or(window.refreshRate()); };
+    auto paceVsync = [&] { return !software && window.vsync(); };
+    eng::FramePacer pacer(paceRate(), paceVsync());
+    auto tellPace = [&pacer] {
+        eng::Log::info("window: frames at most " +
+                       (pacer.framesPerSecond() > 0 ? std::to_string(std::lround(pacer.framesPerSecond())) + " a second"
+                                                    : std::string("as fast as they come")) +
+                       (pacer.vsync() ? " (vsync, paced by us where it does not wait)" : ""));
+    };
+    tellPace();
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -285,6 +292,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
                                         static_cast<int>(view.x), static_cast<int>(view.y)});
             drawer.render(scene);
         }
+        if (pacer.retune(paceRate(), paceVsync())) tellPace();
         sleepFor(pacer.afterFrame(secondsNow()));
     }
 }

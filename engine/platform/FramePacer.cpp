@@ -4,11 +4,17 @@
 
 namespace eng {
 
-FramePacer::FramePacer(double framesPerSecond, bool vsync) {
+FramePacer::FramePacer(double framesPerSecond, bool vsync) : asked_(framesPerSecond), vsync_(vsync) {
     if (!(framesPerSecond > 0)) return;
     period_ = 1.0 / framesPerSecond;
     probing_ = vsync;
     pacing_ = !vsync;
+}
+
+bool FramePacer::retune(double framesPerSecond, bool vsync) {
+    if (framesPerSecond == asked_ && vsync == vsync_) return false;
+    *this = FramePacer(framesPerSecond, vsync);
+    return true;
 }
 
 double FramePacer::afterFrame(double now) {

@@ -9,10 +9,11 @@ namespace eng {
 //
 //     FramePacer pacer(window.refreshRate(), window.vsync());
 //     // after each frame:
+//     pacer.retune(window.refreshRate(), window.vsync());  // the settings or the display changed
 //     sleepFor(pacer.afterFrame(secondsNow()));
 //
 // With vsync granted, the first frames tell whether it blocks: when they come much faster than
-// the refresh rate, pacing starts and stays on.
+// the refresh rate, pacing starts and stays on, until retune() is told of another cap or vsync.
 class FramePacer {
 public:
     // Frames look blocked by vsync when this many come no faster than half the refresh rate.
@@ -21,6 +22,11 @@ public:
     // A cap of framesPerSecond (0 or less: no cap); vsync says whether presenting was granted vsync.
     FramePacer(double framesPerSecond, bool vsync);
 
+    // Follow a new cap or vsync (vsync switched in the settings, the window moved to a display
+    // of another rate): paced from the next frame as a pacer made with them would be, a vsync
+    // turned on probed again. The same cap and vsync change nothing; true when they changed.
+    bool retune(double framesPerSecond, bool vsync);
+
     // Note a frame finished at this moment (seconds, any steady origin); the seconds to wait
     // before starting the next one.
     double afterFrame(double now);
@@ -28,8 +34,12 @@ public:
     bool pacing() const { return pacing_; }
     // The cap in frames per second; 0 for none.
     double framesPerSecond() const { return period_ > 0 ? 1.0 / period_ : 0.0; }
+    // Whether presenting was said to wait for vsync.
+    bool vsync() const { return vsync_; }
 
 private:
+    double asked_ = 0.0;
+    bool vsync_ = false;
     double period_ = 0.0;
     bool pacing_ = false;
     bool probing_ = false;

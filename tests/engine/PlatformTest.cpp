@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -131,6 +132,57 @@ TEST(Platform, FramesArePacedWherePresentingDoesNotWait) {
         waitsOver(pacer, 10, 0.001);
         EXPECT_GT(pacer.afterFrame(100.0), 0.9 * period);
     }
+}
+
+// A display as the frame loop meets it: frames cost 1 ms to draw, and presenting with vsync on
+// waits for the next refresh where the display blocks (a real one) and not where it does not
+// (a virtual one). The loop tells the pacer of the display and vsync after every frame, as the
+// app does.
+struct SimulatedDisplay {
+    double rate = 60;
+    bool blocks = true;
+    bool vsync = true;
+    double now = 0.0;
+
+    // The frames shown in the next second.
+    int framesInASecond(FramePacer& pacer) {
+        const double end = now + 1.0;
+        int frames = 0;
+        while (now < end) {
+            now += 0.001;
+            if (vsync && blocks) now = std::ceil(now * rate - 1e-9) / rate;
+            ++frames;
+            pacer.retune(rate, vsync);
+            now += pacer.afterFrame(now);
+        }
+        return frames;
+    }
+};
+
+TEST(Platform, ThePacerFollowsVsyncAndTheDisplayWhileTheGameRuns) {
+    SimulatedDisplay display;
+    FramePacer pacer(display.rate, display.vsync);
+    EXPECT_NEAR(display.framesInASecond(pacer), 60, 2);
+    EXPECT_FALSE(pacer.pacing()) << "a vsync that blocks needs no waits of ours";
+
+    display.vsync = false;  // switched off in the settings
+    EXPECT_NEAR(display.framesInASecond(pacer), 60, 2) << "capped at the refresh from the next frame";
+    EXPECT_TRUE(pacer.pacing());
+
+    display.rate = 144;  // the window moved to a faster display
+    EXPECT_NEAR(display.framesInASecond(pacer), 144, 3);
+
+    display.blocks = false;  // a virtual display: vsync granted but not waited for
+    display.vsync = true;
+    EXPECT_NEAR(display.framesInASecond(pacer), 144, FramePacer::kProbeFrames + 3)
+        << "probed again, then paced";
+    EXPECT_TRUE(pacer.pacing());
+    EXPECT_NEAR(display.framesInASecond(pacer), 144, 3);
+
+    EXPECT_FALSE(pacer.retune(144, true)) << "the same display and vsync start nothing again";
+    display.rate = 0;  // --max-fps 0
+    display.vsync = false;
+    EXPECT_GT(display.framesInASecond(pacer), 500) << "no cap";
 }
 
 // SDL's dummy video driver: a real SDL window without any display, and no accelerated renderer,
