@@ -327,7 +327,7 @@ json Automation::run(const std::vector<std::string>& w) {
         }
     } else if (verb == "pad") {
         padCommand(w, out);
-    } else if (verb == "focus") {
+    } else if (verb == "focus" && w.size() != 1) {
         expectCount(w, 2, 2, "focus lost");
         if (w[1] != "lost") throw BadCommand{"focus: expected 'lost', got '" + w[1] + "'"};
         // As the window tells it: everything held let go, the game hears of it in the next step.
