@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -79,6 +80,15 @@ Selectable* topLeft(const std::vector<Selectable*>& among) {
     return best;
 }
 
+// The control the focus starts on: the top-left one of those in view (a scroll view's hidden
+// ones only when none is in view).
+Selectable* firstControl(const EventSystem& events, const std::vector<Selectable*>& among) {
+    std::vector<Selectable*> inView;
+    for (Selectable* s : among)
+        if (pressTaker(events.hit(s->node()->worldCenter())) == s->node()) inView.push_back(s);
+    return topLeft(inView.empty() ? among : inView);
+}
+
 // A control nearest to a point.
 Selectable* closest(Vec2 to, const std::vector<Selectable*>& among) {
     Selectable* best = nullptr;
@@ -106,7 +116,22 @@ void FocusNavigator::setFocus(Node* node, bool show) {
 bool FocusNavigator::isReachable(const EventSystem& events, const Selectable& control) const {
     const Node* n = control.node();
     if (!n || !n->activeInHierarchy() || n->isDestroying() || !control.isInteractable()) return false;
-    return pressTaker(events.hit(n->worldCenter())) == n;
+    const Vec2 center = n->worldCenter();
+    if (const ScrollRect* view = ScrollRect::holding(*n)) {
+        Vec2 min, max;
+        view->viewBounds(min, max);
+        const bool inside = center.x > min.x && center.x < max.x && center.y > min.y && center.y < max.y;
+        if (!inside) {
+            // Hidden until scrolled to: reachable where the viewport's edge nearest to it is
+            // the scroll view's own, nothing on top of it there.
+            const Vec2 edge{std::clamp(center.x, min.x + 1.0f, std::max(min.x + 1.0f, max.x - 1.0f)),
+                            std::clamp(center.y, min.y + 1.0f, std::max(min.y + 1.0f, max.y - 1.0f))};
+            for (const Node* h = events.hit(edge); h; h = h->parent())
+                if (h == view->viewport()) return true;
+            return false;
+        }
+    }
+    return pressTaker(events.hit(center)) == n;
 }
 
 std::vector<Selectable*> FocusNavigator::reachable(const EventSystem& events) const {
@@ -144,7 +169,7 @@ bool FocusNavigator::settle(const EventSystem& events) {
         }
     }
     const std::vector<Selectable*> all = reachable(events);
-    Selectable* pick = focused_.get() || shown_ ? closest(lastCenter_, all) : topLeft(all);
+    Selectable* pick = focused_.get() || shown_ ? closest(lastCenter_, all) : firstControl(events, all);
     focused_ = pick ? pick->node() : nullptr;
     if (!pick) {
         shown_ = false;
@@ -158,11 +183,12 @@ bool FocusNavigator::move(const EventSystem& events, Direction direction) {
     if (!shown()) {
         if (Node* n = focused(); n && !(selectableOn(*n) && isReachable(events, *selectableOn(*n)))) focused_.reset();
         if (!focused()) {
-            Selectable* first = topLeft(reachable(events));
+            Selectable* first = firstControl(events, reachable(events));
             if (!first) return false;
             focused_ = first->node();
         }
         shown_ = true;
+        reveal();
         lastCenter_ = focused()->worldCenter();
         return true;
     }
@@ -179,9 +205,27 @@ bool FocusNavigator::move(const EventSystem& events, Direction direction) {
     }
     if (Selectable* next = nearest(focused()->worldCenter(), direction, reachable(events), current)) {
         focused_ = next->node();
+        reveal();
         lastCenter_ = next->node()->worldCenter();
     }
     return true;
+}
+
+void FocusNavigator::reveal() {
+    Node* n = focused();
+    if (!shown() || !n) {
+        revealed_.reset();
+        return;
+    }
+    if (revealed_.get() == n) return;
+    revealed_ = n;
+    // The innermost scroll view first, then each one holding it.
+    for (const Node* from = n; from;) {
+        ScrollRect* view = ScrollRect::holding(*from);
+        if (!view) break;
+        view->scrollIntoView(*n);
+        from = view->node();
+    }
 }
 
 bool FocusNavigator::submit(const EventSystem& events) {
@@ -242,8 +286,9 @@ void FocusNavigator::step(EventSystem& events, Input& input) {
     if (pads.pressed(PadButton::B)) back(events);
     if (input.pressed(Key::Escape) && back(events)) input.consume(Key::Escape);
 
-    // Keep a shown focus on something that can be pressed.
+    // Keep a shown focus on something that can be pressed, and in view.
     if (shown_) settle(events);
+    reveal();
 }
 
 }  // namespace eng

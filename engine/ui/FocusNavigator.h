@@ -17,7 +17,11 @@ class Selectable;
 //
 // - Reachable controls are those that could be pressed now: interactable, and what the pointer
 //   would press at the middle of their rect (so a dialog or panel on top, whose backdrop catches
-//   the pointer, confines the focus to itself, and what a scroll view's mask hides is left out).
+//   the pointer, confines the focus to itself). A control in a scroll view's content that its
+//   mask hides counts where the scroll view itself could be pressed (at the viewport's edge
+//   nearest to the control): moving the focus onto it scrolls the content the least that shows
+//   it whole (ScrollRect::scrollIntoView). The focus scrolls only as it moves, so the wheel and
+//   drags move the content freely under a focus that stays.
 // - Arrows, a pad's d-pad or its left stick (pushed past half way) move the focus to the
 //   nearest reachable control in that direction; nothing there, it stays. On a focused slider
 //   left and right change its value by a tenth of its range instead.
@@ -68,9 +72,13 @@ private:
     // Make sure a reachable control holds the focus (the nearest to the old one); false when
     // none is reachable.
     bool settle(const EventSystem& events);
+    // Scroll a shown focus that has come onto a control into view, once.
+    void reveal();
 
     Ref<Node> focused_;
     bool shown_ = false;
+    // The control last scrolled into view.
+    Ref<Node> revealed_;
     // Where the focus last was, to hand it on from when its control goes.
     Vec2 lastCenter_;
     // The direction the left stick was pushed in the last step (a push moves once).

@@ -59,6 +59,46 @@ void ScrollRect::clamp() {
     moveContent(offset);
 }
 
+ScrollRect* ScrollRect::holding(const Node& node) {
+    for (const Node* n = node.parent(); n; n = n->parent()) {
+        auto* view = n->getComponent<ScrollRect>();
+        if (!view || !view->isActiveAndEnabled() || !view->content()) continue;
+        for (const Node* up = &node; up; up = up->parent())
+            if (up == view->content()) return view;
+    }
+    return nullptr;
+}
+
+void ScrollRect::scrollIntoView(const Node& target) {
+    Node* c = content_.get();
+    Node* v = viewport();
+    if (!c || !v) return;
+    const Node* up = &target;
+    while (up && up != c) up = up->parent();
+    if (!up) return;
+    Vec2 tmin, tmax;
+    target.cornerBounds(v->worldMatrix().inverse(), tmin, tmax);
+    const Vec2 vmin = v->rectMin(), vmax = vmin + v->size();
+    // Along one axis: the shift that brings [lo, hi] inside [from, to], the far end first
+    // (x: the left; y: the top) where it cannot all be shown.
+    auto shift = [](float lo, float hi, float from, float to, bool topFirst) {
+        if (hi - lo > to - from) return topFirst ? to - hi : from - lo;
+        if (lo < from) return from - lo;
+        if (hi > to) return to - hi;
+        return 0.0f;
+    };
+    Vec2 delta;
+    if (horizontal_) delta.x = shift(tmin.x, tmax.x, vmin.x, vmax.x, false);
+    if (vertical_) delta.y = shift(tmin.y, tmax.y, vmin.y, vmax.y, true);
+    moveContent(delta);
+    clamp();
+}
+
+void ScrollRect::viewBounds(Vec2& min, Vec2& max) const {
+    min = max = {};
+    if (Node* v = viewport()) v->cornerBounds(Affine(), min, max);
+}
+
 Vec2 ScrollRect::normalizedPosition() const {
     Bounds content, view;
     if (!bounds(content, view)) return {};

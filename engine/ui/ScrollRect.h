@@ -10,7 +10,8 @@ class Node;
 // A scroll view: dragging moves its content rect inside the viewport (its own node unless
 // one is named; give the viewport a RectMask to clip), along the enabled axes. Clamped
 // content never leaves a gap at an edge; content smaller than the viewport keeps to the side
-// its pivot names.
+// its pivot names. The keyboard's and the pads' focus scrolls a control it moves onto into
+// view (scrollIntoView, called by FocusNavigator).
 class ScrollRect final : public ComponentOf<ScrollRect>, public PointerHandler {
 public:
     static constexpr std::string_view kTypeName = "ScrollRect";
@@ -35,6 +36,15 @@ public:
     void setNormalizedPosition(Vec2 position);
     // Move the content back inside the limits now.
     void clamp();
+
+    // The live scroll view nearest above this node whose content holds it, or nothing.
+    static ScrollRect* holding(const Node& node);
+    // Move the content the least that shows this node (inside the content) wholly in the
+    // viewport along the scrolling axes; a node larger than the viewport shows its left or top
+    // end. Nothing for a node outside the content.
+    void scrollIntoView(const Node& target);
+    // The viewport's box in world space (screen pixels), lower-left and upper-right.
+    void viewBounds(Vec2& min, Vec2& max) const;
 
     unsigned pointerEvents() const override { return kDrag; }
     void onBeginDrag(const PointerEvent& event) override;

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/automation/Automation.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/SceneDrawer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -199,6 +204,81 @@ TEST_F(FocusTest, EscapeAndPadBPressTheBackButtonOnTop) {
     scene.step();
     EXPECT_TRUE(probe->asked);
     EXPECT_EQ(clicks["close"], 2);
+}
+
+// A column of ten 20-unit rows, 30 apart, in a scroll view 60 high that shows the first two; a
+// button under the view. Driven through the automation as QA would: keys move the focus and
+// the content's position is read back.
+TEST_F(FocusTest, MovingTheFocusOntoAHiddenRowScrollsItWhollyIntoView) {
+    Node* view = panel("view", {100, 60});
+    view->setAnchoredPosition({0, 40});
+    view->addComponent<RectMask>();
+    Node* content = scene.createNode("content", view);
+    content->setAnchors({0, 1}, {1, 1});
+    content->setPivot({0.5f, 1});
+    content->setSizeDelta({0, 300});
+    auto* scroll = view->addComponent<ScrollRect>();
+    scroll->setContent(content);
+    scroll->setHorizontal(false);
+    for (int i = 0; i < 10; ++i) {
+        Node* row = button("row" + std::to_string(i), {0, -15.0f - 30.0f * i}, content);
+        row->setAnchor({0.5f, 1});
+    }
+    button("below", {0, -60});
+    LocalClock clock;
+    Automation automation(scene, clock);
+    auto ask = [&](const std::string& line) { return nlohmann::json::parse(automation.execute(line)); };
+    auto contentY = [&] { return ask("get view/content")["anchored"][1].get<float>(); };
+    auto focusedPath = [&] { return ask("focus")["focused"].get<std::string>(); };
+    ask("step");
+
+    // The first press shows the focus on the top row in view, the second moves within the view.
+    ask("key press down");
+    EXPECT_EQ(focusedPath(), "view/content/row0");
+    ask("key press down");
+    EXPECT_EQ(focusedPath(), "view/content/row1");
+    EXPECT_FLOAT_EQ(contentY(), 0.0f);
+    // row2 (65 to 85 down the content) is hidden: its bottom comes to the view's bottom (60).
+    ask("key press down");
+    EXPECT_EQ(focusedPath(), "view/content/row2");
+    EXPECT_FLOAT_EQ(contentY(), 25.0f);
+    for (int i = 3; i < 10; ++i) ask("key press down");
+    EXPECT_EQ(focusedPath(), "view/content/row9");
+    EXPECT_FLOAT_EQ(contentY(), 235.0f);
+    ask("key press down");
+    EXPECT_EQ(focusedPath(), "below") << "past the list the focus leaves it";
+    ask("key press up");
+    EXPECT_EQ(focusedPath(), "view/content/row9");
+    EXPECT_FLOAT_EQ(contentY(), 235.0f) << "in view already: nothing moves";
+    // Back up to the top: row0's top (5 down the content) comes to the view's top.
+    for (int i = 0; i < 9; ++i) ask("key press up");
+    EXPECT_EQ(focusedPath(), "view/content/row0");
+    EXPECT_FLOAT_EQ(contentY(), 5.0f);
+
+    // A drag from row1 still moves the content, and the focus (hidden by the press, on row1) does
+    // not pull it back.
+    ask("pointer 200 180");
+    ask("mouse down");
+    ask("step");
+    ask("pointer 200 280");
+    ask("step 2");
+    ask("mouse up");
+    ask("step 3");
+    EXPECT_FLOAT_EQ(contentY(), 105.0f);
+    EXPECT_FALSE(ask("focus")["shown"].get<bool>());
+    // The next key shows the focus where the press put it, scrolled back into view.
+    ask("key press down");
+    ASSERT_TRUE(ask("focus")["shown"].get<bool>());
+    EXPECT_EQ(focusedPath(), "view/content/row1");
+    EXPECT_FLOAT_EQ(contentY(), 35.0f);
+
+    // A dialog over the view leaves its hidden rows out of reach.
+    Node* dialog = panel("dialog", {400, 300});
+    button("ok", {0, 0}, dialog);
+    ask("step");
+    const std::vector<Selectable*> reachable = events->focus().reachable(*events);
+    ASSERT_EQ(reachable.size(), 1u);
+    EXPECT_EQ(reachable[0]->node()->name(), "ok");
 }
 
 TEST_F(FocusTest, APointerPressHidesTheFocusAndTheShownFocusIsFramed) {
