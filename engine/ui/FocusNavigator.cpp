@@ -108,6 +108,7 @@ Selectable* closest(Vec2 to, const std::vector<Selectable*>& among) {
 Node* FocusNavigator::focused() const { return focused_.get(); }
 
 void FocusNavigator::setFocus(Node* node, bool show) {
+    comeBack_ = false;
     focused_ = node;
     shown_ = show && node;
     if (node) lastCenter_ = node->worldCenter();
@@ -261,6 +262,7 @@ void FocusNavigator::step(EventSystem& events, Input& input) {
     for (const Touch& t : input.touches())
         if (!pressAt && t.phase == TouchPhase::Began) pressAt = t.position;
     if (pressAt) {
+        comeBack_ = false;
         Node* at = const_cast<Node*>(pressTaker(events.hit(*pressAt)));
         if (at && selectableOn(*at)) setFocus(at, false);
         else shown_ = false;
@@ -286,8 +288,18 @@ void FocusNavigator::step(EventSystem& events, Input& input) {
     if (pads.pressed(PadButton::B)) back(events);
     if (input.pressed(Key::Escape) && back(events)) input.consume(Key::Escape);
 
-    // Keep a shown focus on something that can be pressed, and in view.
-    if (shown_) settle(events);
+    // Keep a shown focus on something that can be pressed, and in view; one whose controls all
+    // went comes back on the next screen.
+    if (shown_) {
+        comeBack_ = !settle(events);
+    } else if (comeBack_) {
+        if (Selectable* first = firstControl(events, reachable(events))) {
+            comeBack_ = false;
+            focused_ = first->node();
+            shown_ = true;
+            lastCenter_ = first->node()->worldCenter();
+        }
+    }
     reveal();
 }
 

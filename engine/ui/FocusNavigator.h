@@ -34,7 +34,10 @@ class Selectable;
 //   else on the top-left one) without moving it; the scene drawer outlines the focused control
 //   while the focus is shown. A pointer press hides it and puts the focus where it pressed.
 // - A focused control that stops being reachable (a panel opened over it, or closed with it)
-//   hands the focus to the reachable control nearest to it, or hides the focus when none is.
+//   hands the focus to the reachable control nearest to it. When none is (the screen changes
+//   under a curtain), the shown focus comes back on the first control of the screen that
+//   follows (the top-left one in view), so a player on the keyboard never presses a key only to
+//   find the focus again; a pointer press ends that.
 class FocusNavigator {
 public:
     // A move of the focus.
@@ -79,6 +82,8 @@ private:
     bool shown_ = false;
     // The control last scrolled into view.
     Ref<Node> revealed_;
+    // The focus was shown when its controls all went: show it on the next screen's first.
+    bool comeBack_ = false;
     // Where the focus last was, to hand it on from when its control goes.
     Vec2 lastCenter_;
     // The direction the left stick was pushed in the last step (a push moves once).

@@ -281,6 +281,33 @@ TEST_F(FocusTest, MovingTheFocusOntoAHiddenRowScrollsItWhollyIntoView) {
     EXPECT_EQ(reachable[0]->node()->name(), "ok");
 }
 
+TEST_F(FocusTest, AShownFocusComesBackOnTheNextScreenUnlessThePointerTookOver) {
+    for (bool pointerFirst : {false, true}) {
+        SCOPED_TRACE(pointerFirst ? "after a pointer press" : "keys only");
+        Node* first = panel("first", {400, 300});
+        button("go", {0, 0}, first);
+        scene.step();
+        tap(Key::Down);
+        ASSERT_EQ(focused(), "go");
+        if (pointerFirst) {
+            scene.input().pointerMove({10, 10});
+            scene.input().buttonDown(MouseButton::Left);
+            scene.step();
+            scene.input().buttonUp(MouseButton::Left);
+        }
+        first->destroy();
+        scene.advance(3);  // nothing to focus between the screens (a curtain)
+        EXPECT_EQ(focused(), "");
+        Node* next = panel("next", {400, 300});
+        button("a", {-100, 50}, next);
+        button("b", {100, -50}, next);
+        scene.step();
+        EXPECT_EQ(focused(), pointerFirst ? "" : "a") << "the top-left control of the new screen";
+        next->destroy();
+        scene.step();
+    }
+}
+
 TEST_F(FocusTest, APointerPressHidesTheFocusAndTheShownFocusIsFramed) {
     button("a", {-100, 0});
     button("b", {100, 0});
