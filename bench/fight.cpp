@@ -10,7 +10,8 @@
 // rebounds and a danmu both live 20 s at the most, so by then both recyclers hold as many spares as the room
 // keeps in flight), then drawn with the software renderer at 1280 x 720 for the last 10 s, still
 // firing, the drawing timed on its own. Reports what is in flight, the cost of a frame (the
-// creator's volleys and the scene step) and heap allocations per frame once warm.
+// creator's volleys and the scene step) and heap allocations per frame once warm, all of them
+// and those of the frames that grew nothing (no projectile, danmu, tip, routine or pool block built).
 //
 // The profile goes to a fresh folder under the system's temp folder.
 //
