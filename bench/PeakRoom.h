@@ -35,6 +35,10 @@ inline void makeStrongestCreator(danmu::player& p) {
 // the benchmark's (PeakVolleys).
 struct PeakRoom {
     explicit PeakRoom(const std::filesystem::path& data) : session(config(data)) {
+        // A profile past the tutorial (the title's and the first room's chains done), whose steps
+        // would hold the room still.
+        constexpr int kTutorialDone = 4;
+        session.save().set("guideStep", eng::SaveValue(kTutorialDone));
         danmu::startControl* title = session.buildTitle();
         session.scene().step();
         tools = title->tools.get();

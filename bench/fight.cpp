@@ -10,16 +10,18 @@
 // rebounds and a danmu both live 20 s at the most, so by then both recyclers hold as many spares as the room
 // keeps in flight), then drawn with the software renderer at 1280 x 720 for the last 10 s, still
 // firing, the drawing timed on its own. Reports what is in flight, the cost of a frame (the
-// creator's volleys and the scene step) and heap allocations per frame once warm.
+// creator's volleys and the scene step) and heap allocations per frame once warm, all of them
+// and those of the frames that grew nothing (no projectile, danmu, tip, routine or pool block built).
 //
 // The profile goes to a fresh folder under the system's temp folder.
 //
 //   build/bench_fight [--seconds S] [--warm S] [--rebounds N] [--screenshot FILE] [--no-draw]
-//                     [--layout NAME] [--kind K]
+//                     [--layout NAME] [--kind K] [--trace-allocs N]
 //
 // --no-draw leaves the drawing out (for profiling the simulation alone). --layout lays the room
 // out with the named group ("building/allH" …) of buildings of kind K (a BuildKind number, fire
-// zones by default) in place of the room's own.
+// zones by default) in place of the room's own. --trace-allocs keeps the call stack of every
+// allocation of the measured frames (the drawing left out) and prints the N seen most often.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,9 +36,11 @@
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/SceneDrawer.h"
 #include "run/fightControl.h"
 #include "ui/Tools.h"
@@ -80,6 +84,12 @@ InFlight inFlight(const eng::Node& bulletNode) {
     return n;
 }
 
+// What the recyclers and the block pool have built so far: growth when it changes.
+size_t grown(const fightControl& fc) {
+    return fc.enemyBulletRecycler.builtCount() + fc.danmuRecycler.builtCount() + fc.bloodTipRecycler.builtCount() +
+           fc.scene()->routines().tasksMade() + eng::BlockPool::heapBlocks();
+}
+
 size_t enemiesAlive(const fightControl& fc) {
     size_t n = 0;
     for (const auto& foe : fc.enemyGroupNow) n += foe && foe->state != "die" ? 1 : 0;
@@ -94,6 +104,7 @@ int main(int argc, char** argv) {
     std::string shot, layout;
     int kind = static_cast<int>(arena::BuildKind::Fire);
     bool draws = true;
+    size_t traceTop = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--no-draw") draws = false;
@@ -104,6 +115,7 @@ int main(int argc, char** argv) {
         else if (arg == "--screenshot") shot = argv[++i];
         else if (arg == "--layout") layout = argv[++i];
         else if (arg == "--kind") kind = std::atoi(argv[++i]);
+        else if (arg == "--trace-allocs") traceTop = static_cast<size_t>(std::atoi(argv[++i]));
     }
     int group = -1;
     for (size_t g = 0; g < arena::BuildGroups::kGroups.size(); ++g)
@@ -152,23 +164,31 @@ int main(int argc, char** argv) {
         std::vector<double> frameCost, drawCost;
         frameCost.reserve(frames);
         drawCost.reserve(frames);
-        long long frameAllocs = 0, drawAllocs = 0;
-        size_t allocatingFrames = 0, sampled = 0, peakShots = 0, peakWords = 0, shotSum = 0, wordSum = 0;
-        size_t enemyBuiltBefore = 0, danmuBuiltBefore = 0;
+        long long frameAllocs = 0, drawAllocs = 0, steadyAllocs = 0;
+        size_t allocatingFrames = 0, growingFrames = 0, steadyAllocating = 0, sampled = 0, peakShots = 0, peakWords = 0, shotSum = 0, wordSum = 0;
+        size_t enemyBuiltBefore = 0, danmuBuiltBefore = 0, tipsBuiltBefore = 0, poolBefore = 0;
         bench::PeakVolleys volleys(p);
         double t = 0.0;
         const int steps = static_cast<int>(seconds * 60.0);
         for (int s = 0; s < steps; ++s, t += dt) {
             p.moveState = false;
+            if (traceTop > 0 && t >= warm && frameCost.empty()) bench::AllocationTrace::start();
             const auto start = std::chrono::steady_clock::now();
             const long long allocBefore = gAllocations.load();
+            const size_t grownBefore = grown(fc), traceMark = bench::AllocationTrace::mark();
             volleys.fire(t, dt);
             scene.step();
             const auto end = std::chrono::steady_clock::now();
             const long long allocs = gAllocations.load() - allocBefore;
+            // A frame that built a projectile, danmu or tip, or grew the block pool, is growth:
+            // more in flight or alive at once than ever before.
+            const bool growing = grown(fc) != grownBefore;
+            if (growing) bench::AllocationTrace::rollBack(traceMark);  // the trace keeps the steady frames
             if (t < warm) {
                 enemyBuiltBefore = fc.enemyBulletRecycler.builtCount();
                 danmuBuiltBefore = fc.danmuRecycler.builtCount();
+                tipsBuiltBefore = fc.bloodTipRecycler.builtCount();
+                poolBefore = eng::BlockPool::heapBlocks();
                 // The last 25 s of the warm-up are drawn, untimed, so every word has been laid
                 // out and the room's glyphs rasterised before the drawing is measured.
                 if (draws && t >= warm - 25.0) drawer.render(scene);
@@ -177,6 +197,11 @@ int main(int argc, char** argv) {
             frameCost.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             frameAllocs += allocs;
             allocatingFrames += allocs > 0 ? 1 : 0;
+            growingFrames += growing ? 1 : 0;
+            if (!growing) {
+                steadyAllocs += allocs;
+                steadyAllocating += allocs > 0 ? 1 : 0;
+            }
             if (s % 10 == 0) {
                 const InFlight n = inFlight(*fc.bulletNode);
                 peakShots = std::max(peakShots, n.enemyBullets);
@@ -188,10 +213,13 @@ int main(int argc, char** argv) {
             // The last 10 s are drawn too, timed and counted on their own.
             if (draws && t >= seconds - 10.0) {
                 const long long drawBefore = gAllocations.load();
+                if (traceTop > 0) bench::AllocationTrace::stop();
                 drawCost.push_back(bench::timed([&] { drawer.render(scene); }));
+                if (traceTop > 0) bench::AllocationTrace::start();
                 drawAllocs += gAllocations.load() - drawBefore;
             }
         }
+        bench::AllocationTrace::stop();
         if (!shot.empty()) screen.savePng(shot);
 
         const bench::Summary frame = bench::summarize(frameCost), draw = bench::summarize(drawCost);
@@ -209,15 +237,22 @@ int main(int argc, char** argv) {
                     frame.mean, frame.p99, frameCost.size());
         std::printf("  heap allocations: %.2f a frame, %zu of %zu frames allocate\n",
                     perFrame(frameAllocs, frameCost.size()), allocatingFrames, frameCost.size());
-        std::printf("  built while measured (more in flight than ever before): %zu enemy projectiles, %zu danmu\n",
-                    fc.enemyBulletRecycler.builtCount() - enemyBuiltBefore,
-                    fc.danmuRecycler.builtCount() - danmuBuiltBefore);
+        std::printf("  of them in the %zu frames that grew nothing: %.2f a frame, %zu frames allocate\n",
+                    frameCost.size() - growingFrames, perFrame(steadyAllocs, frameCost.size() - growingFrames),
+                    steadyAllocating);
+        std::printf(
+            "  built while measured (more in flight than ever before, in %zu frames): %zu enemy projectiles, %zu "
+            "danmu, %zu tips, %zu pool blocks\n",
+            growingFrames, fc.enemyBulletRecycler.builtCount() - enemyBuiltBefore,
+            fc.danmuRecycler.builtCount() - danmuBuiltBefore, fc.bloodTipRecycler.builtCount() - tipsBuiltBefore,
+            eng::BlockPool::heapBlocks() - poolBefore);
         std::printf("  spare at the end: %zu enemy projectiles, %zu danmu\n", fc.enemyBulletRecycler.spareCount(),
                     fc.danmuRecycler.spareCount());
         std::printf(
             "drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
             "%.2f allocations a frame\n",
             draw.mean, draw.p99, perFrame(drawAllocs, drawCost.size()));
+        if (traceTop > 0) bench::AllocationTrace::report(traceTop);
         if (peakShots == 0 || enemiesAlive(fc) != static_cast<size_t>(count)) status = 1;
     }
     fs::remove_all(data);

@@ -27,6 +27,10 @@ eng::Node* BloodTipRecycler::take(const eng::Node& templ, eng::Node& parent, eng
     }
     eng::Node* made = scene.instantiate(templ, &parent);
     made->setAnchoredPosition(pos);
+    ++built_;
+    // Room for every tip to wait as a spare, so giving one back never grows a list.
+    SpareShelf::makeRoom(spares_, built_);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
     return made;
 }
 
@@ -40,7 +44,9 @@ void BloodTipRecycler::giveBack(eng::Node& tip) {
         tip.destroy();
         return;
     }
-    tip.setParent(&SpareShelf::beside(shelf_, tip, "spareTips"));
+    eng::Node& shelf = SpareShelf::beside(shelf_, tip, "spareTips");
+    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    tip.setParent(&shelf);
     spares_.emplace_back(&tip);
 }
 

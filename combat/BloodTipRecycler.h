@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -26,10 +27,15 @@ public:
     eng::Node* take(const eng::Node& templ, eng::Node& parent, eng::Vec2 pos);
     // A tip whose time is up waits hidden for the next one.
     void giveBack(eng::Node& tip);
+    // Tips built because no spare one was free (more floating at once than ever before).
+    size_t builtCount() const { return built_; }
 
 private:
     eng::Ref<eng::Node> shelf_;
     std::vector<eng::Ref<eng::Node>> spares_;
+    size_t built_ = 0;
+    // Children the shelf has room for.
+    size_t shelfRoom_ = 0;
 };
 
 }  // namespace danmu::combat

@@ -41,6 +41,10 @@ bullet* DanmuRecycler::copyOf(const bullet& prepared, eng::Node& parent) {
     made->recycled = true;
     makeRoom(*made);
     ++built_;
+    // Room for every danmu to wait as a spare, so taking one back never grows a list.
+    if (spares_.size() <= pieces) spares_.resize(pieces + 1);
+    SpareShelf::makeRoom(spares_[pieces], built_);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
     return made;
 }
 
@@ -55,6 +59,8 @@ combat::word* DanmuRecycler::markFor(bullet& danmu, const eng::Node& mark) {
         return spare;
     }
     ++built_;  // the caller builds one
+    SpareShelf::makeRoom(marks_, built_);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
     return nullptr;
 }
 
@@ -65,6 +71,7 @@ bool DanmuRecycler::takeBack(bullet& fired) {
         if (!piece || piece->node()->isDestroying() || piece->node()->parent() != &n) return false;
 
     eng::Node& shelf = SpareShelf::beside(shelf_, n, "danmuShelf");
+    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
     fired.retire();
     // The marks go apart: the next shot of this danmu may want fewer or more.
     for (size_t i = n.childCount(); i-- > 0;) {

@@ -51,6 +51,8 @@ private:
     // Spare exclamation marks.
     std::vector<eng::Ref<combat::word>> marks_;
     size_t built_ = 0;
+    // Children the shelf has room for.
+    size_t shelfRoom_ = 0;
     // The longest text and the most marks a danmu handed out here has had: every danmu is
     // given room for both, so going round texts and marks allocates nothing.
     size_t longestText_ = 0;

@@ -55,6 +55,8 @@ private:
         std::string ring;
         // Children a copy of this kind holds.
         size_t children = 0;
+        // Copies of this kind built; the spare list has room for all of them.
+        size_t made = 0;
         std::vector<eng::Ref<enemyBullet>> spares;
     };
 
@@ -62,6 +64,8 @@ private:
     eng::Ref<eng::Node> shelf_;
     std::vector<Kind> kinds_;
     size_t built_ = 0;
+    // Children the shelf has room for.
+    size_t shelfRoom_ = 0;
 
     // The kind of copies of this model with this ring, added when new.
     size_t kindOf(const eng::Node& model, const eng::Node* ring);

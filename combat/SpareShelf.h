@@ -23,6 +23,19 @@ struct SpareShelf {
         return *shelf;
     }
 
+    // Room for count spares on a list, made ahead in doubling steps when a spare is built, so
+    // that giving spares back never grows the list.
+    template <typename T>
+    static void makeRoom(std::vector<T>& list, size_t count) {
+        if (list.capacity() < count) list.reserve(2 * count);
+    }
+    // Room for count spares on the shelf, likewise; room remembers how much was made.
+    static void makeRoom(const eng::Ref<eng::Node>& shelf, size_t& room, size_t count) {
+        if (!shelf || count <= room) return;
+        room = 2 * count;
+        shelf->reserveChildren(room);
+    }
+
     // The last live spare of the list that belongs to this scene, taken off the list (dead ones,
     // or ones of a scene torn down around the shelf, are dropped on the way); nothing when none.
     template <typename T>

@@ -20,6 +20,7 @@ struct FreeBlock {
 
 // Plain pointers, so nothing is torn down while a late block might still come back.
 thread_local FreeBlock* tFree[kClasses] = {};
+thread_local std::size_t tHeapBlocks = 0;
 
 std::size_t classOf(std::size_t size) { return (size ? size - 1 : 0) / kGranule; }
 
@@ -32,8 +33,11 @@ void* BlockPool::allocate(std::size_t size) {
         tFree[c] = b->next;
         return b;
     }
+    ++tHeapBlocks;
     return ::operator new((c + 1) * kGranule);
 }
+
+std::size_t BlockPool::heapBlocks() { return tHeapBlocks; }
 
 void BlockPool::release(void* block, std::size_t size) noexcept {
     if (!block) return;

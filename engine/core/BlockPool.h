@@ -16,6 +16,10 @@ public:
     static void* allocate(std::size_t size);
     // Give back a block allocate handed out for this size.
     static void release(void* block, std::size_t size) noexcept;
+    // Blocks of pooled sizes this thread has taken from the heap so far, because none of the
+    // size was free: the pool growing, which a benchmark tells apart from waste. Always 0 in
+    // builds with AddressSanitizer, which pool nothing.
+    static std::size_t heapBlocks();
 };
 
 // An allocator for the standard library (std::allocate_shared) that draws on the block pool.

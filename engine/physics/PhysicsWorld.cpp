@@ -52,9 +52,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       listener_(std::make_unique<Listener>(*this)),
       projectiles_(std::make_unique<ProjectileLayer>(*this)) {
     world_->SetContactListener(listener_.get());
-    // Bodies never sleep: a sleeping body would not meet a collider made where it rests (a zone
-    // set down under a figure standing still), and the scene holds only a few bodies.
-    world_->SetAllowSleeping(false);
+    // Bodies sleep as Box2D lets them. Box2D updates no contact between two bodies that are
+    // both asleep or fixed, so a collider that appears, is switched on, reshaped or moved by the
+    // game wakes the bodies it overlaps (wakeOverlapping): a zone set down under a figure
+    // standing still meets it. Contacts already touching stay so while their bodies sleep.
     queue_.reserve(256);
     pairs_.reserve(256);
     staying_.reserve(256);
@@ -158,6 +159,32 @@ void PhysicsWorld::dropFixtures(Collider& c) {
     c.fixtures_.clear();
 }
 
+namespace {
+// Wakes every body a world query reports (a fixed body stays as it is).
+struct Waker final : b2QueryCallback {
+    bool ReportFixture(b2Fixture* f) override {
+        f->GetBody()->SetAwake(true);
+        return true;
+    }
+};
+void wakeAround(b2World& world, const b2Fixture& f, const b2Transform& xf) {
+    Waker waker;
+    b2AABB box;
+    f.GetShape()->ComputeAABB(&box, xf, 0);
+    world.QueryAABB(&waker, box);
+}
+}  // namespace
+
+void PhysicsWorld::wakeOverlapping(const Collider& c) {
+    if (!c.body_) return;
+    c.body_->SetAwake(true);
+    for (b2Fixture* f : c.fixtures_) wakeAround(*world_, *f, c.body_->GetTransform());
+}
+
+void PhysicsWorld::wakeOverlapping(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) wakeAround(*world_, *f, body->GetTransform());
+}
+
 void PhysicsWorld::buildFixtures(Collider& c) {
     dropFixtures(c);
     Node* node = c.node();
@@ -233,6 +260,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
         if (!c.fixtures_.empty()) dropFixtures(c);
         return;
     }
+    bool wake = false;  // moved by the game
     if (rb) {
         c.body_ = rb->body_;
         if (c.ownBody_) {
@@ -251,9 +279,13 @@ void PhysicsWorld::syncCollider(Collider& c) {
             c.lastSynced_ = pos;
             c.lastAngle_ = angle;
         } else if (moved(pos, c.lastSynced_) || std::fabs(angle - c.lastAngle_) > 1e-3f) {
+            // What it leaves is woken too, so it hears the contact end.
+            c.body_ = c.ownBody_;
+            wakeOverlapping(c);
             c.ownBody_->SetTransform(toB2(pos), angle / kDegrees);
             c.lastSynced_ = pos;
             c.lastAngle_ = angle;
+            wake = true;
         }
         c.body_ = c.ownBody_;
     }
@@ -266,6 +298,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
         rebuild = moved(fromB2(local), c.builtLocal_);
     }
     if (rebuild) buildFixtures(c);
+    if (rebuild || wake) wakeOverlapping(c);
 }
 
 void PhysicsWorld::syncBodies() {
@@ -287,13 +320,20 @@ void PhysicsWorld::syncBodies() {
             rb->lastSynced_ = pos;
             rb->lastAngle_ = angle;
         } else if (moved(pos, rb->lastSynced_) || std::fabs(angle - rb->lastAngle_) > 1e-3f) {
+            // A fixed body moved by hand wakes the sleeping bodies it leaves and those it lands on.
+            const bool fixed = rb->body_->GetType() == b2_staticBody;
+            if (fixed) wakeOverlapping(rb->body_);
             rb->body_->SetTransform(toB2(pos), angle / kDegrees);  // moved by hand: a teleport
             rb->body_->SetAwake(true);
+            if (fixed) wakeOverlapping(rb->body_);
             rb->lastSynced_ = pos;
             rb->lastAngle_ = angle;
         }
         bool active = rb->isActiveAndEnabled();
-        if (rb->body_->IsEnabled() != active) rb->body_->SetEnabled(active);
+        if (rb->body_->IsEnabled() != active) {
+            rb->body_->SetEnabled(active);
+            if (active) rb->body_->SetAwake(true);
+        }
         if (rb->hasPendingVelocity_) {
             rb->body_->SetLinearVelocity(toB2(rb->pendingVelocity_));
             if (rb->pendingVelocity_.lengthSquared() > 0.0f) rb->body_->SetAwake(true);

@@ -23,7 +23,8 @@ class ProjectileLayer;
 // The scene's physics: a Box2D world (in metres, no gravity) for the bodies that collide,
 // and the projectile layer for the light trigger movers. After each step the contacts are
 // heard by both sides: trigger enter, stay (every physics step) and exit; solid collision
-// enter. Nothing is heard in the middle of a step.
+// enter. Nothing is heard in the middle of a step. Bodies at rest sleep; a collider that
+// appears, is switched on, reshaped or moved wakes what it overlaps, so it is met all the same.
 class PhysicsWorld {
 public:
     static constexpr float kPixelsPerMetre = 50.0f;
@@ -86,6 +87,10 @@ private:
     void syncBodies();
     void syncCollider(Collider& c);
     void buildFixtures(Collider& c);
+    // Wake the collider's body and every body whose fixtures overlap its fixtures' bounds.
+    void wakeOverlapping(const Collider& c);
+    // Wake every body whose fixtures overlap the bounds of this body's fixtures.
+    void wakeOverlapping(b2Body* body);
     void dropFixtures(Collider& c);
     void writeBack();
     void handleQueue();

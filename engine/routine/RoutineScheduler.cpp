@@ -21,6 +21,9 @@ RoutineHandle RoutineScheduler::start(Routine routine, const Object* owner) {
         spare_.pop_back();
     } else {
         task = std::make_unique<Task>();
+        ++made_;
+        if (tasks_.capacity() < made_) tasks_.reserve(2 * made_);
+        if (spare_.capacity() < made_) spare_.reserve(2 * made_);
     }
     task->id = nextId_++;
     task->owner = owner ? owner->lifeline() : nullptr;

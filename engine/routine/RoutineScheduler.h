@@ -34,6 +34,9 @@ public:
     void stopOwnedBy(const Object* owner);
     bool running(RoutineHandle handle) const;
     size_t count() const;
+    // Tasks made because no ended one was free to reuse (more routines alive at once than ever
+    // before); the task lists make room for that many with each, so they grow only then.
+    size_t tasksMade() const { return made_; }
 
     // Wake what is due after the step's updates.
     void resumeDue();
@@ -70,6 +73,7 @@ private:
     std::vector<std::unique_ptr<Task>> tasks_;
     // Ended tasks waiting to be reused.
     std::vector<std::unique_ptr<Task>> spare_;
+    size_t made_ = 0;
     // The task whose routine is running now (innermost), if any.
     Task* running_ = nullptr;
     uint64_t nextId_ = 1;

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Color.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vec2.h"
@@ -73,8 +74,9 @@ struct TweenCore {
     std::variant<std::monostate, FloatAccess, Vec2Access, ColorAccess> access;
     std::function<void()> onComplete;
 
-    // A sequence's timeline.
-    std::vector<Item> items;
+    // A sequence's timeline. Its room comes from the block pool: a core that served a tween
+    // and now serves a sequence takes back room another sequence gave up.
+    std::vector<Item, PoolAllocator<Item>> items;
     double minEnd = 0.0;  // end of the gaps and callbacks added
     double lastAt = 0.0;  // start of the last thing added
 

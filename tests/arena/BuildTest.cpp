@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "arena/BuildKind.h"
@@ -5,6 +6,7 @@
 #include "combat/word.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "tests/arena/ArenaFixture.h"
 
@@ -76,6 +78,31 @@ TEST_F(Zones, FireBurnsEverySecondAndSnowSlows) {
     putCreator({400, -100});
     step(2);
     EXPECT_FLOAT_EQ(p->trueMoveSpeed, p->attr.moveSpeed / 2.0f);
+}
+
+// Figures standing still fall asleep in the physics, and a zone set down under one meets it all
+// the same: a fire zone made under the still creator burns it, and a door made under a still
+// enemy sends it to the partner door.
+TEST_F(Zones, ZonesSetDownUnderStillFiguresMeetThem) {
+    player* foe = enemyCombatant(false);
+    foe->node()->setAnchoredPosition({300, 0});
+    putCreator({0, -100});
+    step(eng::Scene::stepsFor(1.0));
+    const auto asleep = [](const eng::Node& n) { return !n.getComponent<eng::Rigidbody>()->body()->IsAwake(); };
+    ASSERT_TRUE(asleep(*p->node()));
+    ASSERT_TRUE(asleep(*foe->node()));
+
+    const int max = p->attr.bloodMax;
+    zone(static_cast<int>(BuildKind::Fire), {0, -100});
+    arena::build* door = zone(static_cast<int>(BuildKind::Door), {300, 0});
+    arena::build* partner = zone(static_cast<int>(BuildKind::Door), {-300, 150});
+    door->connectDoor = partner;
+    partner->connectDoor = door;
+    step(eng::Scene::stepsFor(2.5));
+    EXPECT_TRUE(p->buildFireState);
+    EXPECT_EQ(p->attr.bloodNow, max - 2 * static_cast<int>(static_cast<float>(max) * 0.1f));
+    EXPECT_NEAR(foe->node()->anchoredPosition().x, -300.0f, 2.0f);
+    EXPECT_NEAR(foe->node()->anchoredPosition().y, 150.0f, 2.0f);
 }
 
 // Dark holes and water are solid: walking into one stops the creator at its edge.

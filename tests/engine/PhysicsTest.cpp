@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +181,64 @@ TEST(Physics, ResizingAColliderTakesEffectAtTheNextStep) {
     zone->getComponent<Collider>()->setSize({200, 200});
     w.scene.step();
     EXPECT_EQ(w.take(), (Lines{"hole enter player", "player enter hole"}));
+}
+
+// Bodies at rest fall asleep as Box2D lets them, yet a trigger the game makes, switches on,
+// grows or moves over a sleeping body still meets it: the contact begins, stays every step while
+// the body sleeps on, and ends when the trigger moves away from it.
+TEST(Physics, TriggersMeetSleepingBodies) {
+    struct Case {
+        const char* name;
+        // The zone before the body falls asleep (nothing when it does not exist yet).
+        Node* (*before)(World&);
+        // What the game does once the body sleeps; gives the zone over the body.
+        Node* (*change)(World&, Node*);
+    };
+    const Case cases[] = {
+        {"made", [](World&) -> Node* { return nullptr; },
+         [](World& w, Node*) { return w.zone("zone", {0, 0}, {100, 100}); }},
+        {"switched on",
+         [](World& w) {
+             Node* z = w.zone("zone", {0, 0}, {100, 100});
+             z->getComponent<Collider>()->setEnabled(false);
+             return z;
+         },
+         [](World&, Node* z) {
+             z->getComponent<Collider>()->setEnabled(true);
+             return z;
+         }},
+        {"grown", [](World& w) { return w.zone("zone", {-60, 0}, {10, 10}); },
+         [](World&, Node* z) {
+             z->getComponent<Collider>()->setSize({200, 200});
+             return z;
+         }},
+        {"moved", [](World& w) { return w.zone("zone", {-300, 0}, {100, 100}); },
+         [](World&, Node* z) {
+             z->setAnchoredPosition({0, 0});
+             return z;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Node* zone = c.before(w);
+        Node* player = w.body("player", {0, 0}, 10);
+        w.scene.advance(Scene::stepsFor(1.0));
+        const b2Body* body = player->getComponent<Rigidbody>()->body();
+        ASSERT_FALSE(body->IsAwake());
+        EXPECT_TRUE(w.take().empty());
+
+        zone = c.change(w, zone);
+        w.scene.step();
+        EXPECT_EQ(w.take(), (Lines{"zone enter player", "player enter zone"}));
+        w.scene.advance(Scene::stepsFor(1.0));
+        EXPECT_FALSE(body->IsAwake());
+        EXPECT_EQ(w.take().size(), 2u * static_cast<size_t>(Scene::stepsFor(1.0)));  // a stay a step each side
+
+        zone->setAnchoredPosition({300, 0});
+        w.scene.step();
+        EXPECT_EQ(w.take(), (Lines{"zone exit player", "player exit zone"}));
+    }
 }
 
 TEST(Physics, FrozenTimeRunsNoPhysics) {
