@@ -10,6 +10,7 @@
 
 #include "app/GameSession.h"
 #include "combat/player.h"
+#include "data/GuideEffect.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "run/fightControl.h"
@@ -37,8 +38,7 @@ struct PeakRoom {
     explicit PeakRoom(const std::filesystem::path& data) : session(config(data)) {
         // A profile past the tutorial (the title's and the first room's chains done), whose steps
         // would hold the room still.
-        constexpr int kTutorialDone = 4;
-        session.save().set("guideStep", eng::SaveValue(kTutorialDone));
+        session.save().set("guideStep", eng::SaveValue(danmu::GuideProgress::kFinished));
         danmu::startControl* title = session.buildTitle();
         session.scene().step();
         tools = title->tools.get();

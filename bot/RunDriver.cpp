@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "combat/player.h"
+#include "data/GuideEffect.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -45,8 +46,7 @@ void RunDriver::prepare(eng::SaveStore& save, eng::LocalClock& clock, int stage,
     clock.hold(held);
     if (stage > 0) save.set("stepNum", eng::SaveValue(stage));
     // The last tutorial step: the title's and the first room's chains are done.
-    constexpr int kTutorialDone = 4;
-    if (endless) save.set("guideStep", eng::SaveValue(kTutorialDone));
+    if (endless) save.set("guideStep", eng::SaveValue(GuideProgress::kFinished));
 }
 
 RunDriver::RunDriver(Game game, Options options) : game_(std::move(game)), options_(std::move(options)) {

@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
+#include "data/GuideEffect.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "run/fightControl.h"
@@ -28,8 +29,8 @@ public:
     fightControl* fc = nullptr;
 
     // The tutorial's progress of a fresh profile: finished unless a test asks for a new player.
-    static constexpr int kTutorialDone = 4;
-    static constexpr int kNewPlayer = 0;
+    static constexpr int kTutorialDone = GuideProgress::kFinished;
+    static constexpr int kNewPlayer = GuideProgress::kNewProfile;
 
     explicit RunSession(eng::PlatformProfile profile = eng::PlatformProfile::Desktop, uint64_t seed = 0x5eed,
                         std::filesystem::path folder = {}, int tutorial = kTutorialDone) {
