@@ -37,7 +37,7 @@ class SaveCipher;
 // reads either the acknowledged save or a newer whole one. A write's outcome comes back only
 // through poll() and flush(), on the calling thread: each write's `done` callback, the list they
 // return, and lastWriteFailure(). The game polls once a frame and flushes on quit and when it
-// goes to the background; the destructor flushes too (its outcomes are not reported).
+// goes to the background; the destructor waits for the disk too, but reports nothing.
 //
 // A write that fails keeps its values in memory, and the next write tries again with everything
 // the store then holds. A write refused at the call (the store is not writable, an empty key, a
@@ -60,7 +60,7 @@ public:
 
     // What became of one write, as poll() and flush() report it.
     struct WriteReport {
-        // The generation the write handed over (set, setMany and remove return it).
+        // The generation the write handed over (set and setMany return it).
         std::uint64_t generation = 0;
         // Empty when the write is on the disk (acknowledged); otherwise how it failed.
         std::optional<WriteFailure> failure;
