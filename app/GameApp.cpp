@@ -262,8 +262,15 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : 0;
     while (!quit && !gameQuit() && !(driver && driver->done())) {
         pump.pump();
-        while (auto e = pump.nextEvent())
+        while (auto e = pump.nextEvent()) {
             if (e->type == eng::AppEventType::Quit) quit = true;
+            // A phone may end an app in the background without a word: its saves go to the disk
+            // before it gets there.
+            const bool leaving = e->type == eng::AppEventType::WillEnterBackground ||
+                                 (e->type == eng::AppEventType::FocusLost && platform.isPhone());
+            if (leaving)
+                if (auto* save = scene.service<eng::SaveStore>()) save->flush();
+        }
         if (quit) break;
         // The window's size, whether a resize event said so or not (a mode change may not).
         const eng::ScreenMapping map = window.mapping();

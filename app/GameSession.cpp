@@ -13,6 +13,7 @@
 #include "combat/player.h"
 #include "combat/word.h"
 #include "engine/ads/RewardedAds.h"
+#include "engine/core/Log.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
@@ -61,8 +62,22 @@ void GameSession::registerComponents(eng::ComponentRegistry& registry) {
     registry.add<arena::bomb>();
 }
 
-// The scene goes first: its components still use the services while they wind down.
-GameSession::~GameSession() { scene_.reset(); }
+// The store's writes reach the disk and are told while the title can still hear of them; then
+// the scene goes: its components still use the services while they wind down.
+GameSession::~GameSession() {
+    flushSaves();
+    scene_.reset();
+}
+
+void GameSession::flushSaves() noexcept {
+    try {
+        for (auto& save : retiredSaves_) save->flush();
+        save_->flush();
+    } catch (const std::exception& e) {
+        // A reaction to a report that failed: the writes are on the disk all the same.
+        eng::Log::error(std::string("save: telling the end of a write failed: ") + e.what());
+    }
+}
 
 startControl* GameSession::buildTitle() {
     const eng::Node* tmpl = store_->templateNode("titleScreen");
@@ -88,6 +103,8 @@ void GameSession::moveDataFolder(const std::filesystem::path& folder) {
         old->destroy();
         title_ = nullptr;
     }
+    // What the old title handed over goes to the old folder first, and the title hears of it.
+    save_->flush();
     // Stores retired by an earlier move have nothing left that reads them.
     retiredSaves_.clear();
     retiredSaves_.push_back(std::move(save_));

@@ -55,6 +55,10 @@ public:
     // when only making the title again throws, the session is in the new folder without a title.
     void moveDataFolder(const std::filesystem::path& folder);
 
+    // Wait until every write handed to the save store is on the disk (or failed) and report it to
+    // the game: the program does so when it quits and when it goes to the background.
+    void flushSaves() noexcept;
+
     eng::Scene& scene() { return *scene_; }
     eng::Platform& platform() { return platform_; }
     eng::ResourceStore& store() { return *store_; }

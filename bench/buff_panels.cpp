@@ -1,9 +1,11 @@
 // Opening the panels of the buffs from their templates, headless, inside a run: a buff choice
-// (three cards and three event cards, then the run save it writes), the run save alone (an
-// fsynced write, most of the choice's cost), and an enemy-buff announcement of ten cards. Reports the median and p99 in
-// milliseconds; a 60 Hz frame is 16.7 ms.
+// (three cards and three event cards, with the run save it hands to the save store), the run save
+// alone, and an enemy-buff announcement of ten cards; and apart from those frame costs, the time
+// from opening a choice until its save is on the disk (the store's writer thread, reported by
+// flush). Reports the median and p99 in milliseconds; a 60 Hz frame is 16.7 ms.
 //
-// The run's save goes to a fresh folder under the system's temp folder.
+// The run's save goes to a fresh folder under the system's temp folder. Each write is flushed
+// before the next is timed, as choices come seconds apart in a game.
 //
 //   build/bench_buff_panels [--runs N]
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "app/GameSession.h"
 #include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
+#include "engine/store/SaveStore.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
 
@@ -64,11 +67,16 @@ int main(int argc, char** argv) {
         fc->chooseBuffList = {1, 4, 16};
         fc->eventId = {0, 1, 2};
 
-        std::vector<double> withSave, saveAlone, announce;
+        eng::SaveStore& save = session.save();
+        std::vector<double> withSave, onDisk, saveAlone, saveOnDisk, announce;
         for (int r = 0; r < runs; ++r) {
-            withSave.push_back(bench::timed([&] { fc->chooseAbuff(1); }));
+            const double opened = bench::timed([&] { fc->chooseAbuff(1); });
+            withSave.push_back(opened);
+            onDisk.push_back(opened + bench::timed([&] { save.flush(); }));
             closePanels(*fc, session.scene());
-            saveAlone.push_back(bench::timed([&] { fc->saveFightData(); }));
+            const double handed = bench::timed([&] { fc->saveFightData(); });
+            saveAlone.push_back(handed);
+            saveOnDisk.push_back(handed + bench::timed([&] { save.flush(); }));
             announce.push_back(bench::timed([&] {
                 fc->showEnemyNewBuff({100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, {}, false);
             }));
@@ -76,8 +84,11 @@ int main(int argc, char** argv) {
         }
         std::printf("buff panels over %d runs:\n", runs);
         report("buff choice, 3 cards + 3 events, with save", withSave);
-        report("the run save alone", saveAlone);
+        report("the run save alone (handed over)", saveAlone);
         report("enemy announcement of 10 cards", announce);
+        std::printf("off the frame, on the writer thread:\n");
+        report("choice opened until its save is on disk", onDisk);
+        report("run save handed over until on disk", saveOnDisk);
     }
     fs::remove_all(data);
     return 0;

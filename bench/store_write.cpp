@@ -1,5 +1,6 @@
-// The cost of writing the profile through the save store (encode, encrypt, temp file, fsync,
-// rename, folder fsync) next to a plain fsynced write of the same number of bytes, the processor's
+// The cost of writing the profile through the save store: what the calling thread pays to hand a
+// write over (encode, encrypt, the hand-over to the writer thread) and the time until it is on
+// the disk (temp file, fsync, renames, folder fsync), next to a plain fsynced write of the same number of bytes, the processor's
 // share of a write, and the cost of opening the store (key derivation). Each benchmark times every single operation and
 // reports the median and the 99th percentile as counters, in milliseconds.
 //
@@ -77,15 +78,22 @@ void report(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["p99_ms"] = s.p99;
 }
 
-void storeWriteOneKey(benchmark::State& state) {
+// One key set: timed until the store hands the write over (what the frame pays) or until flush()
+// reports it on the disk. Each write is on the disk before the next one starts.
+void storeWriteOneKey(benchmark::State& state, bool untilOnDisk) {
     const fs::path folder = bench::benchFolder("store");
     std::vector<double> ms;
     {
         eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
+        store.flush();
         int diamond = 0;
         for (auto _ : state) {
-            const double t = bench::timed([&] { store.set("diamond", ++diamond); });
+            const double t = bench::timed([&] {
+                store.set("diamond", ++diamond);
+                if (untilOnDisk) store.flush();
+            });
+            if (!untilOnDisk) store.flush();
             state.SetIterationTime(t / 1000.0);
             ms.push_back(t);
         }
@@ -101,6 +109,7 @@ void plainFsyncedWrite(benchmark::State& state) {
     {
         eng::SaveStore store(folder, kGame, kPassword);
         fill(store);
+        store.flush();
         size = static_cast<std::size_t>(fs::file_size(store.file()));
     }
     const std::vector<char> bytes(size, 'x');
@@ -166,8 +175,13 @@ void storeOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(storeWriteOneKey)
-    ->Name("store/write_one_key")
+BENCHMARK_CAPTURE(storeWriteOneKey, handed_over, false)
+    ->Name("store/write_one_key_handed_over")
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(storeWriteOneKey, on_disk, true)
+    ->Name("store/write_one_key_on_disk")
     ->UseManualTime()
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);

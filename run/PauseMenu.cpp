@@ -13,6 +13,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "engine/ui/Button.h"
+#include "run/SaveReport.h"
 #include "run/buff.h"
 #include "run/fightControl.h"
 
@@ -155,9 +156,9 @@ void fightControl::pauseGiveUp() {
     tools->playAudio(node(), 1, "click", false, effectVolume());
     // The run save can no longer be continued.
     try {
-        if (sc) sc->saveStore().set("haveSave", eng::SaveValue(false));
+        if (sc) sc->saveStore().set("haveSave", eng::SaveValue(false), SaveReport::failures(sc));
     } catch (const eng::StoreError& e) {
-        sc->saveFailed(e.what());
+        if (sc) sc->saveFailed(e.what());
     }
     tools->releaseFreeze(FreezeReason::Pause);
     endBack();

@@ -3,6 +3,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "run/AdvertSlot.h"
+#include "run/SaveReport.h"
 #include "run/fightControl.h"
 
 namespace danmu {
@@ -26,7 +27,7 @@ void fightControl::goDie() {
     isReborn = true;
     if (sc) {
         try {
-            sc->saveStore().set("isReborn", eng::SaveValue(true));
+            sc->saveStore().set("isReborn", eng::SaveValue(true), SaveReport::failures(sc));
         } catch (const eng::StoreError& e) {
             sc->saveFailed(e.what());
         }

@@ -50,12 +50,13 @@ std::vector<std::string_view> RunSave::keys() {
     return out;
 }
 
-void RunSave::write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr) {
+void RunSave::write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr,
+                    eng::SaveStore::WriteDone done) {
     std::vector<std::pair<std::string, eng::SaveValue>> entries;
     bool have = true;
     eachKey(fc, playerAttr, have,
             [&entries](const char* key, const auto& value) { entries.emplace_back(key, toValue(value)); });
-    store.setMany(std::move(entries));
+    store.setMany(std::move(entries), std::move(done));
 }
 
 void RunSave::read(const eng::SaveStore& store, fightControl& fc, Attr& playerAttr) {

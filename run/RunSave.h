@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "data/Attr.h"
-
-namespace eng {
-class SaveStore;
-}
+#include "engine/store/SaveStore.h"
 
 namespace danmu {
 
@@ -19,8 +16,10 @@ class RunSave {
 public:
     // Every key, in the order it is written.
     static std::vector<std::string_view> keys();
-    // Write the whole run in one write of the store, with "haveSave" true.
-    static void write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr);
+    // Hand the whole run to the store in one write, with "haveSave" true; `done` hears whether
+    // it reached the disk.
+    static void write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr,
+                      eng::SaveStore::WriteDone done = {});
     // Read the saved run into the run's fields and the creator's attributes into playerAttr;
     // throws the store's StoreError when a key is missing or of another type.
     static void read(const eng::SaveStore& store, fightControl& fc, Attr& playerAttr);

@@ -21,6 +21,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "run/RunSave.h"
+#include "run/SaveReport.h"
 
 namespace danmu {
 
@@ -308,8 +309,8 @@ void fightControl::saveFightData() {
     if (!sc) throw std::runtime_error("saveFightData: no save store");
     if (!playerNow) throw std::runtime_error("saveFightData: no player");
     try {
-        RunSave::write(sc->saveStore(), *this, playerNow->attr);
-        sc->runSaveWritten();
+        // The host hears of it once the store reports the write on the disk (or failed).
+        RunSave::write(sc->saveStore(), *this, playerNow->attr, SaveReport::runSave(sc));
     } catch (const eng::StoreError& e) {
         sc->saveFailed(e.what());
     }

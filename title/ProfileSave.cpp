@@ -82,11 +82,12 @@ void ProfileSave::write(eng::SaveStore& store, const startControl& sc, std::init
 }
 
 void ProfileSave::writeWhole(eng::SaveStore& store, const startControl& sc,
-                             const std::vector<std::pair<std::string, eng::SaveValue>>& others) {
+                             const std::vector<std::pair<std::string, eng::SaveValue>>& others,
+                             eng::SaveStore::WriteDone done) {
     std::vector<std::pair<std::string, eng::SaveValue>> entries;
     eachKey(sc, [&entries](const char* k, const auto& value) { entries.emplace_back(k, toValue(value)); });
     for (const auto& entry : others) entries.push_back(entry);
-    store.setMany(std::move(entries));
+    store.setMany(std::move(entries), std::move(done));
 }
 
 std::vector<std::string> ProfileSave::read(const eng::SaveStore& store, startControl& sc) {

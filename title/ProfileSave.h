@@ -5,11 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/store/SaveStore.h"
 #include "engine/store/SaveValue.h"
-
-namespace eng {
-class SaveStore;
-}
 
 namespace danmu {
 
@@ -32,9 +29,11 @@ public:
     // write: a change that spans the profile and the run is stored whole or not at all.
     static void write(eng::SaveStore& store, const startControl& sc, std::initializer_list<std::string_view> keys,
                       std::vector<std::pair<std::string, eng::SaveValue>> others);
-    // Write every key, and the other entries (keys of the run save), in one write.
+    // Write every key, and the other entries (keys of the run save), in one write; `done` hears
+    // its outcome when the store reports it.
     static void writeWhole(eng::SaveStore& store, const startControl& sc,
-                           const std::vector<std::pair<std::string, eng::SaveValue>>& others);
+                           const std::vector<std::pair<std::string, eng::SaveValue>>& others,
+                           eng::SaveStore::WriteDone done = {});
     // Read every key the store holds into its field; a key it lacks (a profile from before the key
     // existed) keeps the field's default. Returns the keys that were missing. Throws the store's
     // StoreError when a key holds a value of another type.

@@ -119,12 +119,18 @@ void startControl::writeProfile(std::vector<std::pair<std::string, eng::SaveValu
         pendingRunEntries_.push_back(std::move(entry));
     }
     try {
-        // The whole profile every time: a change whose write failed is carried by the next one.
-        ProfileSave::writeWhole(*settings, *this, pendingRunEntries_);
+        // The whole profile every time. Once handed over, the store holds the change: should its
+        // write fail on the disk, the store's next write carries it.
+        eng::Ref<startControl> self(this);
+        ProfileSave::writeWhole(*settings, *this, pendingRunEntries_, [self](const eng::SaveStore::WriteReport& r) {
+            if (!self) return;
+            if (r.failure) self->saveFailed(r.failure->message);
+            else self->saveFailureTold_ = false;
+        });
         pendingRunEntries_.clear();
-        saveFailureTold_ = false;
     } catch (const eng::StoreError& e) {
-        // The change stays in memory and the next write tries again; the player hears of it once.
+        // Refused at the call: the change stays here and the next write tries again; the player
+        // hears of it once.
         saveFailed(e.what());
     }
 }
@@ -332,6 +338,8 @@ void startControl::bindButtons() {
 void startControl::click() { tools->playAudio(node(), 1, "click", false, sfxVolume); }
 
 void startControl::update(float dt) {
+    // The store's finished writes are told once a frame, frozen or not.
+    if (settings) settings->poll();
     if (!started_) return;
     if (listening_) takeListenedKey();
     // 1. Esc opens the quit dialog once the tutorial is done, outside a run.

@@ -9,6 +9,7 @@ enum class AppEventType {
     FocusLost,    // the window lost the keyboard focus (held keys and touches are released)
     FocusGained,  // the window has the focus again
     Resized,      // the game's screen has a new size (full screen switched, display changed)
+    WillEnterBackground,  // a phone is about to put the app in the background (and may end it there)
 };
 
 // One window event for the app.

@@ -142,6 +142,7 @@ void SdlInputPump::handle(const SDL_Event& event) {
             if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) handleFinger(event.tfinger);
             break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
+        case SDL_APP_WILLENTERBACKGROUND: push(AppEventType::WillEnterBackground); break;
         // A joystick that gains its mapping only after it was plugged in comes as a joystick.
         case SDL_JOYDEVICEADDED: openPad(event.jdevice.which); break;
         case SDL_CONTROLLERDEVICEADDED: openPad(event.cdevice.which); break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,14 @@ int syncDescriptor(int fd) {
 }
 
 }  // namespace
+
+bool DurableFile::exists(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw StoreError(path.string() + ": cannot inspect: " + error.message());
+    return std::filesystem::exists(status);
+}
 
 std::vector<std::uint8_t> DurableFile::read(const std::filesystem::path& path, std::size_t maxSize) {
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -11,6 +11,8 @@ namespace eng {
 // naming the file and the system's reason.
 class DurableFile {
 public:
+    // True when something has this name; throws when it cannot be told (permissions, I/O).
+    static bool exists(const std::filesystem::path& path);
     // Read a whole file; throws when it cannot be read or is larger than `maxSize` bytes.
     static std::vector<std::uint8_t> read(const std::filesystem::path& path, std::size_t maxSize);
     // Create or replace a file with these bytes and flush them to the disk before returning.

@@ -47,20 +47,12 @@ std::string timestamp() {
     return text;
 }
 
-bool fileExists(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error && error != std::errc::no_such_file_or_directory)
-        throw StoreError(path.string() + ": cannot inspect: " + error.message());
-    return fs::exists(status);
-}
-
 // The cipher for a copy's header: its salt and iteration count; null when there is none for it.
 using CipherFor = std::function<const SaveCipher*(const SaveHeader&)>;
 
 // Read and judge one copy: missing, failed (with the problem), a key mismatch, or loaded.
 void readCopy(Copy& copy, const CipherFor& cipherFor) {
-    copy.present = fileExists(copy.path);
+    copy.present = DurableFile::exists(copy.path);
     if (!copy.present) return;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(copy.path, error);
@@ -116,8 +108,10 @@ SaveStore::SaveStore(fs::path folder, std::string_view game, std::string_view pa
     fs::create_directories(folder_, error);
     if (error) throw StoreError(folder_.string() + ": cannot create the save folder: " + error.message());
     open(game, password, iterations);
+    writer_ = std::make_unique<SaveWriter>(SaveWriter::Paths{folder_, file_, backup_, temp_});
 }
 
+// The writer's destructor writes what it holds before its thread ends.
 SaveStore::~SaveStore() = default;
 
 fs::path SaveStore::platformFolder(std::string_view game) {
@@ -202,7 +196,7 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
 void SaveStore::moveAside(const fs::path& path, Problem problem, const std::string& detail) {
     const std::string base = path.filename().string() + ".damaged-" + timestamp();
     fs::path target = folder_ / base;
-    for (int n = 2; fileExists(target); ++n) target = folder_ / (base + "-" + std::to_string(n));
+    for (int n = 2; DurableFile::exists(target); ++n) target = folder_ / (base + "-" + std::to_string(n));
     DurableFile::rename(path, target);
     result_.movedAside.push_back({path, target, problem, detail});
 }
@@ -277,33 +271,68 @@ const SaveValue::RecordList& SaveStore::getRecordList(std::string_view key) cons
     return typed(key, SaveValue::Type::RecordList).asRecordList();
 }
 
-void SaveStore::set(std::string_view key, SaveValue value) {
+std::uint64_t SaveStore::set(std::string_view key, SaveValue value, WriteDone done) {
     std::vector<std::pair<std::string, SaveValue>> entries;
     entries.emplace_back(key, std::move(value));
-    setMany(std::move(entries));
+    return setMany(std::move(entries), std::move(done));
 }
 
-void SaveStore::setMany(std::vector<std::pair<std::string, SaveValue>> entries) {
+std::uint64_t SaveStore::setMany(std::vector<std::pair<std::string, SaveValue>> entries, WriteDone done) {
     SaveCodec::Values next = values_;
     for (auto& [key, value] : entries) {
         if (key.empty()) refuse(file_.string() + ": cannot save under an empty key");
         next.insert_or_assign(std::move(key), std::move(value));
     }
-    commit(std::move(next));
+    return commit(std::move(next), std::move(done));
 }
 
-bool SaveStore::remove(std::string_view key) {
+bool SaveStore::remove(std::string_view key, WriteDone done) {
     const auto it = values_.find(key);
     if (it == values_.end()) return false;
     SaveCodec::Values next = values_;
     next.erase(std::string(key));
-    commit(std::move(next));
+    commit(std::move(next), std::move(done));
     return true;
 }
 
-void SaveStore::setWriteHook(std::function<void(WriteStep)> hook) { hook_ = std::move(hook); }
+std::vector<SaveStore::WriteReport> SaveStore::poll() {
+    std::vector<WriteReport> reports;
+    if (pending_.empty()) return reports;
+    std::vector<Pending> told;
+    for (SaveWriter::Outcome& outcome : writer_->take()) {
+        // The outcome stands for every write up to its generation: those it replaced as they
+        // waited were written (or failed) inside it.
+        const auto end = std::find_if(pending_.begin(), pending_.end(),
+                                      [&outcome](const Pending& p) { return p.ticket > outcome.ticket; });
+        for (auto it = pending_.begin(); it != end; ++it) {
+            reports.push_back({it->generation, outcome.failure});
+            told.push_back(std::move(*it));
+        }
+        pending_.erase(pending_.begin(), end);
+        failure_ = std::move(outcome.failure);
+    }
+    // Last, so that a `done` that writes again finds the store in order.
+    for (std::size_t i = 0; i < told.size(); ++i)
+        if (told[i].done) told[i].done(reports[i]);
+    return reports;
+}
 
-void SaveStore::setFaultHook(std::function<void(WriteStep)> fault) { fault_ = std::move(fault); }
+std::vector<SaveStore::WriteReport> SaveStore::flush() {
+    writer_->wait();
+    return poll();
+}
+
+bool SaveStore::writing() const { return !pending_.empty(); }
+
+void SaveStore::setWriteHook(std::function<void(WriteStep)> hook) {
+    hook_ = std::move(hook);
+    writer_->setHooks(hook_, fault_);
+}
+
+void SaveStore::setFaultHook(std::function<void(WriteStep)> fault) {
+    fault_ = std::move(fault);
+    writer_->setHooks(hook_, fault_);
+}
 
 const std::optional<SaveStore::WriteFailure>& SaveStore::lastWriteFailure() const { return failure_; }
 
@@ -345,64 +374,12 @@ std::vector<std::uint8_t> SaveStore::seal(const SaveCodec::Values& values) {
     return bytes;
 }
 
-void SaveStore::commit(SaveCodec::Values next) {
-    const std::vector<std::uint8_t> bytes = seal(next);
-    std::optional<WriteStep> done;
-    bool hadSave = false;
-    const auto step = [&](WriteStep which, const auto& operation) {
-        if (fault_) fault_(which);
-        operation();
-        done = which;
-        if (hook_) hook_(which);
-    };
-    try {
-        step(WriteStep::TempWritten, [&] { DurableFile::writeSynced(temp_, bytes); });
-        hadSave = fileExists(file_);
-        if (hadSave) step(WriteStep::OldSaveMovedToBackup, [&] { DurableFile::rename(file_, backup_); });
-        step(WriteStep::NewSaveInPlace, [&] { DurableFile::rename(temp_, file_); });
-        step(WriteStep::FolderSynced, [&] { DurableFile::syncFolder(folder_); });
-    } catch (const StoreError& error) {
-        const bool kept = takeBack(done, hadSave);
-        std::string message = error.what();
-        message += kept ? "; the new save could not be taken back, so it stands (the folder may not be flushed)"
-                        : "; the store keeps its previous values";
-        failure_ = WriteFailure{done, message, kept};
-        if (kept) values_ = std::move(next);
-        throw StoreError(message);
-    }
-    failure_.reset();
+std::uint64_t SaveStore::commit(SaveCodec::Values next, WriteDone done) {
+    std::vector<std::uint8_t> bytes = seal(next);
     values_ = std::move(next);
-}
-
-bool SaveStore::takeBack(std::optional<WriteStep> lastStepDone, bool hadSave) {
-    std::error_code ignored;
-    if (lastStepDone == WriteStep::FolderSynced) return true;
-    if (lastStepDone == WriteStep::NewSaveInPlace) {
-        // The new save has its name, but the folder did not reach the disk: put the previous save
-        // back (or take away a first one), so that the store's old values are what an open reads.
-        try {
-            if (hadSave) DurableFile::rename(backup_, file_);
-            else if (fs::remove(file_, ignored); ignored) return true;
-        } catch (const StoreError&) {
-            return true;
-        }
-        try {
-            DurableFile::syncFolder(folder_);
-        } catch (const StoreError&) {
-            // Unflushed either way: a power cut may bring back the new save, as a kill between the
-            // two renames would.
-        }
-        return false;
-    }
-    if (lastStepDone == WriteStep::OldSaveMovedToBackup) {
-        // The save is the backup now; put it back under its name. Should that fail, the next open
-        // takes it up from the backup all the same.
-        try {
-            DurableFile::rename(backup_, file_);
-        } catch (const StoreError&) {}
-    }
-    fs::remove(temp_, ignored);
-    return false;
+    pending_.push_back({++handedOver_, generation_, std::move(done)});
+    writer_->submit(handedOver_, std::move(bytes));
+    return generation_;
 }
 
 void SaveStore::reinstate(const std::vector<std::uint8_t>& bytes) {
@@ -412,6 +389,8 @@ void SaveStore::reinstate(const std::vector<std::uint8_t>& bytes) {
 }
 
 const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason) {
+    // The files are the writer's until it has written what it holds.
+    writer_->wait();
     if (!writable_)
         throw StoreError(file_.string() +
                          ": cannot fall back to the backup: the save files do not open with this "

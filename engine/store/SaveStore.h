@@ -14,6 +14,7 @@
 #include "engine/store/Record.h"
 #include "engine/store/SaveCodec.h"
 #include "engine/store/SaveValue.h"
+#include "engine/store/SaveWriter.h"
 #include "engine/store/StoreError.h"
 #include "engine/store/StoreOpenResult.h"
 
@@ -21,44 +22,51 @@ namespace eng {
 
 class SaveCipher;
 
-// The encrypted, typed key-value save store. Every change is written through at once: the whole
-// store goes to a temporary file that is flushed and renamed over the save, and the previous save
-// stays behind as the backup ("profile.sav", "profile.sav.bak"). A write that does not reach the
-// disk throws StoreError, and what the store holds afterwards is what a later open would read:
-// its old values, since a write that got part of the way is taken back (the rules below).
-// Opening loads the newest copy that authenticates; a copy that fails is moved aside,
-// never deleted, and reported in openResult(). All calls come from the main thread.
+// The encrypted, typed key-value save store. The values live in memory on the calling thread;
+// every change (set, setMany, remove) takes effect there at once, seals the whole store (encode
+// and encrypt, a few microseconds) and hands the sealed file to the store's writer thread, which
+// puts it on the disk: a temporary file that is flushed and renamed over the save, the previous
+// save staying behind as the backup ("profile.sav", "profile.sav.bak"). Writes reach the disk in
+// order; a file waiting behind the one being written is replaced by a newer one, which holds
+// everything it did. Opening loads the newest copy that authenticates; a copy that fails is
+// moved aside, never deleted, and reported in openResult(). All calls come from one thread (the
+// game's main thread).
 //
-// A write's rules, in the order of its steps (WriteStep):
+// Acknowledged: a write is acknowledged once poll() or flush() reports it written. What the store
+// acknowledged is never lost or damaged: a crash at any step of a later write leaves what an open
+// reads either the acknowledged save or a newer whole one. A write's outcome comes back only
+// through poll() and flush(), on the calling thread: each write's `done` callback, the list they
+// return, and lastWriteFailure(). The game polls once a frame and flushes on quit and when it
+// goes to the background; the destructor waits for the disk too, but reports nothing.
+//
+// A write that fails keeps its values in memory, and the next write tries again with everything
+// the store then holds. A write refused at the call (the store is not writable, an empty key, a
+// store too large to save) throws StoreError there and changes nothing.
+//
+// A write's rules on the disk, in the order of its steps (WriteStep):
 // - Before the new save takes its name (TempWritten, OldSaveMovedToBackup), a failure leaves the
 //   old save where a later open finds it; the temporary file is removed and a moved save is put
 //   back where it can be.
 // - When the folder cannot be flushed after the rename (NewSaveInPlace done, FolderSynced not),
-//   the rename is taken back: the previous save returns to its name and the store keeps its old
-//   values. Only when that too fails do the new values stand, on the disk and in the store, and
-//   lastWriteFailure() says so.
-// - setMany() is one write: all of its keys change, on the disk and in memory, or none does.
-// The next write after a failure simply tries again with whatever the store then holds.
+//   the rename is taken back: the previous save returns to its name. Only when that too fails
+//   does the new save stand, and the failure's newValuesKept says so.
+// - setMany() is one write: all of its keys reach the disk together, or none does.
 class SaveStore {
 public:
-    // The steps of one write, in order.
-    enum class WriteStep {
-        TempWritten,           // the new save is complete and flushed under its temporary name
-        OldSaveMovedToBackup,  // the previous save has become the backup
-        NewSaveInPlace,        // the new save has its own name
-        FolderSynced,          // the renames are on the disk: the write is done
-    };
+    // The steps of one write, in order (see SaveWriter).
+    using WriteStep = SaveWriter::Step;
+    // How a write went wrong: the last step done, the message, whether the new save stands.
+    using WriteFailure = SaveWriter::Failure;
 
-    // How a write that threw went wrong, kept until the next write.
-    struct WriteFailure {
-        // The last step that completed (none: nothing reached the disk, or the write was refused).
-        std::optional<WriteStep> lastStepDone;
-        // The StoreError's message: the file and the system's reason.
-        std::string message;
-        // True when the new save could not be taken back, so the store holds the new values (as
-        // a later open would); false when it holds its old ones.
-        bool newValuesKept = false;
+    // What became of one write, as poll() and flush() report it.
+    struct WriteReport {
+        // The generation the write handed over (set and setMany return it).
+        std::uint64_t generation = 0;
+        // Empty when the write is on the disk (acknowledged); otherwise how it failed.
+        std::optional<WriteFailure> failure;
     };
+    // Told a write's report, on the thread that polls.
+    using WriteDone = std::function<void(const WriteReport&)>;
 
     static constexpr std::string_view kDefaultFileName = "profile.sav";
     // PBKDF2-SHA256 iterations for a new save: about 30 ms on a 2024 desktop. An existing save
@@ -72,6 +80,8 @@ public:
     // in openResult(). `iterations` (1,000 to 1,000,000) is the key derivation cost of a new save.
     SaveStore(std::filesystem::path folder, std::string_view game, std::string_view password,
               std::string_view fileName = kDefaultFileName, std::uint32_t iterations = kDefaultIterations);
+    // Wait for every write handed over to reach the disk or fail; outcomes not yet polled are
+    // dropped (flush() first to hear them).
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -87,16 +97,18 @@ public:
     // becomes the save again (status RestoredFromBackup), otherwise the backup is moved aside too
     // and the store is left empty (status Damaged). Throws StoreError when writes are refused,
     // when there is no save, or when a file cannot be moved; the store then holds what a later
-    // open would read.
+    // open would read. Waits first for the writes handed over (their outcomes wait for poll()).
     const StoreOpenResult& fallBackToBackup(std::string_view reason);
-    // How the last write failed, or nothing when it succeeded (or none was tried yet).
+    // How the last write reported (or refused) failed, or nothing when the last one reported
+    // succeeded (or none was tried yet).
     const std::optional<WriteFailure>& lastWriteFailure() const;
     // False when writes are refused (the save files do not open with this password).
     bool writable() const;
     // The save file and its backup.
     const std::filesystem::path& file() const;
     const std::filesystem::path& backupFile() const;
-    // The generation of the last copy loaded or written; every write raises it by one.
+    // The generation of the last copy loaded or handed over to be written; every write raises it
+    // by one (a write replaced while it waited leaves a gap on the disk).
     std::uint64_t generation() const;
 
     // True when the store holds the key.
@@ -121,27 +133,36 @@ public:
     const Record& getRecord(std::string_view key) const;
     const SaveValue::RecordList& getRecordList(std::string_view key) const;
 
-    // Save one key and write the store through. Throws StoreError, keeping the old value, when the
-    // write fails or is refused.
-    void set(std::string_view key, SaveValue value);
-    // Save several keys in one write, all or nothing: they all reach the disk and the store, or
-    // (when it throws) none does. A later key of the same name wins.
-    void setMany(std::vector<std::pair<std::string, SaveValue>> entries);
-    // Remove a key and write the store through; false (and no write) when there was no such key.
-    bool remove(std::string_view key);
+    // Save one key and hand the store over to be written; its generation. `done` hears the
+    // outcome from poll() or flush(). Throws StoreError, changing nothing, when the write is refused.
+    std::uint64_t set(std::string_view key, SaveValue value, WriteDone done = {});
+    // Save several keys in one write, all or nothing on the disk. A later key of the same name
+    // wins. As set().
+    std::uint64_t setMany(std::vector<std::pair<std::string, SaveValue>> entries, WriteDone done = {});
+    // Remove a key and hand the store over to be written; false (and no write) when there was no
+    // such key. As set().
+    bool remove(std::string_view key, WriteDone done = {});
 
-    // Call `hook` after each step of every write (crash tests stop the process there).
+    // Report the writes that finished since the last poll, in order: each one's `done`, then the
+    // list. Cheap when there is nothing; the game calls it once a frame.
+    std::vector<WriteReport> poll();
+    // Wait until every write handed over is on the disk or has failed, then report them as poll().
+    std::vector<WriteReport> flush();
+    // True while a write handed over has not been reported yet.
+    bool writing() const;
+
+    // Call `hook` after each step of every write, on the writer thread (crash tests stop the
+    // process there). A write under way keeps the hooks it started with.
     void setWriteHook(std::function<void(WriteStep)> hook);
-    // Call `fault` before each step of every write; a StoreError it throws stands for that step
-    // failing (tests make a disk fail with it where a real one cannot be had).
+    // Call `fault` before each step of every write, on the writer thread; a StoreError it throws
+    // stands for that step failing (tests make a disk fail with it where a real one cannot be had).
     void setFaultHook(std::function<void(WriteStep)> fault);
 
 private:
     void open(std::string_view game, std::string_view password, std::uint32_t iterations);
     void moveAside(const std::filesystem::path& path, StoreOpenResult::Problem problem, const std::string& detail);
-    void commit(SaveCodec::Values next);
+    std::uint64_t commit(SaveCodec::Values next, WriteDone done);
     std::vector<std::uint8_t> seal(const SaveCodec::Values& values);
-    bool takeBack(std::optional<WriteStep> lastStepDone, bool hadSave);
     void reinstate(const std::vector<std::uint8_t>& bytes);
     [[noreturn]] void refuse(std::string message);
     const SaveValue& typed(std::string_view key, SaveValue::Type type) const;
@@ -158,6 +179,18 @@ private:
     std::optional<WriteFailure> failure_;
     std::function<void(WriteStep)> hook_;
     std::function<void(WriteStep)> fault_;
+    // Writes handed over and not reported yet, oldest first, with whoever waits to hear of them.
+    struct Pending {
+        std::uint64_t ticket;
+        std::uint64_t generation;
+        WriteDone done;
+    };
+    std::vector<Pending> pending_;
+    // Writes handed over so far: the writer's tickets (generations may start again lower after
+    // fallBackToBackup, tickets never do).
+    std::uint64_t handedOver_ = 0;
+    // Last, so that its thread has ended (everything handed over written) before the rest goes.
+    std::unique_ptr<SaveWriter> writer_;
 };
 
 }  // namespace eng

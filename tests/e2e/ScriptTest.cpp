@@ -74,6 +74,7 @@ TEST_F(Script, DataDirMovesTheSaveTheSettingsAndTheLogAndReloadsTheProfile) {
         s->title()->save("diamond");
     }
     drive(first);
+    session->save().flush();
     const auto firstSave = fs::last_write_time(first / "profile.sav");
 
     json bad = (*this)("datadir " + (first / "profile.sav").string());
@@ -93,6 +94,7 @@ TEST_F(Script, DataDirMovesTheSaveTheSettingsAndTheLogAndReloadsTheProfile) {
     // Writes land in the second folder; the first is left as it was.
     session->title()->diamondNum = 43;
     session->title()->save("diamond");
+    session->save().flush();
     EXPECT_EQ(fs::last_write_time(first / "profile.sav"), firstSave);
     EXPECT_TRUE(fs::exists(second / "danmu.log"));
     automation.reset();

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -204,8 +206,73 @@ TEST_F(StoreTest, RemoveAndKeysPersist) {
     EXPECT_EQ(store.getInt("like"), 31);
 }
 
-// Real failures: a folder stands where the temporary file or the backup has to go.
-TEST_F(StoreTest, AFailedWriteThrowsKeepsTheOldValueAndTheNextWriteTriesAgain) {
+// The writer thread is held inside a first write while three more are handed over: the store
+// holds the newest values at once, nothing is told before poll() or flush(), the three waiting
+// writes go to the disk as one (the last, which holds them all), and each write is told once, in
+// order, with the generation it was handed over under.
+TEST_F(StoreTest, WritesAreToldInOrderAndAWaitingOneIsReplacedByANewer) {
+    using Step = SaveStore::WriteStep;
+    SaveStore store = openStore();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int bodies = 0;
+    bool released = false;
+    store.setWriteHook([&](Step step) {
+        if (step != Step::TempWritten) return;
+        std::unique_lock lock(mutex);
+        ++bodies;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    std::vector<std::uint64_t> told;
+    const auto tell = [&told](const SaveStore::WriteReport& r) {
+        EXPECT_FALSE(r.failure);
+        told.push_back(r.generation);
+    };
+    EXPECT_EQ(store.set("diamond", 1, tell), 1u);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return bodies == 1; });
+    }
+    EXPECT_EQ(store.set("diamond", 2, tell), 2u);
+    EXPECT_EQ(store.setMany({{"diamond", 3}, {"gold", 3}}, tell), 3u);
+    EXPECT_TRUE(store.remove("gold", tell));
+    EXPECT_EQ(store.getInt("diamond"), 3);
+    EXPECT_FALSE(store.exists("gold"));
+    EXPECT_EQ(store.generation(), 4u);
+    EXPECT_TRUE(store.poll().empty());
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(store.writing());
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+
+    const auto reports = store.flush();
+    EXPECT_FALSE(store.writing());
+    ASSERT_EQ(reports.size(), 4u);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].generation, i + 1);
+        EXPECT_FALSE(reports[i].failure);
+    }
+    EXPECT_EQ(told, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(bodies, 2);
+    EXPECT_TRUE(store.poll().empty());
+
+    eng::SaveHeader backupHeader;
+    ASSERT_EQ(backupHeader.parse(read(backup())).problem, eng::SaveHeader::Problem::None);
+    EXPECT_EQ(backupHeader.generation, 1u);
+    SaveStore reopened = openStore();
+    EXPECT_EQ(reopened.generation(), 4u);
+    EXPECT_EQ(reopened.getInt("diamond"), 3);
+    EXPECT_FALSE(reopened.exists("gold"));
+}
+
+// Real failures: a folder stands where the temporary file or the backup has to go. The failure
+// comes back from flush(), the store keeps the new value, the disk the old one, and the next
+// write carries the failed change.
+TEST_F(StoreTest, AFailedWriteIsReportedAndTheNextWriteCarriesItsChange) {
     struct Case {
         const char* obstacle;
         std::optional<SaveStore::WriteStep> lastStepDone;
@@ -219,32 +286,40 @@ TEST_F(StoreTest, AFailedWriteThrowsKeepsTheOldValueAndTheNextWriteTriesAgain) {
         fs::remove_all(dir);
         SaveStore store = openStore();
         store.set("diamond", 1);
+        store.flush();
         fs::remove(backup());
         const auto before = snapshot();
         fs::create_directories(dir / c.obstacle / "in-the-way");
-        try {
-            store.set("diamond", 2);
-            ADD_FAILURE() << "the write reported success";
-        } catch (const StoreError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.obstacle), std::string::npos) << error.what();
-        }
-        EXPECT_EQ(store.getInt("diamond"), 1);
+        std::optional<std::string> heard;
+        store.set("diamond", 2, [&heard](const SaveStore::WriteReport& r) {
+            heard = r.failure ? r.failure->message : "written";
+        });
+        const auto reports = store.flush();
+        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_TRUE(reports[0].failure);
+        EXPECT_EQ(heard, reports[0].failure->message);
+        EXPECT_NE(reports[0].failure->message.find(c.obstacle), std::string::npos) << reports[0].failure->message;
+        EXPECT_EQ(reports[0].failure->lastStepDone, c.lastStepDone);
+        EXPECT_FALSE(reports[0].failure->newValuesKept);
         ASSERT_TRUE(store.lastWriteFailure());
-        EXPECT_EQ(store.lastWriteFailure()->lastStepDone, c.lastStepDone);
-        EXPECT_FALSE(store.lastWriteFailure()->newValuesKept);
+        EXPECT_EQ(store.lastWriteFailure()->message, reports[0].failure->message);
+        EXPECT_EQ(store.getInt("diamond"), 2);
         fs::remove_all(dir / c.obstacle);
         EXPECT_EQ(snapshot(), before);
 
-        store.set("diamond", 3);
+        store.set("gold", 3);
+        EXPECT_FALSE(store.flush().at(0).failure);
         EXPECT_FALSE(store.lastWriteFailure());
-        EXPECT_EQ(openStore().getInt("diamond"), 3);
+        SaveStore reopened = openStore();
+        EXPECT_EQ(reopened.getInt("diamond"), 2);
+        EXPECT_EQ(reopened.getInt("gold"), 3);
     }
 }
 
-// Each step of a setMany failing in turn (the folder flush after the rename among them): the store
-// and a reopen agree on the old values of every key, new keys included, with or without a save
-// before the write.
-TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValues) {
+// Each step of a setMany failing in turn (the folder flush after the rename among them): a reopen
+// finds the old values of every key, new keys included, with or without a save before the
+// write, while the store holds the new ones and its next write puts them all on the disk.
+TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesTheOldValuesOnTheDisk) {
     using Step = SaveStore::WriteStep;
     struct Case {
         Step failing;
@@ -267,21 +342,25 @@ TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValue
         SaveStore store = openStore();
         if (c.hadSave) {
             store.set("diamond", 1);
+            store.flush();
             store.set("gold", 1);
+            store.flush();
         }
         store.setFaultHook([&c](Step step) {
             if (step == c.failing) throw StoreError("injected failure");
         });
-        EXPECT_THROW(store.setMany({{"diamond", 2}, {"gold", 2}, {"fresh", 2}}), StoreError);
-        ASSERT_TRUE(store.lastWriteFailure());
-        EXPECT_EQ(store.lastWriteFailure()->lastStepDone, c.lastStepDone);
-        EXPECT_FALSE(store.lastWriteFailure()->newValuesKept);
-        EXPECT_NE(store.lastWriteFailure()->message.find("injected failure"), std::string::npos);
+        store.setMany({{"diamond", 2}, {"gold", 2}, {"fresh", 2}});
+        const auto reports = store.flush();
+        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_TRUE(reports[0].failure);
+        EXPECT_EQ(reports[0].failure->lastStepDone, c.lastStepDone);
+        EXPECT_FALSE(reports[0].failure->newValuesKept);
+        EXPECT_NE(reports[0].failure->message.find("injected failure"), std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "profile.sav.tmp"));
+        EXPECT_EQ(store.getInt("fresh"), 2);
 
         const std::vector<std::string> keys =
             c.hadSave ? std::vector<std::string>{"diamond", "gold"} : std::vector<std::string>{};
-        EXPECT_EQ(store.keys(), keys);
         {
             SaveStore reopened = openStore();
             EXPECT_EQ(reopened.keys(), keys);
@@ -293,27 +372,32 @@ TEST_F(StoreTest, AWriteFailingAtAnyStepLeavesMemoryAndDiskAgreeingOnTheOldValue
         }
 
         store.setFaultHook({});
-        store.setMany({{"diamond", 3}, {"fresh", 3}});
+        store.set("diamond", 3);
+        EXPECT_FALSE(store.flush().at(0).failure);
         EXPECT_FALSE(store.lastWriteFailure());
         SaveStore reopened = openStore();
         EXPECT_EQ(reopened.getInt("diamond"), 3);
-        EXPECT_EQ(reopened.getInt("fresh"), 3);
+        EXPECT_EQ(reopened.getInt("gold"), 2);
+        EXPECT_EQ(reopened.getInt("fresh"), 2);
     }
 }
 
 // When the folder flush fails and the previous save cannot be put back either, the new save
-// stands: the store takes its values too, and says so.
+// stands, and the failure says so.
 TEST_F(StoreTest, ANewSaveThatCannotBeTakenBackIsWhatTheStoreHolds) {
     SaveStore store = openStore();
     store.set("diamond", 1);
+    store.flush();
     store.set("diamond", 2);
+    store.flush();
     store.setFaultHook([this](SaveStore::WriteStep step) {
         if (step == SaveStore::WriteStep::FolderSynced) {
             fs::remove(backup());  // nothing to put back
             throw StoreError("injected failure");
         }
     });
-    EXPECT_THROW(store.set("diamond", 3), StoreError);
+    store.set("diamond", 3);
+    store.flush();
     ASSERT_TRUE(store.lastWriteFailure());
     EXPECT_TRUE(store.lastWriteFailure()->newValuesKept);
     EXPECT_EQ(store.getInt("diamond"), 3);
@@ -352,7 +436,10 @@ TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside) {
         fs::remove_all(dir);
         {
             SaveStore store = openStore();
-            for (int i = 1; i <= c.writes; ++i) store.set("diamond", i);
+            for (int i = 1; i <= c.writes; ++i) {
+                store.set("diamond", i);
+                store.flush();
+            }
         }
         if (c.restoredFirst) {
             fs::remove(main());
@@ -382,6 +469,7 @@ TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside) {
             EXPECT_FALSE(reopened.openResult().needsAttention()) << reopened.openResult().describe();
         }
         store.set("gold", 5);
+        store.flush();
         EXPECT_EQ(openStore().getInt("gold"), 5);
     }
 
@@ -480,6 +568,7 @@ TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart) {
 
         // The next write makes a new save and leaves the moved copy alone.
         store.set("diamond", 1);
+        store.flush();
         EXPECT_EQ(openStore().getInt("diamond"), 1);
         EXPECT_EQ(read(moved.movedTo), bytes);
     }
@@ -505,6 +594,7 @@ TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave) {
         {
             SaveStore store = openStore();
             store.set("diamond", 1);
+            store.flush();
             store.set("diamond", 2);
         }
         for (const auto& [damage, path] : {std::pair{c.damageMain, main()}, std::pair{c.damageBackup, backup()}}) {
@@ -541,8 +631,10 @@ TEST_F(StoreTest, NewestGenerationThatAuthenticatesWins) {
     {
         SaveStore store = openStore();
         store.set("diamond", 1);
+        store.flush();
         store.set("diamond", 2);
         EXPECT_EQ(store.generation(), 2u);
+        store.flush();
         store.set("diamond", 2);
         EXPECT_EQ(store.generation(), 3u);
     }

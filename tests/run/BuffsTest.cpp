@@ -273,5 +273,6 @@ TEST(BuffChoice, AContinuedRunReopensTheSavedChoice) {
     }
     EXPECT_FALSE(fc->isInBattle);
     EXPECT_FALSE(fc->playerNode->activeSelf());
+    second.session->save().flush();
     std::filesystem::remove_all(folder);
 }

@@ -256,6 +256,7 @@ TEST(FightControl, ContinueSavedRun) {
     EXPECT_EQ(textOf(fc->smallTitleText), "第3站 私信箱  第2/5封私信");
     EXPECT_TRUE(fc->commonBattleBgm->isPlaying());
     EXPECT_FALSE(fc->bossBattleBgm->isPlaying());
+    second.session->save().flush();
     std::filesystem::remove_all(folder);
 }
 

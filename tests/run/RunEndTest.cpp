@@ -210,6 +210,7 @@ TEST_F(RunEnd, AContinuedRunWhoseReviveWasUsedGetsNoOffer) {
     kill();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(fc->ending());
+    run->session->save().flush();
     std::filesystem::remove_all(folder);
 }
 

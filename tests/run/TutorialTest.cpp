@@ -163,6 +163,7 @@ TEST_F(Tutorial, ProgressOnlyMovesForwardAndTheTitleResumesTheChainItReached) {
     // Closed after the buff chain: the next start opens the keycap chain.
     RunSession again(eng::PlatformProfile::Desktop, 0x5eed, folder, RunSession::kNewPlayer);
     EXPECT_EQ(again.tools().guideNow, 28);
+    again.session->save().flush();
     std::filesystem::remove_all(folder);
 }
 

@@ -33,21 +33,25 @@ protected:
         game = std::make_unique<RunSession>(profile);
         game->title->guideStep = 3;
     }
-    // From now on, copy the data folder before the change and after every step of every write.
+    // From now on, copy the data folder before the change and after every step of every write
+    // (the hook runs on the store's writer thread, which waits for the copy).
     void killEverywhere() {
-        snapshot();
-        game->session->save().setWriteHook([this](eng::SaveStore::WriteStep) { snapshot(); });
+        game->session->save().flush();
+        const fs::path data = game->data;
+        snapshot(data);
+        game->session->save().setWriteHook([this, data](eng::SaveStore::WriteStep) { snapshot(data); });
     }
-    void snapshot() {
-        fs::path to = game->data.string() + "-killed-" + std::to_string(moments.size());
+    void snapshot(const fs::path& data) {
+        fs::path to = data.string() + "-killed-" + std::to_string(moments.size());
         fs::remove_all(to);
-        fs::copy(game->data, to, fs::copy_options::recursive);
+        fs::copy(data, to, fs::copy_options::recursive);
         moments.push_back(to);
     }
     // Start the game again from each moment and hand its title to the check.
     void everyRestart(const std::function<void(const startControl&, const eng::SaveStore&)>& check) {
-        ASSERT_GE(moments.size(), 2u);
+        // The game quits: its writes reach the disk, and every moment is taken.
         game.reset();
+        ASSERT_GE(moments.size(), 2u);
         for (size_t i = 0; i < moments.size(); ++i) {
             SCOPED_TRACE("killed at moment " + std::to_string(i));
             RunSession again(eng::PlatformProfile::Desktop, 0x5eed, moments[i]);

@@ -167,6 +167,7 @@ TEST_F(SettingsPanel, DisplayRowsCycleTheSizeAndSwitchModeAndVsyncOnTheDesktopOn
     EXPECT_FALSE(toggle("settingNode/display/vsync")->isOn());
     EXPECT_EQ(text("settingNode/display/windowSize/label"), "960×540");
 
+    session->save().flush();
     fs::remove_all(data);
     open(eng::PlatformProfile::Phone);
     EXPECT_FALSE(at("settingNode/display")->activeInHierarchy());

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "app/GameSession.h"
 #include "engine/ads/SimulatedAds.h"
@@ -73,6 +76,20 @@ protected:
         s->buildTitle();
         s->scene().step();
         return s;
+    }
+    // Step the game until the store has reported every write it was handed (the title polls it
+    // each frame).
+    static void stepUntilWritten(GameSession& s) {
+        for (int i = 0; i < 5000 && s.save().writing(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            s.scene().step();
+        }
+        ASSERT_FALSE(s.save().writing());
+    }
+    // The save as a later start would read it from the disk.
+    std::unique_ptr<eng::SaveStore> onDisk(GameSession& s) const {
+        s.save().flush();
+        return std::make_unique<eng::SaveStore>(data, GameSession::kGameName, s.settings().savePassword());
     }
     // Every profile key the store holds, by the profile's own table.
     static bool wholeProfile(const eng::SaveStore& store) {
@@ -202,6 +219,7 @@ TEST_F(Startup, DesktopSizesTheWindowPhoneStartsTheAdverts) {
 TEST_F(Startup, ADamagedSaveIsMovedAsideAndThePlayerIsTold) {
     {
         auto s = start();
+        s->save().flush();  // the first start's profile on the disk, to become the backup
         s->title()->diamondNum = 77;
         s->title()->save("diamond");
     }
@@ -283,11 +301,12 @@ TEST_F(Startup, AFirstStartThatFailsLeavesNoHalfProfile) {
     }
 }
 
-// A change whose write fails stays in memory, the player hears of it once, and the next change
-// writes it.
+// A change whose write fails stays in memory, the player hears of it once (from the frame that
+// polls the store), and the next change writes it.
 TEST_F(Startup, AFailedSettingsWriteKeepsTheGameGoing) {
     auto s = start();
     startControl* t = s->title();
+    s->save().flush();
     auto failing = std::make_shared<bool>(true);
     s->save().setFaultHook([failing](eng::SaveStore::WriteStep) {
         if (*failing) throw eng::StoreError("read-only folder (injected)");
@@ -296,16 +315,20 @@ TEST_F(Startup, AFailedSettingsWriteKeepsTheGameGoing) {
     t->save("sfxVolume");
     t->bgmVolume = 0.5f;
     t->save("bgmVolume");
-    s->scene().step();
+    stepUntilWritten(*s);
     int dialogs = 0;
     for (size_t i = 0; i < t->node()->childCount(); ++i) dialogs += t->node()->child(i)->name() == "dialog(Clone)";
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(t->sfxVolume, 0.25f);
-    EXPECT_EQ(s->save().getFloat("sfxVolume"), 1.0f);
+    EXPECT_EQ(onDisk(*s)->getFloat("sfxVolume"), 1.0f);
     *failing = false;
     t->sfxVolume = 0.3f;
     t->save("sfxVolume");
-    EXPECT_EQ(s->save().getFloat("sfxVolume"), 0.3f);
+    s->save().flush();
+    EXPECT_FALSE(s->save().lastWriteFailure());
+    const auto disk = onDisk(*s);
+    EXPECT_EQ(disk->getFloat("sfxVolume"), 0.3f);
+    EXPECT_EQ(disk->getFloat("bgmVolume"), 0.5f);
 }
 
 // An older profile without some keys keeps what it has and takes the first start's values for
@@ -355,6 +378,7 @@ TEST_F(Startup, AProfileMissingKeysTakesDefaultsForThem) {
 TEST_F(Startup, ADamagedBackupBesideAGoodSaveSaysNothingWasLost) {
     {
         auto s = start();
+        s->save().flush();  // the first start's profile on the disk, to become the backup
         s->title()->diamondNum = 9;
         s->title()->save("diamond");
     }
@@ -374,18 +398,25 @@ TEST_F(Startup, AFailedWriteIsCarriedByTheNext) {
     auto s = start();
     startControl* t = s->title();
     s->save().set("haveSave", eng::SaveValue(true));
+    s->save().flush();
     auto failing = std::make_shared<bool>(true);
     s->save().setFaultHook([failing](eng::SaveStore::WriteStep) {
         if (*failing) throw eng::StoreError("disk full (injected)");
     });
     t->diamondNum = 500;
     t->saveTogether({"diamond"}, {{"haveSave", eng::SaveValue(false)}});
-    EXPECT_EQ(s->save().getInt("diamond"), 0);
-    EXPECT_TRUE(s->save().getBool("haveSave"));
+    s->save().flush();
+    {
+        const auto disk = onDisk(*s);
+        EXPECT_EQ(disk->getInt("diamond"), 0);
+        EXPECT_TRUE(disk->getBool("haveSave"));
+    }
     *failing = false;
     t->sfxVolume = 0.5f;
     t->save("sfxVolume");
-    EXPECT_EQ(s->save().getInt("diamond"), 500);
-    EXPECT_FALSE(s->save().getBool("haveSave"));
-    EXPECT_EQ(s->save().getFloat("sfxVolume"), 0.5f);
+    s->save().flush();
+    const auto disk = onDisk(*s);
+    EXPECT_EQ(disk->getInt("diamond"), 500);
+    EXPECT_FALSE(disk->getBool("haveSave"));
+    EXPECT_EQ(disk->getFloat("sfxVolume"), 0.5f);
 }

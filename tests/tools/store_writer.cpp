@@ -1,5 +1,6 @@
 // Helper for the store's crash tests: writes the key "counter" and a payload that repeats it, in
-// one setMany, again and again, printing each value once its write has returned. The test kills it at
+// one setMany, again and again, printing each value once the store's flush has reported it
+// written (acknowledged). The write hook that kills it runs on the store's writer thread. The test kills it at
 // random moments, or it kills itself at a given step of its first write.
 //
 //   store_writer <folder> <game> <password> [--die-at <step>]
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 100000 && ::getppid() != 1; ++i) {
             ++counter;
             store.setMany({{"counter", counter}, {"payload", payload(counter)}});
+            // Acknowledged once the store reports it on the disk.
+            const auto reports = store.flush();
+            if (reports.empty() || reports.back().failure) {
+                std::fprintf(stderr, "store_writer: %s\n",
+                             reports.empty() ? "no report" : reports.back().failure->message.c_str());
+                return 1;
+            }
             say(std::to_string(counter));
         }
     } catch (const eng::StoreError& error) {
