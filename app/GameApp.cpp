@@ -64,8 +64,10 @@ struct Options {
     bool endless = false;
     int stage = 0;
     std::optional<double> timeLimit;
+    std::optional<double> playFor;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    bool replayAnyBuild = false;
 };
 
 constexpr const char* kUsage =
@@ -87,8 +89,11 @@ constexpr const char* kUsage =
     "  --mode NAME         the bot's run: stage (default) or endless\n"
     "  --stage N           the stage the profile has reached when the bot starts (default 0)\n"
     "  --time-limit S      game seconds after which the bot's run stops unfinished (default 7200)\n"
+    "  --play-for S        game seconds the bot plays well; then it resigns and lets the run be lost\n"
     "  --record FILE       record the run's input and state hashes as a replay\n"
     "  --replay FILE       play a replay back, checking its state hashes (exit status 3 where it differs)\n"
+    "  --replay-any-build  with --replay, play one recorded by another build too, to see where the two\n"
+    "                      builds part (not a check: they may differ)\n"
     "  --version           the game's version\n"
     "  --help              this text\n";
 
@@ -179,12 +184,15 @@ std::optional<Options> parse(int argc, char** argv) {
             long n = v ? std::strtol(v->c_str(), &end, 10) : -1;
             if (!v || end == v->c_str() || *end || n < 0 || n > 1000) return fail("--stage needs a stage from 0");
             o.stage = static_cast<int>(n);
-        } else if (a == "--time-limit") {
+        } else if (a == "--time-limit" || a == "--play-for") {
             auto v = value();
             char* end = nullptr;
             double t = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || !(t > 0 && t <= 1e6)) return fail("--time-limit needs game seconds");
-            o.timeLimit = t;
+            if (!v || end == v->c_str() || *end || !(t > 0 && t <= 1e6))
+                return fail(std::string(a) + " needs game seconds");
+            (a == "--time-limit" ? o.timeLimit : o.playFor) = t;
+        } else if (a == "--replay-any-build") {
+            o.replayAnyBuild = true;
         } else if (a == "--record") {
             auto v = value();
             if (!v) return fail("--record needs a file");
@@ -321,7 +329,13 @@ int GameApp::main(int argc, char** argv) {
             std::fprintf(stderr, "danmu: %s\n", error.c_str());
             return 2;
         }
-        if (replay->header.build != Replay::buildId()) {
+        const bool otherBuild = replay->header.build != Replay::buildId();
+        if (otherBuild && o.replayAnyBuild) {
+            std::fprintf(stderr,
+                         "danmu: %s was recorded by another build (%s; this is %s): played to see where the builds "
+                         "part, which is not a check\n",
+                         o.replay->string().c_str(), replay->header.build.c_str(), Replay::buildId().c_str());
+        } else if (otherBuild) {
             std::fprintf(stderr,
                          "danmu: %s was recorded by another build (%s; this is %s): a replay plays only on the "
                          "build that recorded it\n",
@@ -336,6 +350,7 @@ int GameApp::main(int argc, char** argv) {
         o.screenGiven = true;
         o.endless = h.mode == "endless";
         o.stage = h.stage;
+        o.playFor = h.playFor;
     }
     const bool botRun = o.autoplay || replay;
     // The bot plays from a fresh profile of its own unless told where: a run is the same on
@@ -457,6 +472,7 @@ int GameApp::main(int argc, char** argv) {
         d.endless = o.endless;
         d.stage = o.stage;
         if (o.timeLimit) d.timeLimit = *o.timeLimit;
+        d.playFor = o.playFor;
         d.record = o.record;
         d.replay = std::move(replay);
         try {

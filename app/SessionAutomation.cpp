@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "bot/StateHash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Window.h"
@@ -135,6 +136,12 @@ eng::Automation::Hooks SessionAutomation::hooks(GameSession& session) {
         }
         for (const std::string& k : save.keys()) out[k] = storeValue(save.get(k));
         return out;
+    };
+    hooks.stateHash = [&session] {
+        const StateHash h = StateHash::of(session.scene(), session.title());
+        nlohmann::json parts = nlohmann::json::object();
+        for (int p = 0; p < StateHash::PartCount; ++p) parts[std::string(StateHash::partKey(p))] = h.partHex(p);
+        return nlohmann::json{{"state", h.hex()}, {"parts", std::move(parts)}};
     };
     hooks.gameQuit = [&session] { return session.title() && session.title()->quitRequested; };
     return hooks;

@@ -47,10 +47,13 @@ bool within(const eng::Node* hit, const eng::Node* n) {
 }
 
 // How much a button is wanted: buff cards first, then events, then dialogs, the panel's own
-// button (continue, confirm, back to the title) last; below zero for one never pressed.
-int want(const eng::Node& n, const fightControl* fc) {
+// button (continue, confirm, back to the title) last; below zero for one never pressed. A bot
+// that resigned takes no card and gives a dialog its last answer only (a two-answer dialog's
+// left one says yes: to a revive, say).
+int want(const eng::Node& n, const fightControl* fc, bool resigned) {
     if (fc && (fc->pauseButtonNode.get() == &n)) return -1;
     const std::string& name = n.name();
+    if (resigned && (name.starts_with("buff") || name.starts_with("event") || name == "buttonL")) return -1;
     if (name.starts_with("buff")) return 0;
     if (name.starts_with("event")) return 1;
     if (name.starts_with("button(Clone)")) return 3;
@@ -108,7 +111,7 @@ bool Autoplay::pressAButton(eng::Scene& scene, const fightControl* fc) {
     for (eng::Button* b : buttons) {
         eng::Node* n = b->node();
         if (!visible(n) || !b->isInteractable()) continue;
-        const int w = want(*n, fc);
+        const int w = want(*n, fc, resigned_);
         if (w < 0) continue;
         // Only what the pointer would reach there: a button under a dialog is not pressed.
         const eng::Vec2 at = n->worldCenter();
@@ -148,6 +151,10 @@ void Autoplay::act(eng::Scene& scene, const startControl* title) {
     if (fighting) {
         pressed_.clear();
         settle_ = kSettleSteps;
+        if (resigned_) {
+            letGo(in);
+            return;
+        }
         if (scene.clock().frame() % kThinkEvery == 0) fight(scene, *fc);
         return;
     }

@@ -37,6 +37,12 @@ public:
     void act(eng::Scene& scene, const startControl* title);
     // Event cards opened so far.
     int eventsOpened() const { return eventsOpened_; }
+    // Stop playing well, as a person who gives up: from now on the bot lets go of the keys and
+    // the sticks and holds them so (the creator stands still, its aim where it was), takes no
+    // buff and opens no event, and presses only what a screen needs to go on (a panel's own
+    // button, a dialog's last answer, which declines a revive offer), so that the haters win.
+    void resign() { resigned_ = true; }
+    bool resigned() const { return resigned_; }
 
 private:
     // A click (a tap on a phone) at a screen point: pressed now, let go on the next step.
@@ -69,6 +75,7 @@ private:
     int walkFinger_ = 0, aimFinger_ = 0;
     eng::Vec2 lastAim_{-1, -1};
     int eventsOpened_ = 0;
+    bool resigned_ = false;
 };
 
 }  // namespace danmu

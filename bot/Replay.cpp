@@ -123,6 +123,7 @@ std::optional<Replay> Replay::load(const std::filesystem::path& file, std::strin
         r.header.stage = h.at("stage").get<int>();
         r.header.clock = h.at("clock").get<std::string>();
         r.header.autoplay = h.at("autoplay").get<bool>();
+        if (h.contains("playFor")) r.header.playFor = h.at("playFor").get<double>();
     } catch (const std::exception& e) {
         error = file.string() + ": not a replay (" + e.what() + ")";
         return std::nullopt;
@@ -167,7 +168,7 @@ bool ReplayWriter::open(const std::filesystem::path& file, const Replay::Header&
         error = "cannot write the replay " + file.string();
         return false;
     }
-    const nlohmann::json j = {{"format", h.format},
+    nlohmann::json j = {{"format", h.format},
                               {"build", h.build},
                               {"seed", h.seed},
                               {"profile", h.profile},
@@ -176,6 +177,7 @@ bool ReplayWriter::open(const std::filesystem::path& file, const Replay::Header&
                               {"stage", h.stage},
                               {"clock", h.clock},
                               {"autoplay", h.autoplay}};
+    if (h.playFor) j["playFor"] = *h.playFor;
     buffer_ = j.dump() + "\n";
     return true;
 }

@@ -32,6 +32,8 @@ struct Replay {
         std::string clock;
         // Whether the bot played it (a replay then plays without one).
         bool autoplay = true;
+        // The game seconds the bot played well before it resigned, where it was told to.
+        std::optional<double> playFor;
     };
 
     // One record of the list: an input event, a checkpoint, or the end.

@@ -36,6 +36,7 @@ Replay::Header RunDriver::headerFor(const Game& game, const Options& o) {
     h.stage = o.stage;
     h.clock = kClock;
     h.autoplay = o.autoplay;
+    h.playFor = o.playFor;
     return h;
 }
 
@@ -73,6 +74,12 @@ void RunDriver::beforeStep() {
     if (done_) return;
     eng::Scene& scene = (*game_.scene);
     const uint64_t frame = scene.clock().frame();
+    // A replay notes the resignation at the step its recording's bot resigned.
+    if (options_.playFor && !resignedAt_ && static_cast<double>(frame) >= *options_.playFor * 60) {
+        resignedAt_ = frame;
+        if (bot_) bot_->resign();
+        eng::Log::info("the bot resigns at frame " + frameText(frame));
+    }
     if (options_.replay) {
         const auto& records = options_.replay->records;
         while (cursor_ < records.size() && records[cursor_].frame <= frame &&
@@ -92,7 +99,7 @@ void RunDriver::checkpoint(Replay::Record::Kind kind) {
     if (kind == Replay::Record::Kind::RoomStart) {
         fightControl* fc = StateHash::runOf(game_.title());
         eng::Log::info("room " + std::to_string(fc ? fc->station : 0) + "-" + std::to_string(fc ? fc->room : 0) +
-                       " starts at frame " + frameText(frame) + ", state " + hash.hex());
+                       " starts at frame " + frameText(frame) + ", state " + hash.text());
     }
     Replay::Record r;
     r.kind = kind;
@@ -150,14 +157,17 @@ void RunDriver::afterStep() {
         buffs_ = nlohmann::json::array();
         for (const auto& entry : fc->buffPack)
             if (entry.size() >= 2) buffs_.push_back({entry[0], entry[1]});
-        // The end screen says how the run went; the run is over once its button shows.
+        // The end screen says how the run went; the run is over once its button has taken the
+        // player back to the title.
         if (visible(fc->endNode.get())) {
             if (fc->endRewardNum) std::sscanf(fc->endRewardNum->text().c_str(), "+%d", &beans_);
-            if (visible(fc->endButtonNode.get())) {
-                finish(visible(fc->endPlayerWinNode.get()) ? "won" : "lost");
-                return;
-            }
+            if (visible(fc->endButtonNode.get()) && !ended_)
+                ended_ = visible(fc->endPlayerWinNode.get()) ? "won" : "lost";
         }
+    } else if (ended_) {
+        if (const startControl* title = game_.title()) endLessHigh_ = title->endLessHigh;
+        finish(*ended_);
+        return;
     }
     if (frame % Replay::kCheckEvery == 0) {
         checkpoint(Kind::Check);
@@ -188,6 +198,9 @@ nlohmann::json RunDriver::report() const {
     j["events"] = bot_ ? bot_->eventsOpened() : 0;
     j["beans"] = beans_;
     j["frames"] = endFrame_ ? endFrame_ : scene.clock().frame();
+    j["resigned"] = resignedAt_.has_value();
+    if (resignedAt_) j["resignedAt"] = static_cast<double>(*resignedAt_) / 60.0;
+    if (options_.endless) j["endLessHigh"] = endLessHigh_;
     j["hash"] = endHash_.empty() ? StateHash::of(scene, game_.title()).hex() : endHash_;
     if (options_.replay) j["replay"] = divergence_.empty() ? "agrees" : divergence_;
     return j;

@@ -36,6 +36,9 @@ public:
         int stage = 1;
         // Game seconds after which a run that has not ended stops (outcome "timeout").
         double timeLimit = 7200;
+        // Game seconds the bot plays well; then it resigns (Autoplay::resign) and the run is
+        // lost through the game's own death. Nothing: it plays well to the end.
+        std::optional<double> playFor;
         std::optional<std::filesystem::path> record;
         // A loaded replay to play back and check.
         std::optional<Replay> replay;
@@ -65,7 +68,8 @@ public:
 
     void beforeStep();
     void afterStep();
-    // The run ended, the time limit passed, or a replay parted from its recording.
+    // The run ended (its end screen was left for the title), the time limit passed, or a replay
+    // parted from its recording.
     bool done() const { return done_; }
     // A replay parted from its recording or stopped short: why, with the frame and the first
     // part of the state that differs; empty while it agrees.
@@ -85,6 +89,11 @@ private:
     bool done_ = false;
     std::string divergence_;
     std::string outcome_ = "unfinished";
+    // The end screen said how the run went; it is over once the title is back.
+    std::optional<std::string> ended_;
+    // The step at which the bot resigned.
+    std::optional<uint64_t> resignedAt_;
+    int endLessHigh_ = 0;
     int lastStation_ = 0, lastRoom_ = 0;
     int stationsReached_ = 0, roomsReached_ = 0;
     int likes_ = 0, selfEsteem_ = 0, beans_ = 0;

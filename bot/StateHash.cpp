@@ -151,10 +151,37 @@ int StateHash::firstDifference(const StateHash& other) const {
     return PartCount;
 }
 
-std::string StateHash::hex() const {
+std::string_view StateHash::partKey(int part) {
+    static constexpr std::string_view kKeys[PartCount] = {"random", "player", "enemies", "projectiles", "pickups",
+                                                          "run"};
+    return part >= 0 && part < PartCount ? kKeys[part] : "nothing";
+}
+
+namespace {
+
+std::string hex64(uint64_t v) {
     char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(combined()));
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
     return buf;
+}
+
+}  // namespace
+
+std::string StateHash::hex() const { return hex64(combined()); }
+
+std::string StateHash::partHex(int part) const {
+    return part >= 0 && part < PartCount ? hex64(parts[static_cast<size_t>(part)]) : std::string();
+}
+
+std::string StateHash::text() const {
+    std::string out = hex() + " (";
+    for (int p = 0; p < PartCount; ++p) {
+        if (p) out += ", ";
+        out += partKey(p);
+        out += ' ';
+        out += partHex(p);
+    }
+    return out + ")";
 }
 
 }  // namespace danmu

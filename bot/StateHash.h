@@ -32,8 +32,15 @@ struct StateHash {
     static std::string_view partName(int part);
     // The first part that differs from other's, or PartCount when none does.
     int firstDifference(const StateHash& other) const;
+    // The part's short name, as the automation's hash verb and the room-start log line say it:
+    // random, player, enemies, projectiles, pickups, run.
+    static std::string_view partKey(int part);
     // combined() in 16 hexadecimal digits.
     std::string hex() const;
+    // One part in 16 hexadecimal digits.
+    std::string partHex(int part) const;
+    // The combined hash and every part: "5c7a155ff6125c9e (random 0123…, player …, …, run …)".
+    std::string text() const;
     bool operator==(const StateHash&) const = default;
 };
 

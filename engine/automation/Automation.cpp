@@ -96,7 +96,7 @@ constexpr const char* kVerbs =
     "pad button down|up|press NAME [ID] | focus lost | get PATH | inspect PATH [TYPE] | exists PATH | children PATH | "
     "set PATH TYPE FIELD VALUE | seed N | platform [desktop|phone] | screen W H | datadir PATH | clock \"YYYY-MM-DD "
     "hh:mm:ss\"|system | "
-    "timescale X | time | store [KEY] | ads ready|empty|closes|error|fails | screenshot FILE | help | quit";
+    "timescale X | time | store [KEY] | hash | ads ready|empty|closes|error|fails | screenshot FILE | help | quit";
 
 }  // namespace
 
@@ -432,6 +432,11 @@ json Automation::run(const std::vector<std::string>& w) {
         expectCount(w, 1, 2, "store [KEY]");
         if (!hooks_.store) throw BadCommand{"store: no save store here"};
         out["store"] = hooks_.store(w.size() > 1 ? w[1] : std::string());
+    } else if (verb == "hash") {
+        expectCount(w, 1, 1, "hash");
+        if (!hooks_.stateHash) throw BadCommand{"hash: no state hash here"};
+        out["frame"] = scene_.clock().frame();
+        out.update(hooks_.stateHash());
     } else if (verb == "screenshot") {
         expectCount(w, 2, 2, "screenshot FILE");
         if (!hooks_.screenshot) throw BadCommand{"screenshot: no renderer here"};

@@ -36,6 +36,8 @@ public:
         std::function<void(int width, int height)> screenChanged;
         // Hit testing for clicks on nodes: the topmost node the pointer would reach there.
         std::function<Node*(float x, float y)> hit;
+        // The game's state hash now, for the "hash" verb: {"state": combined, "parts": {...}}.
+        std::function<nlohmann::json()> stateHash;
     };
 
     // The most `seconds` runs in one command.

@@ -12,6 +12,7 @@
 #include "bot/Replay.h"
 #include "bot/RunDriver.h"
 #include "engine/core/Log.h"
+#include "engine/store/SaveStore.h"
 #include "title/startControl.h"
 
 namespace danmu::test {
@@ -218,6 +219,55 @@ TEST(BotReplay, ADivergenceNamesItsFrameAndPart) {
     EXPECT_GT(frame, droppedAt);
     EXPECT_LE(frame, droppedAt + Replay::kCheckEvery);
     fs::remove(file);
+}
+
+// An endless run whose bot resigns is lost through the game's own end on both profiles: the
+// phone's revive offer is made and declined, the record is written to the profile, the end
+// screen takes the player back to the title, and the resigned run replays as recorded.
+TEST(BotReplay, AResignedEndlessRunIsLostAndBackAtTheTitle) {
+    for (eng::PlatformProfile profile : {eng::PlatformProfile::Desktop, eng::PlatformProfile::Phone}) {
+        const bool phone = profile == eng::PlatformProfile::Phone;
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        const fs::path file = scratch(std::string("resign-") + (phone ? "phone" : "desktop") + ".rpl");
+        RunDriver::Options o;
+        o.endless = true;
+        o.playFor = 30;
+        o.timeLimit = 900;
+        o.record = file;
+        nlohmann::json first;
+        {
+            BotGame g(phone ? "rp" : "rd", profile, 12, std::move(o));
+            first = g.play();
+            EXPECT_EQ(first["outcome"], "lost") << first.dump();
+            EXPECT_EQ(first["resigned"], true);
+            EXPECT_EQ(first["resignedAt"], 30.0);
+            const startControl* title = g.session->title();
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(StateHash::runOf(title), nullptr) << "the end screen has not gone back to the title";
+            eng::SaveStore& save = g.session->save();
+            EXPECT_EQ(save.get("endLessHigh").asInt(), first["stations"].get<int>());
+            EXPECT_EQ(first["endLessHigh"], first["stations"]);
+            EXPECT_GT(save.get("diamond").asInt(), 0);
+            if (phone) {
+                EXPECT_TRUE(save.get("isReborn").asBool()) << "no revive was offered";
+            }
+        }
+        std::string error;
+        auto r = Replay::load(file, error);
+        ASSERT_TRUE(r) << error;
+        EXPECT_EQ(r->header.playFor, 30.0);
+        RunDriver::Options back;
+        back.endless = true;
+        back.playFor = r->header.playFor;
+        back.timeLimit = 900;
+        back.replay = *r;
+        BotGame g(phone ? "rp2" : "rd2", profile, 12, std::move(back));
+        const nlohmann::json again = g.play();
+        EXPECT_EQ(g.driver->divergence(), "");
+        EXPECT_EQ(again["hash"], first["hash"]);
+        EXPECT_EQ(again["resigned"], true);
+        fs::remove(file);
+    }
 }
 
 }  // namespace danmu::test
