@@ -236,7 +236,7 @@ void sleepFor(double seconds) {
 // display's refresh rate (or --max-fps), none while the window is minimised or hidden, drawn by
 // the GPU or, where there is none, by our software renderer onto the window's surface.
 void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
-               const std::function<bool()>& gameQuit, RunDriver* driver) {
+               const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves) {
     const bool software = window.presentation() == eng::Window::Presentation::Software;
     std::optional<eng::SdlRenderer> gpu;
     std::optional<eng::SoftwareRenderer> cpu;
@@ -272,12 +272,12 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         pump.pump();
         while (auto e = pump.nextEvent()) {
             if (e->type == eng::AppEventType::Quit) quit = true;
-            // A phone may end an app in the background without a word: its saves go to the disk
-            // before it gets there.
+            // A phone may end an app in the background without a word. The store's writer is at
+            // work already; waiting for it here lets the game hear how its last writes went (and
+            // try a failed one again) while it still runs.
             const bool leaving = e->type == eng::AppEventType::WillEnterBackground ||
                                  (e->type == eng::AppEventType::FocusLost && platform.isPhone());
-            if (leaving)
-                if (auto* save = scene.service<eng::SaveStore>()) save->flush();
+            if (leaving) flushSaves();
         }
         if (quit) break;
         // The window's size, whether a resize event said so or not (a mode change may not).
@@ -492,7 +492,8 @@ int GameApp::main(int argc, char** argv) {
         }
     }
 
-    if (!o.headless) runWindow(*window, scene, platform, o, quit, titleQuit, driver.get());
+    if (!o.headless)
+        runWindow(*window, scene, platform, o, quit, titleQuit, driver.get(), [&session] { session->flushSaves(); });
     if (driver) {
         if (o.headless && o.screenshot &&
             !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))

@@ -70,13 +70,19 @@ GameSession::~GameSession() {
 }
 
 void GameSession::flushSaves() noexcept {
-    try {
-        for (auto& save : retiredSaves_) save->flush();
-        save_->flush();
-    } catch (const std::exception& e) {
-        // A reaction to a report that failed: the writes are on the disk all the same.
-        eng::Log::error(std::string("save: telling the end of a write failed: ") + e.what());
-    }
+    auto flushOne = [](eng::SaveStore& save) {
+        try {
+            save.flush();
+            // A change whose write failed waits in memory for the next write; the game may be
+            // about to stop, so it is tried once more now.
+            if (save.retryFailedWrite()) save.flush();
+        } catch (const std::exception& e) {
+            // What threw is the game's reaction to a report; every report was still delivered.
+            eng::Log::error(std::string("save: telling the end of a write failed: ") + e.what());
+        }
+    };
+    for (auto& save : retiredSaves_) flushOne(*save);
+    if (save_) flushOne(*save_);
 }
 
 startControl* GameSession::buildTitle() {
@@ -91,6 +97,10 @@ startControl* GameSession::buildTitle() {
 void GameSession::buildDemo() { eng::DemoScene::build(*scene_); }
 
 void GameSession::moveDataFolder(const std::filesystem::path& folder) {
+    // What the old title handed over goes to the old folder first, and the title hears of it,
+    // before a store opens the new folder (which may be the same one: opening it clears a
+    // write's temporary file and reads the save a write still in flight would replace).
+    flushSaves();
     Settings settings = Settings::load(*store_, folder);
     auto save = std::make_unique<eng::SaveStore>(folder, kGameName, settings.savePassword());
     // The old title leaves at the end of the next step: until then it is out of sight (unnamed,
@@ -103,8 +113,6 @@ void GameSession::moveDataFolder(const std::filesystem::path& folder) {
         old->destroy();
         title_ = nullptr;
     }
-    // What the old title handed over goes to the old folder first, and the title hears of it.
-    save_->flush();
     // Stores retired by an earlier move have nothing left that reads them.
     retiredSaves_.clear();
     retiredSaves_.push_back(std::move(save_));

@@ -332,7 +332,11 @@ void PhysicsWorld::syncBodies() {
         bool active = rb->isActiveAndEnabled();
         if (rb->body_->IsEnabled() != active) {
             rb->body_->SetEnabled(active);
-            if (active) rb->body_->SetAwake(true);
+            if (active) {
+                rb->body_->SetAwake(true);
+                // A fixed body cannot be awake: the sleeping bodies it comes back over are.
+                if (rb->body_->GetType() == b2_staticBody) wakeOverlapping(rb->body_);
+            }
         }
         if (rb->hasPendingVelocity_) {
             rb->body_->SetLinearVelocity(toB2(rb->pendingVelocity_));

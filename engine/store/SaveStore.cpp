@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -309,12 +310,29 @@ std::vector<SaveStore::WriteReport> SaveStore::poll() {
             told.push_back(std::move(*it));
         }
         pending_.erase(pending_.begin(), end);
+        unwritten_ = outcome.failure && !outcome.failure->newValuesKept;
         failure_ = std::move(outcome.failure);
     }
-    // Last, so that a `done` that writes again finds the store in order.
-    for (std::size_t i = 0; i < told.size(); ++i)
-        if (told[i].done) told[i].done(reports[i]);
+    // Last, so that a `done` that writes again finds the store in order. One that throws does not
+    // keep the others from hearing of theirs.
+    std::exception_ptr first;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        if (!told[i].done) continue;
+        try {
+            told[i].done(reports[i]);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
     return reports;
+}
+
+bool SaveStore::retryFailedWrite() {
+    if (!unwritten_ || !writable_ || !pending_.empty()) return false;
+    unwritten_ = false;
+    commit(values_, {});
+    return true;
 }
 
 std::vector<SaveStore::WriteReport> SaveStore::flush() {

@@ -144,12 +144,17 @@ public:
     bool remove(std::string_view key, WriteDone done = {});
 
     // Report the writes that finished since the last poll, in order: each one's `done`, then the
-    // list. Cheap when there is nothing; the game calls it once a frame.
+    // list. Cheap when there is nothing; the game calls it once a frame. Every `done` is called
+    // even when one throws; the first exception is thrown again after the last.
     std::vector<WriteReport> poll();
     // Wait until every write handed over is on the disk or has failed, then report them as poll().
     std::vector<WriteReport> flush();
     // True while a write handed over has not been reported yet.
     bool writing() const;
+    // When the last write reported failed and the store holds values the disk does not, hand
+    // them over once more and say true; otherwise false and nothing is written. For a game about
+    // to stop, which has no next change to carry them.
+    bool retryFailedWrite();
 
     // Call `hook` after each step of every write, on the writer thread (crash tests stop the
     // process there). A write under way keeps the hooks it started with.
@@ -180,6 +185,8 @@ private:
     std::function<void(WriteStep)> hook_;
     std::function<void(WriteStep)> fault_;
     // Writes handed over and not reported yet, oldest first, with whoever waits to hear of them.
+    // True when a reported failure left the values in memory ahead of the disk.
+    bool unwritten_ = false;
     struct Pending {
         std::uint64_t ticket;
         std::uint64_t generation;

@@ -97,9 +97,16 @@ TEST_F(Script, DataDirMovesTheSaveTheSettingsAndTheLogAndReloadsTheProfile) {
     session->save().flush();
     EXPECT_EQ(fs::last_write_time(first / "profile.sav"), firstSave);
     EXPECT_TRUE(fs::exists(second / "danmu.log"));
+
+    // A fresh start in the folder it is in, with a write still on its way: the write lands first
+    // and the new start reads it.
+    session->title()->diamondNum = 44;
+    session->title()->save("diamond");
+    ASSERT_TRUE((*this)("datadir " + second.string())["ok"].get<bool>());
+    EXPECT_EQ((*this)("store diamond")["store"]["diamond"]["value"], 44);
     automation.reset();
     session.reset();
-    EXPECT_EQ(open(second)->title()->diamondNum, 43);
+    EXPECT_EQ(open(second)->title()->diamondNum, 44);
 }
 
 TEST_F(Script, TheTitlesQuitEndsTheScriptRun) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "engine/store/SaveCodec.h"
@@ -314,6 +315,36 @@ TEST_F(StoreTest, AFailedWriteIsReportedAndTheNextWriteCarriesItsChange) {
         EXPECT_EQ(reopened.getInt("diamond"), 2);
         EXPECT_EQ(reopened.getInt("gold"), 3);
     }
+}
+
+// A game about to stop has no next change to carry a failed write: it tries once more, and only
+// when the disk is behind. A reaction that throws keeps no later write from being told.
+TEST_F(StoreTest, AFailedWriteIsTriedAgainOnRequestAndEveryWriteIsToldWhateverAReactionThrows) {
+    SaveStore store = openStore();
+    EXPECT_FALSE(store.retryFailedWrite());
+    store.set("diamond", 1);
+    store.flush();
+    EXPECT_FALSE(store.retryFailedWrite());
+
+    fs::create_directories(dir / "profile.sav.tmp" / "in-the-way");
+    store.set("diamond", 2);
+    ASSERT_TRUE(store.flush().at(0).failure);
+    fs::remove_all(dir / "profile.sav.tmp");
+    ASSERT_TRUE(store.retryFailedWrite());
+    EXPECT_FALSE(store.flush().at(0).failure);
+    EXPECT_FALSE(store.retryFailedWrite());
+    EXPECT_EQ(openStore().getInt("diamond"), 2);
+
+    std::vector<int> heard;
+    store.set("diamond", 3, [&heard](const SaveStore::WriteReport&) {
+        heard.push_back(3);
+        throw std::runtime_error("no dialog to tell it in");
+    });
+    store.set("diamond", 4, [&heard](const SaveStore::WriteReport&) { heard.push_back(4); });
+    store.set("diamond", 5, [&heard](const SaveStore::WriteReport&) { heard.push_back(5); });
+    EXPECT_THROW(store.flush(), std::runtime_error);
+    EXPECT_EQ(heard, (std::vector<int>{3, 4, 5}));
+    EXPECT_FALSE(store.writing());
 }
 
 // Each step of a setMany failing in turn (the folder flush after the rename among them): a reopen
