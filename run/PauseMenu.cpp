@@ -13,6 +13,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "run/SaveReport.h"
 #include "run/buff.h"
 #include "run/fightControl.h"
@@ -102,6 +103,10 @@ eng::Routine fightControl::buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<
         // 5. The game stands still.
         self->tools->takeFreeze(FreezeReason::Pause);
         if (eng::Node* focus = menu->find("focus")) focus->setActive(true);
+        // The focus starts on continue, wherever the scene's focus was before.
+        if (auto* events = self->node()->getComponentInParent<eng::EventSystem>())
+            if (eng::Button* first = buttonAt(*menu, kPauseButtons[static_cast<size_t>(self->pauseFocus_)]))
+                events->focus().setFocus(first->node(), true);
         self->pauseMenuKeys();
     } catch (const std::exception&) {
         // The menu stays as far as it got.
@@ -135,19 +140,25 @@ void fightControl::pauseMenuKeys() {
     if (!pauseMenu || !tools || !tools->freeze().holds(FreezeReason::Pause)) return;
     const eng::Input& in = scene()->input();
     using eng::Key;
+    // The scene's one focus is the menu's: the arrows, Enter and a pad's d-pad and A reach the
+    // menu's buttons through it, so no second focus can press another button with the same key.
+    auto* events = node()->getComponentInParent<eng::EventSystem>();
+    eng::Node* at = events ? events->focus().focused() : nullptr;
     const int count = static_cast<int>(kPauseButtons.size());
-    if (in.pressed(Key::Left) || in.pressed(Key::Up) || in.pressed(Key::A) || in.pressed(Key::W))
-        pauseFocus_ = (pauseFocus_ + count - 1) % count;
-    if (in.pressed(Key::Right) || in.pressed(Key::Down) || in.pressed(Key::D) || in.pressed(Key::S) ||
-        in.pressed(Key::Tab))
-        pauseFocus_ = (pauseFocus_ + 1) % count;
+    for (int i = 0; i < count; ++i) {
+        const eng::Button* b = buttonAt(*pauseMenu, kPauseButtons[static_cast<size_t>(i)]);
+        if (b && b->node() == at) pauseFocus_ = i;
+    }
+    if (in.pressed(Key::A) || in.pressed(Key::W)) pauseFocus_ = (pauseFocus_ + count - 1) % count;
+    if (in.pressed(Key::D) || in.pressed(Key::S) || in.pressed(Key::Tab)) pauseFocus_ = (pauseFocus_ + 1) % count;
     eng::Button* focused = buttonAt(*pauseMenu, kPauseButtons[static_cast<size_t>(pauseFocus_)]);
     if (!focused) return;
+    if (events && at != focused->node()) events->focus().setFocus(focused->node(), true);
     if (eng::Node* focus = pauseMenu->find("focus")) {
         focus->setAnchoredPosition(focused->node()->anchoredPosition());
         focus->setSizeDelta(focused->node()->sizeDelta() + eng::Vec2{16.0f, 16.0f});
     }
-    if (in.pressed(Key::Enter) || in.pressed(Key::Space)) focused->press();
+    if (in.pressed(Key::Space) || (!events && in.pressed(Key::Enter))) focused->press();
 }
 
 void fightControl::pauseGiveUp() {

@@ -370,7 +370,8 @@ private:
     // One side's panel of the menu: its kept buffs as stack cards in the scrolling row.
     void fillPackView(eng::Node& menu, const std::string& view, const std::string& none,
                       const std::vector<std::vector<int>>& pack, bool self);
-    // The keys of the open menu: arrows, Tab and WASD move the focus, Enter and Space press.
+    // The keys of the open menu: the scene's focus on its buttons (arrows, Enter, the pad's
+    // d-pad and A), and Tab and WASD moving it, Space pressing.
     void pauseMenuKeys();
 
     // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).

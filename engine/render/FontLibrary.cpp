@@ -138,20 +138,32 @@ const Glyph& FontLibrary::glyph(char32_t codepoint, int pixelSize, bool bold) {
     return glyphs_.emplace(key, rasterize(codepoint, pixelSize, bold)).first->second;
 }
 
-Glyph FontLibrary::rasterize(char32_t codepoint, int pixelSize, bool bold) {
-    Glyph g;
+float FontLibrary::advance(char32_t codepoint, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    const uint64_t key = keyOf(codepoint, pixelSize, bold);
+    if (auto g = glyphs_.find(key); g != glyphs_.end()) return g->second.advance;
+    auto it = advances_.find(key);
+    if (it != advances_.end()) return it->second;
+    return advances_.emplace(key, measureAdvance(codepoint, pixelSize, bold)).first->second;
+}
+
+float FontLibrary::measureAdvance(char32_t codepoint, int pixelSize, bool bold) {
     const float px = static_cast<float>(pixelSize);
-    if (!available()) {
-        g.advance = std::round(estimatedAdvance(codepoint, px));
-        return g;
-    }
-    const int faceIndex = faceIndexFor(codepoint);
-    TTF_Font* font = prepare(faceIndex, pixelSize, bold);
+    if (!available()) return std::round(estimatedAdvance(codepoint, px));
+    TTF_Font* font = prepare(faceIndexFor(codepoint), pixelSize, bold);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0)
-        advance = static_cast<int>(std::lround(estimatedAdvance(codepoint, px)));
-    g.advance = static_cast<float>(advance);
-    if (drawsNothing(codepoint)) return g;
+        return std::round(estimatedAdvance(codepoint, px));
+    return static_cast<float>(advance);
+}
+
+Glyph FontLibrary::rasterize(char32_t codepoint, int pixelSize, bool bold) {
+    Glyph g;
+    g.advance = measureAdvance(codepoint, pixelSize, bold);
+    if (!available() || drawsNothing(codepoint)) return g;
+    TTF_Font* font = prepare(faceIndexFor(codepoint), pixelSize, bold);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance);
 
     SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
     if (!rendered) return g;

@@ -54,6 +54,9 @@ public:
     static int pixelBucket(float pixels);
     // A character at a pixel size (use pixelBucket first), rasterised on first use.
     const Glyph& glyph(char32_t codepoint, int pixelSize, bool bold);
+    // How far the pen moves on after a character at a pixel size, in pixels, without
+    // rasterising it (what glyph(...).advance would say).
+    float advance(char32_t codepoint, int pixelSize, bool bold);
     // Vertical measures at a pixel size.
     const FontMetrics& metrics(int pixelSize);
 
@@ -88,6 +91,7 @@ private:
     _TTF_Font* prepare(int faceIndex, int pixelSize, bool bold);
     int faceIndexFor(char32_t codepoint);
     Glyph rasterize(char32_t codepoint, int pixelSize, bool bold);
+    float measureAdvance(char32_t codepoint, int pixelSize, bool bold);
 
     Settings settings_;
     FontFace primary_;
@@ -95,6 +99,7 @@ private:
     std::vector<OpenFace> faces_;
     std::unordered_map<char32_t, int> faceOf_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, float> advances_;
     std::unordered_map<int, FontMetrics> metrics_;
     GlyphAtlas atlas_;
     uint64_t rasterized_ = 0;

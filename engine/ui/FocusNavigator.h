@@ -24,7 +24,8 @@ class Selectable;
 //   drags move the content freely under a focus that stays.
 // - Arrows, a pad's d-pad or its left stick (pushed past half way) move the focus to the
 //   nearest reachable control in that direction; nothing there, it stays. On a focused slider
-//   left and right change its value by a tenth of its range instead.
+//   left and right change its value by a tenth of its range instead, and up and down leave
+//   it (a slider's row is left up or down, as menus on pads do; the rows below lead sideways).
 // - Enter or pad A presses the focused control: clicks a button, flips a toggle.
 // - Escape or pad B goes back where a back exists: it presses the reachable button whose node is
 //   named "close" (the convention every panel's close button follows), and Escape then reads as

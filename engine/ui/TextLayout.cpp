@@ -105,24 +105,37 @@ FontMetrics metricsAt(FontLibrary* fonts, int bucket) {
     return fonts ? fonts->metrics(bucket) : FontLibrary::estimatedMetrics(bucket);
 }
 
-// The characters of one run of text in one style.
+// The characters of one run of text in one style. Lines are broken and glyphs placed by the
+// measures at one unit a pixel (a 720-pixel-high screen), whatever the scale the text is drawn
+// at, so a label breaks into the same lines at every screen size; only the bitmaps are
+// rasterised at the pixel size they are drawn at.
 template <typename CodePoints>
 void collectRun(FontLibrary* fonts, const CodePoints& codePoints, float runSize, bool bold, bool tagged, Color color,
                 float ppu, std::vector<Char>& out) {
     const float size = std::max(runSize, 0.0f);
     const int bucket = FontLibrary::pixelBucket(size * ppu);
+    const int measured = FontLibrary::pixelBucket(size);
     const float upp = size / static_cast<float>(bucket);
-    const FontMetrics m = metricsAt(fonts, bucket);
+    const float unitsPerMeasured = size / static_cast<float>(measured);
+    const FontMetrics m = metricsAt(fonts, measured);
     codePoints([&](char32_t cp) {
         if (cp == '\r') return;
-        Char c{cp, 0.0f, m.ascent * upp, m.descent * upp, m.lineHeight * upp, upp, nullptr, tagged, color};
+        Char c{cp,
+               0.0f,
+               m.ascent * unitsPerMeasured,
+               m.descent * unitsPerMeasured,
+               m.lineHeight * unitsPerMeasured,
+               upp,
+               nullptr,
+               tagged,
+               color};
         if (cp == '\n') {
             c.advance = 0.0f;
         } else if (fonts) {
             c.glyph = &fonts->glyph(cp, bucket, bold);
-            c.advance = c.glyph->advance * upp;
+            c.advance = fonts->advance(cp, measured, bold) * unitsPerMeasured;
         } else {
-            c.advance = FontLibrary::estimatedAdvance(cp, static_cast<float>(bucket)) * upp;
+            c.advance = FontLibrary::estimatedAdvance(cp, static_cast<float>(measured)) * unitsPerMeasured;
         }
         out.push_back(c);
     });
@@ -152,6 +165,10 @@ float widthOf(const std::vector<Char>& chars, size_t begin, size_t end) {
     return w;
 }
 
+// A line fits its width to within this (units): sums of advances scaled from pixels may pass
+// an exact fit by a rounding error.
+constexpr float kFitSlack = 0.01f;
+
 void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line>& lines) {
     size_t start = 0;
     float x = 0.0f;
@@ -167,7 +184,7 @@ void breakLines(const std::vector<Char>& chars, float maxWidth, std::vector<Line
             continue;
         }
         if (i > start && breakBefore(chars, i)) lastBreak = i;
-        if (x + c.advance > maxWidth && i > start && c.cp != ' ') {
+        if (x + c.advance > maxWidth + kFitSlack && i > start && c.cp != ' ') {
             const size_t end = lastBreak > start ? lastBreak : i;
             push(end);
             start = end;
@@ -218,7 +235,7 @@ bool balanceParagraph(const std::vector<Char>& chars, size_t begin, size_t end, 
         size_t e = at[b];
         while (e > s && (chars[e - 1].cp == ' ' || chars[e - 1].cp == '\n')) --e;
         const float w = e > s ? sum[e - begin] - sum[s - begin] : 0.0f;
-        return w <= maxWidth ? w : inf;
+        return w <= maxWidth + kFitSlack ? w : inf;
     };
     for (size_t b = 1; b < n; ++b) {
         const float w = width(0, b);
@@ -269,10 +286,10 @@ void balanceLines(const std::vector<Char>& chars, float maxWidth, std::vector<Li
 }
 
 // Measure the lines: ascent, descent and the distance to the next.
-void measureLines(const std::vector<Char>& chars, const TextStyle& style, FontLibrary* fonts, float ppu,
+void measureLines(const std::vector<Char>& chars, const TextStyle& style, FontLibrary* fonts,
                   std::vector<Line>& lines) {
-    // Lines without characters take the text's own size.
-    const int bucket = FontLibrary::pixelBucket(style.fontSize * ppu);
+    // Lines without characters take the text's own size, measured as collectRun measures.
+    const int bucket = FontLibrary::pixelBucket(style.fontSize);
     const float upp = style.fontSize / static_cast<float>(bucket);
     const FontMetrics base = metricsAt(fonts, bucket);
     for (Line& l : lines) {
@@ -315,7 +332,7 @@ Laid& lay(FontLibrary* fonts, std::string_view text, const TextStyle& style, flo
     collect(fonts, text, style, ppu, laid.chars);
     breakLines(laid.chars, maxWidth, laid.lines);
     if (style.balanced && std::isfinite(maxWidth)) balanceLines(laid.chars, maxWidth, laid.lines);
-    measureLines(laid.chars, style, fonts, ppu, laid.lines);
+    measureLines(laid.chars, style, fonts, laid.lines);
     laid.height = blockHeight(laid.lines);
     return laid;
 }

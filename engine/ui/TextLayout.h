@@ -33,8 +33,10 @@ struct TextLayoutResult {
 // Breaks text into lines and places its glyphs: greedy wrapping at spaces and between CJK
 // characters (or, for a balanced style, lines of even widths in as few lines), hard breaks
 // at '\n', nine alignments, per-run sizes from rich-text tags.
-// Glyphs are rasterised at the pixel size the text will be drawn at (size × pixelsPerUnit,
-// rounded by FontLibrary::pixelBucket) and placed in units.
+// Lines are broken and glyphs placed by the font's measures at one unit a pixel (size
+// rounded by FontLibrary::pixelBucket), so a text breaks into the same lines and takes the
+// same size in units at every scale it is drawn at; only the bitmaps are rasterised at the
+// pixel size the text will be drawn at (size × pixelsPerUnit, rounded the same way).
 class TextLayout {
 public:
     // Lay text out in the rect (lower-left corner and size, local units). Without fonts the

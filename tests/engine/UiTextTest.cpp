@@ -181,6 +181,47 @@ TEST(UiTextTest, TextMeasuresThroughTheScenesFonts) {
     EXPECT_NEAR(text->preferredSize().x, measured.x, 3.0f);
 }
 
+// A label that fits its box on a 720-pixel-high screen fits it on every screen: the canvas
+// draws it at H / 720 pixels a unit, and the glyphs' pixel sizes round differently at each.
+TEST(UiTextTest, LabelsBreakIntoTheSameLinesAtEveryScreenHeight) {
+    FontLibrary fonts;
+    struct Case {
+        std::string text;
+        float fontSize;
+        float width;  // 0: the width the text takes on one line at 720
+    };
+    const Case cases[] = {
+        {"切走时暂停", 30, 0},
+        {"无边框全屏", 30, 0},
+        {"窗口大小 1280 × 720", 22, 0},
+        {"Vsync on", 33, 0},
+        {"弹幕突围：躲开敌人的弹幕，用你的话语击退他们。", 26, 300},
+        {"aaa bbb ccc ddd eee fff", 25, 120},
+    };
+    const float heights[] = {270, 540, 576, 720, 768, 900, 1080, 1440, 2160};
+    for (FontLibrary* library : {static_cast<FontLibrary*>(nullptr), fonts.available() ? &fonts : nullptr}) {
+        for (const Case& c : cases) {
+            TextStyle style;
+            style.fontSize = c.fontSize;
+            style.alignment = TextAlignment::MiddleRight;
+            const float width = c.width > 0 ? c.width : TextLayout::measure(library, c.text, style, 0, 1).x;
+            TextLayoutResult at720;
+            TextLayout::build(library, c.text, style, {0, 0}, {width, 44}, 1.0f, at720);
+            if (c.width == 0) {
+                EXPECT_EQ(at720.lineCount, 1) << c.text;
+            }
+            for (float h : heights) {
+                TextLayoutResult out;
+                TextLayout::build(library, c.text, style, {0, 0}, {width, 44}, h / 720.0f, out);
+                EXPECT_EQ(out.lineCount, at720.lineCount) << c.text << " at " << h << (library ? "" : " (estimated)");
+                EXPECT_NEAR(out.size.x, at720.size.x, 0.01f) << c.text << " at " << h;
+                EXPECT_NEAR(out.size.y, at720.size.y, 0.01f) << c.text << " at " << h;
+                EXPECT_EQ(out.glyphs.size(), at720.glyphs.size()) << c.text << " at " << h;
+            }
+        }
+    }
+}
+
 TEST(UiTextTest, CanvasLaysOutInInterfaceUnitsAndFollowsTheScreen) {
     Scene scene{{1280, 720}};
     Node* canvas = scene.createNode("canvas");

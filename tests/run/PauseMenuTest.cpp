@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "run/buff.h"
 #include "tests/run/RunSession.h"
 
@@ -149,20 +150,45 @@ TEST_F(PauseMenu, GiveUpEndsTheSaveAndSaveAndQuitKeepsIt) {
 
 TEST_F(PauseMenu, TheKeysAloneWorkIt) {
     fight();
+    run->title->fightState = true;  // as the title's start sets it: its own Escape is off
+    // A focus shown on the screens before (the title's buttons) is the menu's one focus: Enter
+    // presses the one button it is on, never a second one another focus points at.
+    auto* events = fc->node()->getComponentInParent<eng::EventSystem>();
+    ASSERT_NE(events, nullptr);
     tap(eng::Key::Escape);
     built();
     eng::Node* focus = menu()->find("focus");
     ASSERT_TRUE(focus->activeSelf());
     EXPECT_EQ(focus->anchoredPosition(), menu()->find("continue")->anchoredPosition()) << "continue first";
-    tap(eng::Key::Right);
-    EXPECT_EQ(focus->anchoredPosition(), menu()->find("save")->anchoredPosition());
-    tap(eng::Key::Tab);
-    EXPECT_EQ(focus->anchoredPosition(), menu()->find("giveup")->anchoredPosition()) << "round the end";
-    tap(eng::Key::Left);
-    tap(eng::Key::Left);
+    EXPECT_EQ(events->focus().focused(), menu()->find("continue"));
+    EXPECT_TRUE(events->focus().shown());
+    struct Move {
+        eng::Key key;
+        const char* to;
+    };
+    const Move moves[] = {{eng::Key::Right, "save"},  {eng::Key::Tab, "giveup"}, {eng::Key::D, "continue"},
+                          {eng::Key::Left, "giveup"}, {eng::Key::W, "save"},     {eng::Key::Left, "continue"}};
+    for (const Move& m : moves) {
+        tap(m.key);
+        EXPECT_EQ(focus->anchoredPosition(), menu()->find(m.to)->anchoredPosition()) << m.to;
+        EXPECT_EQ(events->focus().focused(), menu()->find(m.to)) << m.to;
+    }
     tap(eng::Key::Enter);
     EXPECT_EQ(menu(), nullptr) << "Enter pressed continue";
+    EXPECT_TRUE(fc->node()->activeInHierarchy()) << "and nothing else: the run goes on";
     EXPECT_EQ(run->scene().clock().timeScale(), 1.0);
+
+    // The pointer's player finds the focus on continue too, and a pad's A presses it.
+    tap(eng::Key::Escape);
+    built();
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(events->focus().focused(), menu()->find("continue"));
+    input().padPlug(0);
+    input().padButtonDown(0, eng::PadButton::A);
+    step();
+    input().padButtonUp(0, eng::PadButton::A);
+    step();
+    EXPECT_EQ(menu(), nullptr) << "A pressed continue";
 }
 
 TEST_F(PauseMenu, FocusLossDuringAFightOpensItUnlessTurnedOff) {

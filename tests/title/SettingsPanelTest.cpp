@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "title/startControl.h"
@@ -195,4 +196,50 @@ TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
     key(K::J);
     EXPECT_EQ(t->keyBindings.key(A::Left), K::J);
     EXPECT_EQ(text("settingNode/keys/left/label"), "J");
+}
+
+// A focused slider takes left and right for its value and is left up or down; every control of
+// the panel is still reached with the arrows alone, from wherever the focus starts.
+TEST_F(SettingsPanel, EveryControlIsReachedWithTheArrowsAndSlidersTakeLeftAndRight) {
+    open();
+    t->guideStep = GuideProgress::kFinished;
+    t->save("guideStep");
+    open();
+    auto* events = t->node()->getComponent<eng::EventSystem>();
+    ASSERT_NE(events, nullptr);
+    eng::FocusNavigator& focus = events->focus();
+    using D = eng::FocusNavigator::Direction;
+
+    eng::Node* music = at("settingNode/bgm");
+    auto* slider = music->getComponent<eng::Slider>();
+    ASSERT_NE(slider, nullptr);
+    focus.setFocus(music, true);
+    const float full = slider->value();
+    focus.move(*events, D::Left);
+    EXPECT_EQ(focus.focused(), music);
+    EXPECT_LT(slider->value(), full);
+    focus.move(*events, D::Right);
+    EXPECT_FLOAT_EQ(slider->value(), full);
+    focus.move(*events, D::Down);
+    EXPECT_NE(focus.focused(), music);
+
+    // Walk every arrow from every control the walk reaches.
+    const std::vector<eng::Selectable*> reachable = focus.reachable(*events);
+    std::vector<eng::Node*> seen{music}, todo{music};
+    while (!todo.empty()) {
+        eng::Node* from = todo.back();
+        todo.pop_back();
+        for (D d : {D::Up, D::Down, D::Left, D::Right}) {
+            focus.setFocus(from, true);
+            focus.move(*events, d);
+            eng::Node* to = focus.focused();
+            if (to && std::find(seen.begin(), seen.end(), to) == seen.end()) {
+                seen.push_back(to);
+                todo.push_back(to);
+            }
+        }
+    }
+    for (eng::Selectable* control : reachable)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), control->node()), seen.end()) << control->node()->path();
+    EXPECT_GE(seen.size(), 14u);
 }
