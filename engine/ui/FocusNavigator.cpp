@@ -122,6 +122,10 @@ bool FocusNavigator::isReachable(const EventSystem& events, const Selectable& co
         Vec2 min, max;
         view->viewBounds(min, max);
         const bool inside = center.x > min.x && center.x < max.x && center.y > min.y && center.y < max.y;
+        // Outside along an axis the view does not scroll, no scrolling brings it into sight.
+        const bool outsideX = center.x <= min.x || center.x >= max.x;
+        const bool outsideY = center.y <= min.y || center.y >= max.y;
+        if ((outsideX && !view->horizontal()) || (outsideY && !view->vertical())) return false;
         if (!inside) {
             // Hidden until scrolled to: reachable where the viewport's edge nearest to it is
             // the scroll view's own, nothing on top of it there.

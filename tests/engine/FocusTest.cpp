@@ -272,6 +272,11 @@ TEST_F(FocusTest, MovingTheFocusOntoAHiddenRowScrollsItWhollyIntoView) {
     EXPECT_EQ(focusedPath(), "view/content/row1");
     EXPECT_FLOAT_EQ(contentY(), 35.0f);
 
+    // A control beside the view, which scrolls only up and down, never comes into sight.
+    button("aside", {150, -45}, content)->setAnchor({0.5f, 1});
+    ask("step");
+    for (const Selectable* c : events->focus().reachable(*events)) EXPECT_NE(c->node()->name(), "aside");
+
     // A dialog over the view leaves its hidden rows out of reach.
     Node* dialog = panel("dialog", {400, 300});
     button("ok", {0, 0}, dialog);
