@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes docs/balance.md from the bot's runs that tools/balance.sh leaves in a folder: one
-MODE-STAGE-SEED.json (the bot's JSON line) and .log (its "room S-R starts at frame F" lines) a run.
-Usage: balance_table.py RUN_DIR OUT_MD COMMAND ENDLESS_LIMIT"""
+MODE-STAGE-SEED.json (the bot's JSON line) and .log (its "room S-R starts at frame F" lines) a run;
+an endless run with a budget (it resigned after PLAY_FOR game seconds) is budget-STAGE-SEED.
+Usage: balance_table.py RUN_DIR OUT_MD COMMAND ENDLESS_LIMIT [PLAY_FOR]"""
 import collections
 import datetime
 import json
@@ -31,6 +32,7 @@ def load(run_dir):
                 if m:
                     starts.append((int(m[1]), int(m[2]), int(m[3])))
         run["starts"] = starts
+        run["budget"] = path.name.startswith("budget-")
         runs.append(run)
     return runs
 
@@ -57,9 +59,10 @@ def where_ended(run):
     return f"station {s}, {'boss room' if r == BOSS_ROOM else f'room {r}'}"
 
 
-def write(runs, out, command, limit):
+def write(runs, out, command, limit, play_for):
     stage = [r for r in runs if r["mode"] == "stage"]
-    endless = [r for r in runs if r["mode"] == "endless"]
+    endless = [r for r in runs if r["mode"] == "endless" and not r["budget"]]
+    budgeted = [r for r in runs if r["budget"]]
     lines = [
         "# Balance",
         "",
@@ -68,7 +71,8 @@ def write(runs, out, command, limit):
         "",
         f"- Date: {datetime.date.today().isoformat()}",
         f"- Command: `{command}` (release build in ./build, as tools/test.sh builds it)",
-        f"- Runs: {len(stage)} in stage mode, {len(endless)} in endless mode (game-time limit {limit} s)",
+        f"- Runs: {len(stage)} in stage mode, {len(endless)} in endless mode (game-time limit {limit} s)"
+        + (f", {len(budgeted)} in endless mode with a budget of {play_for} s" if budgeted else ""),
         "",
         "## Stage mode: win rate by starting stage",
         "",
@@ -89,6 +93,22 @@ def write(runs, out, command, limit):
             f"- Stations reached: {spread([r['stations'] for r in endless])}",
             f"- Hit the time limit: {c['timeout']} of {len(endless)}; lost: {c['lost']}; won: {c['won']}",
             f"- Game seconds played: {spread([round(r['seconds']) for r in endless])}",
+        ]
+    if budgeted:
+        c = collections.Counter(r["outcome"] for r in budgeted)
+        resigned = [r for r in budgeted if r.get("resigned")]
+        after = [round(r["seconds"] - r["resignedAt"]) for r in resigned if r["outcome"] == "lost"]
+        lines += [
+            "",
+            f"## Endless mode with a budget: playing well for {play_for} s, then resigning",
+            "",
+            "As CI's endless runs end (`--play-for`, docs/replays.md); game-time limit 3600 s.",
+            "",
+            f"- Stations reached: {spread([r['stations'] for r in budgeted])}",
+            f"- Resigned: {len(resigned)} of {len(budgeted)}; lost: {c['lost']} "
+            f"({c['lost'] - len(after)} before resigning); hit the time limit: {c['timeout']}; won: {c['won']}",
+            f"- Game seconds from resigning to the loss: {spread(after)}",
+            f"- Game seconds played: {spread([round(r['seconds']) for r in budgeted])}",
         ]
     lines += [
         "",
@@ -143,7 +163,10 @@ def write(runs, out, command, limit):
             lines.append(f"| {mode} | {bid} | {names.get(bid, '')} | {n} | {holding[bid]} of {len(group)} |")
     lines += ["", "## Where runs end", "", "Runs that were lost, by the room they were lost in.", ""]
     lines += ["| mode | starting stage | where | runs |", "|---|---|---|---|"]
-    for mode, group in (("stage", stage), ("endless", endless)):
+    groups = [("stage", stage), ("endless", endless)]
+    if budgeted:
+        groups.append((f"endless, {play_for} s budget", budgeted))
+    for mode, group in groups:
         ends = collections.Counter((r["stage"], where_ended(r)) for r in group if r["outcome"] == "lost")
         for (st, where), n in sorted(ends.items(), key=lambda e: (e[0][0], -e[1])):
             lines.append(f"| {mode} | {st} | {where} | {n} |")
@@ -159,10 +182,11 @@ def write(runs, out, command, limit):
 
 def main():
     run_dir, out, command, limit = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3], sys.argv[4]
+    play_for = sys.argv[5] if len(sys.argv) > 5 else "0"
     runs = load(run_dir)
     if not runs:
         sys.exit(f"balance: no runs in {run_dir}")
-    write(runs, out, command, limit)
+    write(runs, out, command, limit, play_for)
 
 
 if __name__ == "__main__":

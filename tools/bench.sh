@@ -3,7 +3,7 @@
 # once, headless, printing what docs/benchmarks.md holds: when and on what machine the figures
 # were measured, then each benchmark's own table or report. The doc's figures are pasted from
 # this output and from nowhere else.
-# It takes about three minutes.
+# It takes about four minutes.
 #
 #   tools/bench.sh > bench.out
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh >&2
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDANMU_WERROR=ON -DDANMU_BENCH=ON >/dev/null
-benches=(bench_projectiles bench_danmu bench_fight bench_render_words bench_startup bench_store_write bench_buff_panels)
+benches=(bench_projectiles bench_danmu bench_fight bench_render_words bench_startup bench_store_write bench_buff_panels bench_record_step)
 cmake --build build -j "$(nproc)" --target "${benches[@]}" >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -43,3 +43,4 @@ report "Drawing (build/bench_render_words)" build/bench_render_words
 report "Start-up (build/bench_startup)" build/bench_startup
 report "Save store (build/bench_store_write)" build/bench_store_write
 report "Buff panels (build/bench_buff_panels)" build/bench_buff_panels
+report "Recording's cost per step (build/bench_record_step)" build/bench_record_step
