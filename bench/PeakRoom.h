@@ -35,6 +35,9 @@ inline void makeStrongestCreator(danmu::player& p) {
 // the benchmark's (PeakVolleys).
 struct PeakRoom {
     explicit PeakRoom(const std::filesystem::path& data) : session(config(data)) {
+        // A profile past the tutorial (its last step, 4), as the bot's endless runs start: the
+        // first room's tutorial step would hold the enemies still.
+        session.save().set("guideStep", eng::SaveValue(4));
         danmu::startControl* title = session.buildTitle();
         session.scene().step();
         tools = title->tools.get();
