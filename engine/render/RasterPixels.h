@@ -63,6 +63,19 @@ inline int64_t toFixed(double v) { return static_cast<int64_t>(std::clamp(v, -1e
     return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch);
 }
 
+// n pixels from out on set to c.
+[[gnu::always_inline]] inline void fillPixels(uint32_t* out, int n, uint32_t c) {
+    int k = 0;
+#if defined(ENG_RASTER_SSE2)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(c));
+    for (; k + 8 <= n; k += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 4), four);
+    }
+#endif
+    for (; k < n; ++k) out[k] = c;
+}
+
 #if defined(ENG_RASTER_SSE2)
 // Both ends of a range in 32-bit lanes (0..hi), without SSE4.1's min and max.
 [[gnu::always_inline]] inline __m128i clampLanes(__m128i t, __m128i hi) {

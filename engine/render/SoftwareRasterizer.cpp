@@ -46,9 +46,7 @@ void SoftwareRasterizer::clear(Color color) {
     if (!target_) return;
     const uint32_t packed = pack(Color::toByte(color.r), Color::toByte(color.g), Color::toByte(color.b), 255);
     for (int y = 0; y < target_->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) +
-                                                static_cast<ptrdiff_t>(y) * target_->pitch);
-        std::fill(row, row + target_->w, packed);
+        fillPixels(rowAt(static_cast<uint8_t*>(target_->pixels), target_->pitch, y), target_->w, packed);
     }
 }
 
@@ -103,7 +101,7 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
     if (!texture) {
         while (rows.next()) {
             uint32_t* row = rowAt(base, pitch, rows.y);
-            if (ca == 256) std::fill(row + rows.x0, row + rows.x1, straight);
+            if (ca == 256) fillPixels(row + rows.x0, rows.x1 - rows.x0, straight);
             else
                 for (int x = rows.x0; x < rows.x1; ++x) row[x] = blendStraight(row[x], straight, ca);
         }

@@ -40,6 +40,20 @@ inline uint32_t tintOpaque(uint32_t t, uint32_t fr, uint32_t fg, uint32_t fb) {
         texelPixel(row[x], texels[std::clamp(v >> 16, 0, maxV) * texW + std::clamp(u >> 16, 0, maxU)], f);
 }
 
+// n texels of one row copied, stepping u (16.16) by du from one to the next.
+[[gnu::always_inline]] inline void scaledRow(uint32_t* out, int n, const uint32_t* src, int32_t u, int32_t du) {
+    int k = 0;
+#if defined(ENG_RASTER_SSE2)
+    for (; k + 4 <= n; k += 4, u += 4 * du) {
+        const __m128i t =
+            _mm_setr_epi32(static_cast<int>(src[u >> 16]), static_cast<int>(src[(u + du) >> 16]),
+                           static_cast<int>(src[(u + 2 * du) >> 16]), static_cast<int>(src[(u + 3 * du) >> 16]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), t);
+    }
+#endif
+    for (; k < n; ++k, u += du) out[k] = src[u >> 16];
+}
+
 #if defined(ENG_RASTER_SSE2)
 // Two pixels' texels (16-bit lanes) tinted by tint16 and blended over two target pixels (the
 // same lanes), as texelPixel does: d × (256 - widen(a)) / 256 + t.
@@ -137,7 +151,6 @@ __attribute__((target("avx2"))) void texelRowsAvx2(RowWalker& rows, const TexelF
             at.step(uu, vv);
             // Lanes past the span's end read nothing and stay clear.
             const __m256i t = _mm256_mask_i32gather_epi32(zero, texels, idx, live, 4);
-            if (_mm256_testz_si256(t, t)) continue;
             auto* dst = reinterpret_cast<__m256i*>(row + x);
             const __m256i d = _mm256_loadu_si256(dst);
             const __m256i lo =
@@ -205,7 +218,7 @@ bool opaqueRows(RowWalker rows, const TexelFill& f) {
         const uint32_t c = f.identity ? first : tintOpaque(first, f.fr, f.fg, f.fb);
         while (rows.next()) {
             auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
-            std::fill(row + rows.x0, row + rows.x1, c);
+            fillPixels(row + rows.x0, rows.x1 - rows.x0, c);
         }
         return true;
     }
@@ -222,7 +235,7 @@ bool opaqueRows(RowWalker rows, const TexelFill& f) {
             if (f.du == 65536 && f.identity) {
                 std::copy(src + (u >> 16), src + (u >> 16) + n, out);
             } else if (f.identity) {
-                for (int k = 0; k < n; ++k, u += f.du) out[k] = src[u >> 16];
+                scaledRow(out, n, src, u, f.du);
             } else {
                 for (int k = 0; k < n; ++k, u += f.du) out[k] = tintOpaque(src[u >> 16], f.fr, f.fg, f.fb);
             }
