@@ -163,7 +163,7 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
             rows, MaskFill{base, pitch, target_->w, texture->alpha.data(), texW, texH, straight, ca, du, dv, wide_});
         return;
     }
-    const TexelFill fill{base, pitch, target_->w, *texture, fr, fg, fb, ca, identity, du, dv, wide_};
+    const TexelFill fill{base, pitch, target_->w, *texture, fr, fg, fb, ca, identity, du, dv, wide_, ++polygons_};
     if (opaqueShortcuts_ && ca == 256 && opaqueRows(rows, fill)) return;
     texelRows(rows, fill);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_render.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -45,6 +46,8 @@ private:
     PixelRect clip_;
     bool wide_ = true;
     bool opaqueShortcuts_ = true;
+    // Textured polygons drawn so far.
+    uint64_t polygons_ = 0;
 };
 
 }  // namespace eng

@@ -54,6 +54,47 @@ inline uint32_t tintOpaque(uint32_t t, uint32_t fr, uint32_t fg, uint32_t fb) {
     for (; k < n; ++k, u += du) out[k] = src[u >> 16];
 }
 
+// Level rows of at least this many pixels are worth keeping resampled.
+constexpr int kKeptRowMin = 64;
+
+// The texels of a level row, texel row tv from u stepping du over n pixels (all inside the
+// texture), as a contiguous run: the texture's own row at a scale of one; at another scale,
+// the row resampled and kept with the texture where an earlier polygon's level rows drawn
+// from it had the same start, step and length; else nothing.
+const uint32_t* levelRow(const SoftTexture& tex, int tv, int32_t u, int32_t du, int n, uint64_t polygon) {
+    const uint32_t* src = tex.pixels.data() + static_cast<size_t>(tv) * static_cast<size_t>(tex.width);
+    if (du == 65536) return src + (u >> 16);
+    if (n < kKeptRowMin) return nullptr;
+    SoftTexture::Resampled& kept = tex.resampled;
+    if (kept.u != u || kept.du != du || kept.n != n) {
+        kept.u = u;
+        kept.du = du;
+        kept.n = n;
+        kept.polygon = polygon;
+        kept.ready.assign(static_cast<size_t>(tex.height), 0);
+        return nullptr;
+    }
+    if (kept.polygon == polygon) return nullptr;
+    const size_t size = static_cast<size_t>(tex.height) * static_cast<size_t>(n);
+    if (kept.texels.size() != size) kept.texels.resize(size);
+    uint32_t* run = kept.texels.data() + static_cast<size_t>(tv) * static_cast<size_t>(n);
+    if (!kept.ready[static_cast<size_t>(tv)]) {
+        scaledRow(run, n, src, u, du);
+        kept.ready[static_cast<size_t>(tv)] = 1;
+    }
+    return run;
+}
+
+// The contiguous run of texels a level row of the polygon samples, or nothing where the row
+// is turned, reaches past the texture's sides or is not kept.
+const uint32_t* levelRun(const TexelFill& f, int32_t u, int32_t v, int n) {
+    if (f.dv != 0 || n <= 0) return nullptr;
+    const int maxU = f.texture.width - 1;
+    const int64_t uEnd = static_cast<int64_t>(u) + static_cast<int64_t>(f.du) * (n - 1);
+    if (u < 0 || uEnd < 0 || (u >> 16) > maxU || (uEnd >> 16) > maxU) return nullptr;
+    return levelRow(f.texture, std::clamp(v >> 16, 0, f.texture.height - 1), u, f.du, n, f.polygon);
+}
+
 #if defined(ENG_RASTER_SSE2)
 // Two pixels' texels (16-bit lanes) tinted by tint16 and blended over two target pixels (the
 // same lanes), as texelPixel does: d × (256 - widen(a)) / 256 + t.
@@ -75,6 +116,21 @@ inline uint32_t tintOpaque(uint32_t t, uint32_t fr, uint32_t fg, uint32_t fb) {
     _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
 }
 
+// A row's n pixels from out on, each blending the next texel of a contiguous run.
+template <bool Identity>
+void blendRun(uint32_t* out, const uint32_t* run, int n, const TexelFill& f) {
+    const __m128i tint16 = _mm_setr_epi16(static_cast<short>(f.fr), static_cast<short>(f.fg), static_cast<short>(f.fb),
+                                          static_cast<short>(f.ca), static_cast<short>(f.fr), static_cast<short>(f.fg),
+                                          static_cast<short>(f.fb), static_cast<short>(f.ca));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(t, _mm_setzero_si128())) == 0xFFFF) continue;  // all clear
+        blendFourTexels(out + k, t, tint16, Identity);
+    }
+    for (; k < n; ++k) texelPixel(out[k], run[k], f);
+}
+
 template <bool Identity>
 void texelRowsSse2(RowWalker& rows, const TexelFill& f) {
     const SoftTexture& tex = f.texture;
@@ -91,6 +147,10 @@ void texelRowsSse2(RowWalker& rows, const TexelFill& f) {
         int x = rows.x0;
         const int x1 = rows.x1;
         const int32_t u = narrow(rows.u), v = narrow(rows.v);
+        if (const uint32_t* run = levelRun(f, u, v, x1 - x)) {
+            blendRun<Identity>(row + x, run, x1 - x, f);
+            continue;
+        }
         at.start(u, v);
         for (; x < x1 && x + 4 <= f.width; x += 4) {
             const __m128i tu = clampLanes(_mm_srai_epi32(at.uu, 16), limitU);
@@ -141,6 +201,10 @@ __attribute__((target("avx2"))) void texelRowsAvx2(RowWalker& rows, const TexelF
         int x = rows.x0;
         const int x1 = rows.x1;
         const int32_t u = narrow(rows.u), v = narrow(rows.v);
+        if (const uint32_t* run = levelRun(f, u, v, x1 - x)) {
+            blendRun<Identity>(row + x, run, x1 - x, f);
+            continue;
+        }
         __m256i uu, vv;
         at.start(uu, vv, u, v);
         for (; x < x1 && x + 8 <= f.width; x += 8) {
@@ -230,12 +294,16 @@ bool opaqueRows(RowWalker rows, const TexelFill& f) {
         const int64_t uEnd = static_cast<int64_t>(u) + static_cast<int64_t>(f.du) * (n - 1);
         const bool inside = u >= 0 && uEnd >= 0 && (u >> 16) <= maxU && (uEnd >> 16) <= maxU;
         if (f.dv == 0 && inside) {
-            // Unrotated: one texel row, and where the scale is one, a straight copy.
+            // Unrotated: one texel row, and where it is contiguous (at a scale of one, or kept
+            // resampled), a straight copy.
             const uint32_t* src = texels + std::clamp(v >> 16, 0, maxV) * texW;
-            if (f.du == 65536 && f.identity) {
-                std::copy(src + (u >> 16), src + (u >> 16) + n, out);
+            const uint32_t* run = levelRun(f, u, v, n);
+            if (run && f.identity) {
+                std::copy(run, run + n, out);
             } else if (f.identity) {
                 scaledRow(out, n, src, u, f.du);
+            } else if (run) {
+                for (int k = 0; k < n; ++k) out[k] = tintOpaque(run[k], f.fr, f.fg, f.fb);
             } else {
                 for (int k = 0; k < n; ++k, u += f.du) out[k] = tintOpaque(src[u >> 16], f.fr, f.fg, f.fb);
             }

@@ -20,6 +20,8 @@ struct TexelFill {
     int32_t du, dv;
     // Eight pixels at a time with AVX2 where the processor has it; four with SSE2 otherwise.
     bool wide;
+    // Which polygon of the rasteriser's this is (a count).
+    uint64_t polygon;
 };
 
 // A polygon at full alpha (ca 256) that samples only opaque texels needs no blending: its
