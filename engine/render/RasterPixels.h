@@ -76,6 +76,33 @@ inline int64_t toFixed(double v) { return static_cast<int64_t>(std::clamp(v, -1e
     for (; k < n; ++k) out[k] = c;
 }
 
+// n pixels from out on blended with one colour: each channel d becomes (add + d × keep) >> 8,
+// add holding each channel's share (low byte first, 16 bits each), keep the target's weight.
+// A straight colour c at alpha a (0..256) adds c × a and keeps 256 - a; a premultiplied one s
+// adds s × 256 and keeps 256 - widen(its alpha).
+[[gnu::always_inline]] inline void blendConstant(uint32_t* out, int n, const uint32_t (&add)[4], uint32_t keep) {
+    int k = 0;
+#if defined(ENG_RASTER_SSE2)
+    const __m128i add16 = _mm_setr_epi16(
+        static_cast<short>(add[0]), static_cast<short>(add[1]), static_cast<short>(add[2]), static_cast<short>(add[3]),
+        static_cast<short>(add[0]), static_cast<short>(add[1]), static_cast<short>(add[2]), static_cast<short>(add[3]));
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+        auto* at = reinterpret_cast<__m128i*>(out + k);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(add16, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep16)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(add16, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep16)), 8);
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; k < n; ++k) {
+        const uint32_t d = out[k];
+        out[k] = pack((add[0] + (d & 0xFF) * keep) >> 8, (add[1] + ((d >> 8) & 0xFF) * keep) >> 8,
+                      (add[2] + ((d >> 16) & 0xFF) * keep) >> 8, (add[3] + (d >> 24) * keep) >> 8);
+    }
+}
+
 #if defined(ENG_RASTER_SSE2)
 // Both ends of a range in 32-bit lanes (0..hi), without SSE4.1's min and max.
 [[gnu::always_inline]] inline __m128i clampLanes(__m128i t, __m128i hi) {

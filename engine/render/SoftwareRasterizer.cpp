@@ -99,11 +99,11 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
     const uint32_t straight = pack(col.r, col.g, col.b, 255);
 
     if (!texture) {
+        const uint32_t add[4] = {col.r * ca, col.g * ca, col.b * ca, 255 * ca};
         while (rows.next()) {
             uint32_t* row = rowAt(base, pitch, rows.y);
             if (ca == 256) fillPixels(row + rows.x0, rows.x1 - rows.x0, straight);
-            else
-                for (int x = rows.x0; x < rows.x1; ++x) row[x] = blendStraight(row[x], straight, ca);
+            else blendConstant(row + rows.x0, rows.x1 - rows.x0, add, 256 - ca);
         }
         return;
     }
@@ -164,7 +164,7 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
         return;
     }
     const TexelFill fill{base, pitch, target_->w, *texture, fr, fg, fb, ca, identity, du, dv, wide_, ++polygons_};
-    if (opaqueShortcuts_ && ca == 256 && opaqueRows(rows, fill)) return;
+    if (opaqueShortcuts_ && shortcutRows(rows, fill)) return;
     texelRows(rows, fill);
 }
 

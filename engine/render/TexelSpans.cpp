@@ -231,7 +231,7 @@ __attribute__((target("avx2"))) void texelRowsAvx2(RowWalker& rows, const TexelF
 
 }  // namespace
 
-bool opaqueRows(RowWalker rows, const TexelFill& f) {
+bool shortcutRows(RowWalker rows, const TexelFill& f) {
     const SoftTexture& tex = f.texture;
     const int texW = tex.width, maxU = tex.width - 1, maxV = tex.height - 1;
     // The box of texels sampled: along a row the coordinates are affine, so each row's
@@ -263,29 +263,38 @@ bool opaqueRows(RowWalker rows, const TexelFill& f) {
     // Few texels stretched over many pixels (the middle of a nine-sliced panel) are worth a look.
     const int64_t box = static_cast<int64_t>(u1 - u0 + 1) * (v1 - v0 + 1);
     if (box <= 4096 && box * 4 <= covered) {
-        uint32_t differ = 0;
-        opaque = true;
-        for (int tv = v0; tv <= v1 && opaque; ++tv)
+        uint32_t differ = 0, alphas = 0xFF;
+        for (int tv = v0; tv <= v1; ++tv)
             for (int tu = u0; tu <= u1; ++tu) {
                 const uint32_t t = texels[tv * texW + tu];
-                if ((t >> 24) != 255) {
-                    opaque = false;
-                    break;
-                }
+                alphas &= t >> 24;
                 differ |= t ^ first;
             }
-        uniform = opaque && differ == 0;
+        opaque = alphas == 255;
+        uniform = differ == 0;
     }
-    if (!opaque) return false;
-
-    if (uniform) {
+    if (uniform && opaque && f.ca == 256) {
         const uint32_t c = f.identity ? first : tintOpaque(first, f.fr, f.fg, f.fb);
-        while (rows.next()) {
-            auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
-            fillPixels(row + rows.x0, rows.x1 - rows.x0, c);
-        }
+        while (rows.next()) fillPixels(rowAt(f.base, f.pitch, rows.y) + rows.x0, rows.x1 - rows.x0, c);
         return true;
     }
+    if (uniform) {
+        // The one texel tinted as texelPixel tints it, then blended as a premultiplied colour.
+        const uint32_t t = first;
+        uint32_t s[4] = {t & 0xFF, (t >> 8) & 0xFF, (t >> 16) & 0xFF, t >> 24};
+        if (!f.identity) {
+            s[0] = (s[0] * f.fr) >> 8;
+            s[1] = (s[1] * f.fg) >> 8;
+            s[2] = (s[2] * f.fb) >> 8;
+            s[3] = (s[3] * f.ca) >> 8;
+        }
+        if (s[3] == 0) return true;  // clear: nothing changes
+        const uint32_t add[4] = {s[0] * 256, s[1] * 256, s[2] * 256, s[3] * 256};
+        const uint32_t keep = 256 - widen(s[3]);
+        while (rows.next()) blendConstant(rowAt(f.base, f.pitch, rows.y) + rows.x0, rows.x1 - rows.x0, add, keep);
+        return true;
+    }
+    if (!opaque || f.ca != 256) return false;
     while (rows.next()) {
         auto* row = reinterpret_cast<uint32_t*>(f.base + static_cast<ptrdiff_t>(rows.y) * f.pitch);
         int32_t u = narrow(rows.u), v = narrow(rows.v);

@@ -24,11 +24,12 @@ struct TexelFill {
     uint64_t polygon;
 };
 
-// A polygon at full alpha (ca 256) that samples only opaque texels needs no blending: its
-// pixels are the texels (tinted), and where every texel it samples is the same, one colour
-// fills its rows. The texels sampled are found first by walking the rows without drawing.
-// Draws the same pixels as texelRows; false (nothing drawn) where the shortcut does not apply.
-bool opaqueRows(RowWalker rows, const TexelFill& f);
+// Shortcuts for polygons that sample few texels stretched over many pixels (the middle of a
+// nine-sliced panel) or only opaque ones: where every texel sampled is the same, one colour
+// fills the rows or blends over them; at full alpha (ca 256), opaque texels are copied
+// (tinted) without blending. The texels sampled are found first by walking the rows without
+// drawing. Draws the same pixels as texelRows; false (nothing drawn) where no shortcut applies.
+bool shortcutRows(RowWalker rows, const TexelFill& f);
 
 // Every row of the polygon, each pixel its nearest texel, tinted and blended as premultiplied
 // alpha over the target. Several pixels at a time where the texture's sides fit 15 bits; past
