@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/platform/Window.h"
 #include "engine/render/SoftTexture.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/resource/Picture.h"
@@ -139,6 +142,43 @@ TEST(RasterTest, KeptResampledRowsDrawWhatDrawingAfreshDraws) {
         EXPECT_TRUE(canvas.draw(*texture, {moved}) == fresh(moved)) << c.name << ", refreshed";
         EXPECT_FALSE(canvas.draw(*texture, {moved}) == once) << c.name;
     }
+}
+
+TEST(RasterTest, FramesLetterboxOntoWindowSurfacesOfEveryFormatAlike) {
+    // A frame of odd width (a tail past every group of four) copied onto surfaces of the
+    // formats a window gives (copied by hand) and of one it rarely does (SDL's blit): the same
+    // colours everywhere, black bars round them.
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 7, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            static_cast<uint32_t*>(frame->pixels)[y * frame->pitch / 4 + x] =
+                SDL_MapRGBA(frame->format, static_cast<uint8_t>(30 * x), static_cast<uint8_t>(80 * y), 200, 255);
+    for (const uint32_t format : {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32,
+                                  SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGB565}) {
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 11, 5, SDL_BITSPERPIXEL(format), format);
+        ASSERT_TRUE(Window::letterbox(frame, target)) << SDL_GetPixelFormatName(format);
+        auto shown = [target](int x, int y) {
+            uint32_t p = 0;
+            std::memcpy(&p,
+                        static_cast<uint8_t*>(target->pixels) + y * target->pitch + x * target->format->BytesPerPixel,
+                        target->format->BytesPerPixel);
+            SDL_Color c{};
+            SDL_GetRGB(p, target->format, &c.r, &c.g, &c.b);
+            return c;
+        };
+        const int tolerance = format == SDL_PIXELFORMAT_RGB565 ? 8 : 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 11; ++x) {
+                const bool inside = x >= 2 && x < 9 && y >= 1 && y < 4;
+                const SDL_Color c = shown(x, y);
+                const int r = inside ? 30 * (x - 2) : 0, g = inside ? 80 * (y - 1) : 0, b = inside ? 200 : 0;
+                EXPECT_TRUE(std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+                            std::abs(c.b - b) <= tolerance)
+                    << SDL_GetPixelFormatName(format) << " at " << x << "," << y;
+            }
+        SDL_FreeSurface(target);
+    }
+    SDL_FreeSurface(frame);
 }
 
 }  // namespace
