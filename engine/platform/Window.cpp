@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -160,10 +165,54 @@ double Window::refreshRate() const {
     return 60.0;
 }
 
+namespace {
+
+// Copy an RGBA32 frame into a 32-bit target at (x, y), where it fits, when the target is RGBA32
+// too or differs only in red and blue changing places (the usual window surface, XRGB8888 or
+// ARGB8888): SDL's general blit converts a pixel at a time. False (nothing copied) otherwise.
+bool copyFrame(SDL_Surface* frame, SDL_Surface* target, int x, int y) {
+    const uint32_t f = target->format->format;
+    const bool same = f == SDL_PIXELFORMAT_RGBA32;
+    const bool swapped = f == SDL_PIXELFORMAT_XRGB8888 || f == SDL_PIXELFORMAT_ARGB8888;
+    if (frame->format->format != SDL_PIXELFORMAT_RGBA32 || (!same && !swapped) || SDL_MUSTLOCK(frame) ||
+        SDL_MUSTLOCK(target) || x < 0 || y < 0 || x + frame->w > target->w || y + frame->h > target->h)
+        return false;
+    for (int row = 0; row < frame->h; ++row) {
+        const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
+                                                           static_cast<ptrdiff_t>(row) * frame->pitch);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                static_cast<ptrdiff_t>(y + row) * target->pitch) +
+                    x;
+        if (same) {
+            std::copy(in, in + frame->w, out);
+            continue;
+        }
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+        for (; k + 4 <= frame->w; k += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+            const __m128i q = _mm_or_si128(
+                _mm_and_si128(p, keep),
+                _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low), _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), q);
+        }
+#endif
+        for (; k < frame->w; ++k) {
+            const uint32_t p = in[k];
+            out[k] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Window::letterbox(SDL_Surface* frame, SDL_Surface* target) {
     if (!frame || !target) return false;
     SDL_Rect at{(target->w - frame->w) / 2, (target->h - frame->h) / 2, frame->w, frame->h};
     if (at.x > 0 || at.y > 0) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (copyFrame(frame, target, at.x, at.y)) return true;
     // A copy, not a blend: the bars and the picture are opaque.
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     return SDL_BlitSurface(frame, nullptr, target, &at) == 0;

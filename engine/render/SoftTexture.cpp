@@ -26,6 +26,7 @@ void SoftTexture::refresh(const Picture& picture) {
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
     const auto* base = static_cast<const uint8_t*>(rgba->pixels);
     opaque = false;
+    resampled = Resampled{};
     if (mask) {
         // Three spare bytes: vector gathers read four bytes at each texel.
         alpha.assign(count + 4, 0);

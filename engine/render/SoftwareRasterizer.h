@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_render.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -12,7 +13,8 @@ struct SDL_Surface;
 
 namespace eng {
 
-// Draws textured, alpha-blended triangles into an RGBA32 surface on the CPU. Quads that are
+// Draws textured, alpha-blended triangles into an RGBA32 surface on the CPU (the spans are
+// filled in MaskSpans.cpp, glyph masks, and TexelSpans.cpp, pictures). Quads that are
 // parallelograms (every transformed rect) are filled as one polygon. Each polygon takes the
 // colour of its first vertex; textures are sampled at the nearest texel, except glyph masks
 // on a rotated polygon, which are filtered between their four nearest texels. Pixels whose
@@ -26,8 +28,8 @@ public:
     void setClip(const std::optional<PixelRect>& clip);
     // Fill the whole target (ignoring the clip) with an opaque colour.
     void clear(Color color);
-    // Use AVX2 for glyph spans where the processor has it (the default); off keeps to SSE2,
-    // which draws the same pixels, for comparing the two.
+    // Use AVX2 for glyph and texel spans where the processor has it (the default); off keeps
+    // to SSE2, which draws the same pixels, for comparing the two.
     void setWideVectors(bool on) { wide_ = on; }
     // Copy the texels of opaque textures drawn at full alpha, and fill polygons that sample one
     // opaque colour, without blending (the default); off blends them like any other, drawing
@@ -44,6 +46,8 @@ private:
     PixelRect clip_;
     bool wide_ = true;
     bool opaqueShortcuts_ = true;
+    // Textured polygons drawn so far.
+    uint64_t polygons_ = 0;
 };
 
 }  // namespace eng

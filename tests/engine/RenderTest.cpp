@@ -327,6 +327,7 @@ TEST_F(RenderTest, OpaqueShortcutsDrawWhatBlendingDraws) {
         {oneTranslucent, {32, 32}, {-30, -25}, 0, false, Color{0.5f, 1, 1, 1}, false},
         {white, {50, 30}, {20, -25}, 0, false, Color{0.3f, 0.9f, 0.1f, 1}, true},  // one colour: filled
         {white, {40, 30}, {70, -25}, 20, false, Color::white(), true},
+        {white, {36, 24}, {-5, -30}, 0, false, Color{0.9f, 0.3f, 0.6f, 0.75f}, true},  // one colour: blended
     };
     for (const Case& c : cases) {
         Image* img = image("img", c.size, c.offset);
