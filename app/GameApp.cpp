@@ -78,7 +78,8 @@ constexpr const char* kUsage =
     "  --seconds S         run S seconds of game time, then quit\n"
     "  --platform NAME     desktop (default) or phone\n"
     "  --screen WxH        screen size in pixels (default 1280x720); with a window, its size, fitted to\n"
-    "                      the screen; the game keeps a 16:9 view inside it\n"
+    "                      the screen, for this start over the size the settings chose (not stored);\n"
+    "                      the game keeps a 16:9 view inside it\n"
     "  --max-fps N         draw at most N frames a second (default: the display's refresh; 0: no cap)\n"
     "  --renderer NAME     auto (default: the GPU, or our software frames where it is a CPU), gpu or software\n"
     "  --seed N            seed of the game's random draws\n"
@@ -410,6 +411,8 @@ int GameApp::main(int argc, char** argv) {
     config.profile = platformProfile;
     config.screen =
         window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
+    if (o.screenGiven)
+        config.windowSize = eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
     config.seed = o.seed;
     config.headless = o.headless;
     std::unique_ptr<GameSession> session;
