@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "data/GuideEffect.h"
 #include "data/KeyBindings.h"
+#include "engine/core/Affine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -197,6 +198,22 @@ TEST_F(SettingsPanel, TheCommandLinesSizeWinsForItsStartUntilThePlayerPicksOne) 
     press("settingNode/display/windowSize");
     EXPECT_EQ(platform().windowedSize(), startControl::windowSizes()[2]);
     EXPECT_EQ(text("settingNode/display/windowSize/label"), "1600×900");
+}
+
+TEST_F(SettingsPanel, EveryRowKeepsAMarginInsideThePanel) {
+    open();
+    eng::Vec2 panelMin, panelMax;
+    at("settingNode/panel")->cornerBounds(eng::Affine{}, panelMin, panelMax);
+    const float margin = 40.0f;  // the panel's border and some room, at 720 pixels high
+    for (const char* path : {"bgm", "sfx", "focusPause", "full", "display/borderless", "display/vsync",
+                             "display/windowSize", "keys/up", "keys/pause", "keys/reset"}) {
+        eng::Vec2 min, max;
+        at(std::string("settingNode/") + path)->cornerBounds(eng::Affine{}, min, max);
+        EXPECT_GE(min.y - panelMin.y, margin) << path;
+        EXPECT_GE(panelMax.y - max.y, margin) << path;
+        EXPECT_GE(min.x - panelMin.x, margin) << path;
+        EXPECT_GE(panelMax.x - max.x, margin) << path;
+    }
 }
 
 TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
