@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/GameSession.h"
+#include "app/ScriptFeed.h"
 #include "app/SessionAutomation.h"
 #include "bot/Replay.h"
 #include "bot/RunDriver.h"
@@ -74,11 +75,13 @@ constexpr const char* kUsage =
     "usage: danmu [options]\n"
     "  --headless          no window and no sound; fixed steps as fast as the machine allows\n"
     "  --demo              the engine demo scene instead of the game\n"
-    "  --script FILE       drive the game through the automation protocol ('-' for stdin)\n"
+    "  --script FILE       drive the game through the automation protocol ('-' for stdin); with a\n"
+    "                      window its lines run between frames as they come, add --headless for none\n"
     "  --seconds S         run S seconds of game time, then quit\n"
     "  --platform NAME     desktop (default) or phone\n"
     "  --screen WxH        screen size in pixels (default 1280x720); with a window, its size, fitted to\n"
-    "                      the screen; the game keeps a 16:9 view inside it\n"
+    "                      the screen, for this start over the size the settings chose (not stored);\n"
+    "                      the game keeps a 16:9 view inside it\n"
     "  --max-fps N         draw at most N frames a second (default: the display's refresh; 0: no cap)\n"
     "  --renderer NAME     auto (default: the GPU, or our software frames where it is a CPU), gpu or software\n"
     "  --seed N            seed of the game's random draws\n"
@@ -236,7 +239,8 @@ void sleepFor(double seconds) {
 // display's refresh rate (or --max-fps), none while the window is minimised or hidden, drawn by
 // the GPU or, where there is none, by our software renderer onto the window's surface.
 void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
-               const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves) {
+               const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves,
+               const std::function<bool()>& betweenFrames = {}) {
     const bool software = window.presentation() == eng::Window::Presentation::Software;
     std::optional<eng::SdlRenderer> gpu;
     std::optional<eng::SoftwareRenderer> cpu;
@@ -280,6 +284,9 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
             if (leaving) flushSaves();
         }
         if (quit) break;
+        // A script's commands that arrived since the last frame (its steps run at once).
+        if (betweenFrames && !betweenFrames()) break;
+        if (quit || gameQuit()) break;
         // The window's size, whether a resize event said so or not (a mode change may not).
         const eng::ScreenMapping map = window.mapping();
         if (scene.screenSize() != map.viewSize()) {
@@ -318,7 +325,6 @@ int GameApp::main(int argc, char** argv) {
     std::optional<Options> parsed = parse(argc, argv);
     if (!parsed) return 2;
     Options o = *parsed;
-    if (o.script) o.headless = true;  // scripts drive the game headless, at full speed
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
@@ -410,6 +416,8 @@ int GameApp::main(int argc, char** argv) {
     config.profile = platformProfile;
     config.screen =
         window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
+    if (o.screenGiven)
+        config.windowSize = eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
     config.seed = o.seed;
     config.headless = o.headless;
     std::unique_ptr<GameSession> session;
@@ -435,6 +443,32 @@ int GameApp::main(int argc, char** argv) {
     // The title is made again when a script moves the data folder: always ask the session.
     auto stopped = [&] { return session->title() && !session->title()->startError().empty(); };
     auto titleQuit = [&] { return session->title() && session->title()->quitRequested; };
+
+    if (o.script && window) {
+        // With the window open the script's lines run between frames as they arrive, and the
+        // game goes on in real time around them until the script ends or the window closes.
+        std::unique_ptr<ScriptFeed> feed = ScriptFeed::open(*o.script, error);
+        if (!feed) {
+            std::fprintf(stderr, "danmu: %s\n", error.c_str());
+            return 1;
+        }
+        int failures = 0;
+        auto commands = [&] {
+            for (const std::string& line : feed->take()) {
+                std::string answer = automation.execute(line);
+                if (answer.empty()) continue;
+                if (answer.find("\"ok\":false") != std::string::npos) ++failures;
+                std::cout << answer << '\n' << std::flush;
+                if (automation.quitRequested()) return false;
+            }
+            return !feed->finished();
+        };
+        runWindow(*window, scene, platform, o, quit, titleQuit, nullptr, [&session] { session->flushSaves(); },
+                  commands);
+        session->flushSaves();
+        if (failures) std::fprintf(stderr, "danmu: %d command(s) of the script failed\n", failures);
+        return failures || stopped() ? 1 : 0;
+    }
 
     if (o.script) {
         int failures = 0;

@@ -25,7 +25,7 @@
 
 namespace danmu {
 
-GameSession::GameSession(const Config& config) : platform_(config.profile) {
+GameSession::GameSession(const Config& config) : platform_(config.profile), windowSize_(config.windowSize) {
     platform_.setHeadlessScreenSize(config.screen);
     registerComponents(registry_);
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
@@ -91,6 +91,7 @@ startControl* GameSession::buildTitle() {
     eng::Node* node = scene_->instantiate(*tmpl, nullptr);
     title_ = node->getComponent<startControl>();
     if (!title_) throw std::runtime_error("the title scene has no startControl");
+    title_->startWindowSize = windowSize_;
     return title_;
 }
 

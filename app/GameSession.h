@@ -33,6 +33,9 @@ public:
         std::filesystem::path dataFolder;
         eng::PlatformProfile profile = eng::PlatformProfile::Desktop;
         eng::Vec2 screen{1280, 720};
+        // The windowed size the command line asked for (--screen): the title's start takes it
+        // over the profile's stored size, without storing it.
+        std::optional<eng::Vec2> windowSize;
         uint64_t seed = 0x5eed;
         bool headless = true;
         // Hold the local clock at this moment (tests of the daily reset).
@@ -75,6 +78,8 @@ public:
 
 private:
     eng::Platform platform_;
+    // The command line's windowed size, handed to every title this session builds.
+    std::optional<eng::Vec2> windowSize_;
     eng::ComponentRegistry registry_;
     std::unique_ptr<eng::ResourceStore> store_;
     std::optional<Settings> settings_;

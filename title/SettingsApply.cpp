@@ -26,7 +26,7 @@ void startControl::applySettings() {
     if (windowSize < 0 || static_cast<size_t>(windowSize) >= sizes.size()) windowSize = 0;
     platform->setVsync(vsyncOn);
     platform->setBorderless(borderless);
-    platform->setWindowedSize(sizes[static_cast<size_t>(windowSize)]);
+    platform->setWindowedSize(startWindowSize ? *startWindowSize : sizes[static_cast<size_t>(windowSize)]);
     platform->setFullScreen(isFullScreen);
 }
 

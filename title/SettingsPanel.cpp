@@ -91,6 +91,8 @@ void startControl::bindSettingRows() {
     if (eng::Button* b = freshButton(settingNode.get(), "display/windowSize"))
         b->onClick().addListener([this] {
             click();
+            // The player's pick ends the command line's size for this start.
+            startWindowSize.reset();
             windowSize = (windowSize + 1) % static_cast<int>(windowSizes().size());
             settingsChanged("windowSize");
         });
@@ -105,7 +107,9 @@ void startControl::showSettingRows() {
         setText(row, "label", listening_ == action ? "…" : keyLabel(keyBindings.key(action)));
     }
     const std::vector<eng::Vec2>& sizes = windowSizes();
-    if (windowSize >= 0 && static_cast<size_t>(windowSize) < sizes.size())
+    if (startWindowSize)
+        setText(settingNode->find("display/windowSize"), "label", sizeLabel(*startWindowSize));
+    else if (windowSize >= 0 && static_cast<size_t>(windowSize) < sizes.size())
         setText(settingNode->find("display/windowSize"), "label", sizeLabel(sizes[static_cast<size_t>(windowSize)]));
 }
 

@@ -504,8 +504,6 @@ std::vector<int> startControl::keyBonuses(const std::vector<key>& keys) {
 
 void startControl::loadFight(int type) {
     baseNum = keyBonuses(keyList);
-    fightState = true;
-    if (startBgm) scene()->tweens().fadeVolume(*startBgm, 0.0f, 0.5f);
     openFight(type, stepNum, baseNum);
 }
 
@@ -515,10 +513,15 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
         eng::Log::error("the battle scene template \"mainGame\" is missing");
         return nullptr;
     }
+    fightState = true;
+    if (startBgm) scene()->tweens().fadeVolume(*startBgm, 0.0f, 0.5f);
     eng::Node* fight = tools->setAObject(tmpl, node(), {0.0f, 0.0f});
     fightControl* run = fight->getComponent<fightControl>();
     if (!run) {
         eng::Log::error("the battle scene has no fightControl");
+        fight->destroy();
+        fightState = false;
+        restoreTitleMusic();
         return nullptr;
     }
     try {

@@ -66,6 +66,9 @@ public:
     bool borderless = false;
     int windowSize = 0;
     bool pauseOnFocusLoss = true;
+    // The windowed size the command line asked for at this start (in points): it wins over the
+    // stored windowSize until the player picks a size in the settings, and is never stored.
+    std::optional<eng::Vec2> startWindowSize;
     // Set at start-up when lastDate lies on a later day than today; never stored.
     bool clockMovedBack = false;
     // The looping title music.
@@ -125,7 +128,9 @@ public:
     // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
     void loadFight(int type);
     // Make the battle scene under the title and start its run (type as for loadFight) at this
-    // stage with these keycap bonuses; nothing when the template is broken.
+    // stage with these keycap bonuses, the title in its fight state (fightState set, its music
+    // faded out); nothing, and the title as it was, when the template is broken or the run
+    // cannot start.
     fightControl* openFight(int type, int stage, const std::vector<int>& bonuses);
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state) override;

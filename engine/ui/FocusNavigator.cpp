@@ -149,8 +149,11 @@ std::vector<Selectable*> FocusNavigator::reachable(const EventSystem& events) co
 Selectable* FocusNavigator::nearest(Vec2 from, Direction direction, const std::vector<Selectable*>& among,
                                     const Selectable* except) {
     const Vec2 u = unit(direction);
-    Selectable* best = nullptr;
-    float bestScore = 0.0f;
+    // The nearest within 45° of the move's line wins; only where none lies there, the nearest
+    // further off it. (A control one step sideways but far down is not "to the right" of a row
+    // that has a control level with it further on.)
+    Selectable* best[2] = {nullptr, nullptr};
+    float bestScore[2] = {0.0f, 0.0f};
     for (Selectable* s : among) {
         if (s == except) continue;
         const Vec2 d = s->node()->worldCenter() - from;
@@ -158,12 +161,13 @@ Selectable* FocusNavigator::nearest(Vec2 from, Direction direction, const std::v
         if (along <= 0.5f) continue;
         const float across = std::fabs(d.x * u.y - d.y * u.x);
         const float score = along + kAcrossWeight * across;
-        if (!best || score < bestScore) {
-            best = s;
-            bestScore = score;
+        const int off = across > along ? 1 : 0;
+        if (!best[off] || score < bestScore[off]) {
+            best[off] = s;
+            bestScore[off] = score;
         }
     }
-    return best;
+    return best[0] ? best[0] : best[1];
 }
 
 bool FocusNavigator::settle(const EventSystem& events) {

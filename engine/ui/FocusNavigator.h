@@ -58,7 +58,8 @@ public:
     // Whether this control could be pressed now.
     bool isReachable(const EventSystem& events, const Selectable& control) const;
     // The control among these nearest to `from` in a direction, or nothing. Controls further
-    // off the line of the move count as further away.
+    // off the line of the move count as further away, and those more than 45° off it are taken
+    // only when no other lies that way.
     static Selectable* nearest(Vec2 from, Direction direction, const std::vector<Selectable*>& among,
                                const Selectable* except);
 

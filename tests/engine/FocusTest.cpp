@@ -111,6 +111,31 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestControlThatWay) {
     EXPECT_EQ(focused(), "b12");
 }
 
+// Two columns as a settings panel has them: the left one's last row sits a little to the right
+// of the rows above it, far below them. Sideways moves go to the control level with the row.
+TEST_F(FocusTest, ASidewaysMoveTakesTheControlLevelWithItOverOneFarBelow) {
+    button("toggle", {-150, 40});
+    button("size", {-120, -100});
+    button("key", {170, 40});
+    button("reset", {120, -60});
+    scene.step();
+    struct Case {
+        std::string from;
+        Key key;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"toggle", Key::Right, "key"}, {"key", Key::Left, "toggle"},
+        {"size", Key::Right, "reset"},  // nothing level with it: the nearest that way
+        {"toggle", Key::Down, "size"},
+    };
+    for (const Case& c : cases) {
+        events->focus().setFocus(scene.root().find(c.from), true);
+        tap(c.key);
+        EXPECT_EQ(focused(), c.to) << c.from << " " << keyName(c.key);
+    }
+}
+
 TEST_F(FocusTest, EnterAndPadAPressTheFocusedControl) {
     button("ok", {-100, 0});
     Node* off = button("off", {0, 0});

@@ -43,6 +43,8 @@ TEST_F(PauseMenu, EscapeOpensItOverFiveStepsThenFreezesAndContinueCloses) {
     tap(eng::Key::Escape);
     ASSERT_NE(menu(), nullptr);
     EXPECT_TRUE(fc->pauseState);
+    EXPECT_FALSE(run->title->backState) << "the title's quit dialog stays shut in a run";
+    EXPECT_EQ(run->title->node()->find("dialog(Clone)"), nullptr);
     EXPECT_FALSE(platform().pointerCaptured()) << "the menu frees the pointer at once";
     EXPECT_FALSE(fc->shotNode->activeSelf());
     EXPECT_FALSE(frozen()) << "the game runs while the menu is built";
@@ -150,7 +152,6 @@ TEST_F(PauseMenu, GiveUpEndsTheSaveAndSaveAndQuitKeepsIt) {
 
 TEST_F(PauseMenu, TheKeysAloneWorkIt) {
     fight();
-    run->title->fightState = true;  // as the title's start sets it: its own Escape is off
     // A focus shown on the screens before (the title's buttons) is the menu's one focus: Enter
     // presses the one button it is on, never a second one another focus points at.
     auto* events = fc->node()->getComponentInParent<eng::EventSystem>();

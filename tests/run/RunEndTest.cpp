@@ -66,7 +66,6 @@ TEST_F(RunEnd, ALostEndlessRunPaysRecordsAndReturnsToTheTitle) {
     enterFirstRoom();
     title()->diamondNum = 10;
     title()->endLessHigh = 0;
-    title()->fightState = true;
     fc->station = 2;
     fc->room = 3;
     run->session->save().set("haveSave", eng::SaveValue(true));

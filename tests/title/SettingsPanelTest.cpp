@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/GameSession.h"
 #include "data/GuideEffect.h"
 #include "data/KeyBindings.h"
+#include "engine/core/Affine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -45,12 +47,14 @@ protected:
         fs::remove_all(data);
     }
     // Start the title on the data folder (kept between starts) and open the settings.
-    void open(eng::PlatformProfile profile = eng::PlatformProfile::Desktop) {
+    void open(eng::PlatformProfile profile = eng::PlatformProfile::Desktop,
+              std::optional<eng::Vec2> commandLineSize = std::nullopt) {
         session.reset();
         GameSession::Config c;
         c.assets = fs::path(DANMU_SOURCE_DIR) / "assets";
         c.dataFolder = data;
         c.profile = profile;
+        c.windowSize = commandLineSize;
         session = std::make_unique<GameSession>(c);
         t = session->buildTitle();
         session->scene().step();
@@ -173,6 +177,43 @@ TEST_F(SettingsPanel, DisplayRowsCycleTheSizeAndSwitchModeAndVsyncOnTheDesktopOn
     open(eng::PlatformProfile::Phone);
     EXPECT_FALSE(at("settingNode/display")->activeInHierarchy());
     EXPECT_TRUE(at("settingNode/keys/up")->activeInHierarchy());
+}
+
+TEST_F(SettingsPanel, TheCommandLinesSizeWinsForItsStartUntilThePlayerPicksOne) {
+    open();
+    press("settingNode/display/windowSize");  // 960×540 stored
+    session->save().flush();
+    open(eng::PlatformProfile::Desktop, eng::Vec2{1000, 600});
+    EXPECT_EQ(platform().windowedSize(), (eng::Vec2{1000, 600}));
+    EXPECT_EQ(text("settingNode/display/windowSize/label"), "1000×600");
+    // Another setting's change lays the settings on again and keeps the command line's size.
+    at("settingNode/display/vsync")->getComponent<eng::Toggle>()->setIsOn(false);
+    EXPECT_EQ(platform().windowedSize(), (eng::Vec2{1000, 600}));
+    session->save().flush();
+    open();
+    EXPECT_EQ(t->windowSize, 1);  // never stored
+    EXPECT_EQ(platform().windowedSize(), startControl::windowSizes()[1]);
+
+    open(eng::PlatformProfile::Desktop, eng::Vec2{1000, 600});
+    press("settingNode/display/windowSize");
+    EXPECT_EQ(platform().windowedSize(), startControl::windowSizes()[2]);
+    EXPECT_EQ(text("settingNode/display/windowSize/label"), "1600×900");
+}
+
+TEST_F(SettingsPanel, EveryRowKeepsAMarginInsideThePanel) {
+    open();
+    eng::Vec2 panelMin, panelMax;
+    at("settingNode/panel")->cornerBounds(eng::Affine{}, panelMin, panelMax);
+    const float margin = 40.0f;  // the panel's border and some room, at 720 pixels high
+    for (const char* path : {"bgm", "sfx", "focusPause", "full", "display/borderless", "display/vsync",
+                             "display/windowSize", "keys/up", "keys/pause", "keys/reset"}) {
+        eng::Vec2 min, max;
+        at(std::string("settingNode/") + path)->cornerBounds(eng::Affine{}, min, max);
+        EXPECT_GE(min.y - panelMin.y, margin) << path;
+        EXPECT_GE(panelMax.y - max.y, margin) << path;
+        EXPECT_GE(min.x - panelMin.x, margin) << path;
+        EXPECT_GE(panelMax.x - max.x, margin) << path;
+    }
 }
 
 TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
