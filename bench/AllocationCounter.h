@@ -27,7 +27,7 @@ inline std::atomic<long long> gAllocations{0};
 
 namespace bench {
 // Keep the stack of this allocation while tracing is on.
-void noteAllocation();
+[[gnu::noinline]] void noteAllocation();
 }  // namespace bench
 
 void* operator new(std::size_t n) {
@@ -138,7 +138,8 @@ private:
     }
 };
 
-void noteAllocation() { AllocationTrace::note(); }
+// Kept out of line, so the stack's first two frames are always this and operator new.
+[[gnu::noinline]] void noteAllocation() { AllocationTrace::note(); }
 
 }  // namespace bench
 

@@ -16,19 +16,29 @@
 // The profile goes to a fresh folder under the system's temp folder.
 //
 //   build/bench_fight [--seconds S] [--warm S] [--rebounds N] [--screenshot FILE] [--no-draw]
-//                     [--layout NAME] [--kind K] [--trace-allocs N]
+//                     [--layout NAME] [--kind K] [--trace-allocs N] [--trace-draw N] [--window]
 //
-// --no-draw leaves the drawing out (for profiling the simulation alone). --layout lays the room
+// --no-draw leaves the drawing out (for profiling the simulation alone). --window opens a
+// 1280 x 720 window (software frames, as the game shows them without a GPU) and, from the end of
+// the warm-up, draws and presents every frame, paced at 60 a second as the game paces its
+// frames, and reports the process's CPU time over that stretch as a share of one core. --layout lays the room
 // out with the named group ("building/allH" …) of buildings of kind K (a BuildKind number, fire
 // zones by default) in place of the room's own. --trace-allocs keeps the call stack of every
-// allocation of the measured frames (the drawing left out) and prints the N seen most often.
+// allocation of the measured frames (the drawing left out) and prints the N seen most often;
+// --trace-draw does the same for the drawn frames' drawing alone.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <SDL.h>
+#include <unistd.h>  // getpid
 
 #include "arena/BuildGroups.h"
 #include "arena/BuildKind.h"
@@ -39,6 +49,8 @@
 #include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Window.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/ui/SceneDrawer.h"
@@ -96,6 +108,17 @@ size_t enemiesAlive(const fightControl& fc) {
     return n;
 }
 
+// The process's CPU time so far, in seconds.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,11 +126,12 @@ int main(int argc, char** argv) {
     int rebounds = 1;
     std::string shot, layout;
     int kind = static_cast<int>(arena::BuildKind::Fire);
-    bool draws = true;
-    size_t traceTop = 0;
+    bool draws = true, windowed = false;
+    size_t traceTop = 0, traceDraw = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--no-draw") draws = false;
+        else if (arg == "--window") windowed = true;
         else if (i + 1 == argc) break;
         else if (arg == "--seconds") seconds = std::atof(argv[++i]);
         else if (arg == "--warm") warm = std::atof(argv[++i]);
@@ -116,7 +140,10 @@ int main(int argc, char** argv) {
         else if (arg == "--layout") layout = argv[++i];
         else if (arg == "--kind") kind = std::atoi(argv[++i]);
         else if (arg == "--trace-allocs") traceTop = static_cast<size_t>(std::atoi(argv[++i]));
+        else if (arg == "--trace-draw") traceDraw = static_cast<size_t>(std::atoi(argv[++i]));
     }
+    if (windowed) draws = true;
+    if (traceDraw > 0) traceTop = 0;  // one trace at a time
     int group = -1;
     for (size_t g = 0; g < arena::BuildGroups::kGroups.size(); ++g)
         if (arena::BuildGroups::kGroups[g].templateName == layout) group = static_cast<int>(g);
@@ -157,20 +184,45 @@ int main(int argc, char** argv) {
         }
 
         const double dt = 1.0 / 60.0;
-        eng::SoftwareRenderer screen(1280, 720);
+        std::unique_ptr<eng::Window> window;
+        if (windowed) {
+            std::string why;
+            eng::Window::Options options;
+            options.renderer = eng::Window::RendererChoice::Software;
+            window = eng::Window::open("bench_fight", options, &why);
+            if (!window) {
+                std::fprintf(stderr, "no window: %s\n", why.c_str());
+                fs::remove_all(data);
+                return 2;
+            }
+        }
+        const eng::Vec2 view = window ? window->screenSize() : eng::Vec2{1280, 720};
+        eng::SoftwareRenderer screen(static_cast<int>(view.x), static_cast<int>(view.y));
+        eng::FramePacer pacer(60.0, false);
+        double windowCpu = 0.0, windowWall = 0.0;
+        size_t shown = 0;
         eng::SceneDrawer drawer(screen);
         const size_t frames = static_cast<size_t>(seconds * 60.0) + 1;
         // Kept out of the counted allocations.
         std::vector<double> frameCost, drawCost;
         frameCost.reserve(frames);
         drawCost.reserve(frames);
-        long long frameAllocs = 0, drawAllocs = 0, steadyAllocs = 0;
+        long long frameAllocs = 0, drawAllocs = 0, steadyAllocs = 0, steadyDrawAllocs = 0;
+        size_t steadyDrawn = 0;
         size_t allocatingFrames = 0, growingFrames = 0, steadyAllocating = 0, sampled = 0, peakShots = 0, peakWords = 0, shotSum = 0, wordSum = 0;
         size_t enemyBuiltBefore = 0, danmuBuiltBefore = 0, tipsBuiltBefore = 0, poolBefore = 0;
         bench::PeakVolleys volleys(p);
         double t = 0.0;
         const int steps = static_cast<int>(seconds * 60.0);
         for (int s = 0; s < steps; ++s, t += dt) {
+            if (window) {
+                for (SDL_Event e; SDL_PollEvent(&e);) {}
+                if (t >= warm && windowWall == 0.0) {
+                    windowCpu = cpuSeconds();
+                    windowWall = wallSeconds();
+                    std::fprintf(stderr, "window: measured stretch from now, pid %d\n", static_cast<int>(getpid()));
+                }
+            }
             p.moveState = false;
             if (traceTop > 0 && t >= warm && frameCost.empty()) bench::AllocationTrace::start();
             const auto start = std::chrono::steady_clock::now();
@@ -210,16 +262,33 @@ int main(int argc, char** argv) {
                 wordSum += n.words;
                 ++sampled;
             }
-            // The last 10 s are drawn too, timed and counted on their own.
-            if (draws && t >= seconds - 10.0) {
+            // The last 10 s are drawn too (every frame, in a window), timed and counted on their own.
+            if (draws && (window || t >= seconds - 10.0)) {
                 const long long drawBefore = gAllocations.load();
                 if (traceTop > 0) bench::AllocationTrace::stop();
+                const size_t drawMark = bench::AllocationTrace::mark();
+                if (traceDraw > 0) bench::AllocationTrace::start();
                 drawCost.push_back(bench::timed([&] { drawer.render(scene); }));
+                if (traceDraw > 0) bench::AllocationTrace::stop();
+                if (traceDraw > 0 && growing) bench::AllocationTrace::rollBack(drawMark);
                 if (traceTop > 0) bench::AllocationTrace::start();
                 drawAllocs += gAllocations.load() - drawBefore;
+                if (!growing) {
+                    steadyDrawAllocs += gAllocations.load() - drawBefore;
+                    ++steadyDrawn;
+                }
+            }
+            if (window) {
+                if (window->showing()) window->showFrame(screen.surface());
+                ++shown;
+                std::this_thread::sleep_for(std::chrono::duration<double>(pacer.afterFrame(wallSeconds())));
             }
         }
         bench::AllocationTrace::stop();
+        if (window) {
+            windowCpu = cpuSeconds() - windowCpu;
+            windowWall = wallSeconds() - windowWall;
+        }
         if (!shot.empty()) screen.savePng(shot);
 
         const bench::Summary frame = bench::summarize(frameCost), draw = bench::summarize(drawCost);
@@ -249,10 +318,18 @@ int main(int argc, char** argv) {
         std::printf("  spare at the end: %zu enemy projectiles, %zu danmu\n", fc.enemyBulletRecycler.spareCount(),
                     fc.danmuRecycler.spareCount());
         std::printf(
-            "drawn with the software renderer at 1280x720 over the last 10 s: mean %.2f ms, p99 %.2f ms, "
+            "drawn with the software renderer at %dx%d over %s: mean %.2f ms, p99 %.2f ms, "
             "%.2f allocations a frame\n",
+            static_cast<int>(view.x), static_cast<int>(view.y), window ? "the measured stretch" : "the last 10 s",
             draw.mean, draw.p99, perFrame(drawAllocs, drawCost.size()));
-        if (traceTop > 0) bench::AllocationTrace::report(traceTop);
+        std::printf("  of them in the %zu drawn frames that grew nothing: %.2f a frame\n", steadyDrawn,
+                    perFrame(steadyDrawAllocs, steadyDrawn));
+        if (window)
+            std::printf("in a window (%s): %zu frames shown in %.1f s (%.1f a second), %.1f %% of a core\n",
+                        window->rendererDescription().c_str(), shown, windowWall,
+                        windowWall > 0 ? static_cast<double>(shown) / windowWall : 0.0,
+                        windowWall > 0 ? 100.0 * windowCpu / windowWall : 0.0);
+        if (traceTop > 0 || traceDraw > 0) bench::AllocationTrace::report(std::max(traceTop, traceDraw));
         if (peakShots == 0 || enemiesAlive(fc) != static_cast<size_t>(count)) status = 1;
     }
     fs::remove_all(data);

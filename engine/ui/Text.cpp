@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -9,6 +11,20 @@
 #include "engine/ui/RichText.h"
 
 namespace eng {
+
+void Text::setText(std::string_view text) {
+    text_.assign(text);
+    keepRoom();
+}
+
+void Text::keepRoom() {
+    // Characters, not bytes: UTF-8 continuation bytes start no character.
+    const size_t chars = static_cast<size_t>(std::count_if(
+        text_.begin(), text_.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    // A power of two (two at least), as the layout grows it.
+    if (layout_.glyphs.capacity() < chars) layout_.glyphs.reserve(std::bit_ceil(std::max<size_t>(chars, 2)));
+    if (key_.text.capacity() < text_.size()) key_.text.reserve(text_.size());
+}
 
 std::string Text::plainText() const { return richText_ ? RichText::strip(text_) : text_; }
 

@@ -22,8 +22,9 @@ public:
 
     const std::string& text() const { return text_; }
     // Copied into the label's own buffer, which keeps its room: relabelling allocates nothing
-    // once the buffer is big enough.
-    void setText(std::string_view text) { text_.assign(text); }
+    // once the buffer is big enough. The kept layout makes room for the new text here too, so
+    // drawing it allocates nothing.
+    void setText(std::string_view text);
     // The text without its markup.
     std::string plainText() const;
 
@@ -54,10 +55,14 @@ public:
     // The layout last drawn (for tests and inspection).
     const TextLayoutResult& layout() const { return layout_; }
 
+    // Make room for the layout of the text (a copy of a label gets its room as it joins a scene).
+    void awake() override { keepRoom(); }
     void draw(const DrawContext& context) override;
     void fields(FieldVisitor& visitor) override;
 
 private:
+    // Room in the kept layout for a glyph a character of the text, and for its key's copy of it.
+    void keepRoom();
     FontLibrary* measuringFonts() const;
     float measuringScale() const;
 
