@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/GuideHost.h"
 #include "ui/Tools.h"
 
@@ -128,6 +129,12 @@ bool GuideLayer::show(Tools& tools, int id) {
             talk.onClick().addListener([self, id] { confirm(self, id); });
         } else if (!step.attachUI.empty()) {
             highlight.onClick().addListener([self, id] { confirm(self, id); });
+        }
+        // The keys and pads confirm the step as a click does: the focus goes to the way on (the
+        // talk button, else the highlight), never staying on the inert highlight over a control.
+        if (auto* events = layer.getComponentInParent<eng::EventSystem>()) {
+            eng::Node* wayOn = talkButton ? tools.guideTalkButton.get() : (step.attachUI.empty() ? nullptr : &spot);
+            if (wayOn) events->focus().setFocus(wayOn, events->focus().shown());
         }
         return true;
     } catch (const std::exception& e) {

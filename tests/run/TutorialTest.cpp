@@ -6,9 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "tests/run/RunSession.h"
 
 using namespace danmu;
@@ -65,15 +67,33 @@ protected:
         }
     }
 
+    // A key down for a step, then up for a step.
+    void tap(eng::Key k) {
+        game->scene().input().keyDown(k);
+        game->scene().step();
+        game->scene().input().keyUp(k);
+        game->scene().step();
+    }
+
     // Confirm steps as a player would until the chain ends, recording each one shown. A step
-    // with a talk button takes no press on its highlight.
-    void playChain(Played& played) {
+    // with a talk button takes no press on its highlight. byKeys: with Enter alone.
+    void playChain(Played& played, bool byKeys) {
         for (int guard = 0; guard < 20 && tools().guideNow != -1; ++guard) {
             const int id = tools().guideNow;
             played.steps.push_back(id);
             expectLaidOut(id);
             ASSERT_TRUE(tools().guideNode->activeInHierarchy());
             eng::Button* talk = tools().guideTalkButton->getComponent<eng::Button>();
+            if (byKeys) {
+                // Enter presses what holds the focus: the talk button, else the highlight.
+                eng::FocusNavigator& focus = tools().node()->getComponentInParent<eng::EventSystem>()->focus();
+                eng::Node* wayOn = tools().guideTalkButton->activeSelf() ? tools().guideTalkButton.get()
+                                                                         : tools().guideButton->node();
+                if (!focus.shown()) tap(eng::Key::Enter);  // the first key only shows the focus
+                ASSERT_EQ(focus.focused(), wayOn) << "step " << id;
+                tap(eng::Key::Enter);
+                continue;
+            }
             if (tools().guideTalkButton->activeSelf()) {
                 EXPECT_EQ(tools().guideButton->onClick().count(), 0u) << "step " << id;
                 ASSERT_TRUE(talk->press());
@@ -92,23 +112,25 @@ TEST_F(Tutorial, EveryChainPlaysThroughFromANewProfile) {
         eng::PlatformProfile profile;
         eng::Vec2 screen;
         std::vector<int> controls;
+        bool byKeys = false;
     };
     const Case cases[] = {
         {eng::PlatformProfile::Desktop, {1280, 720}, {16}},
         {eng::PlatformProfile::Phone, {1280, 720}, {14, 15}},
         {eng::PlatformProfile::Desktop, {1920, 1080}, {16}},
         {eng::PlatformProfile::Phone, {1024, 576}, {14, 15}},
+        {eng::PlatformProfile::Desktop, {1280, 720}, {16}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.profile == eng::PlatformProfile::Desktop ? "desktop " : "phone ")
-                                          << c.screen.x << "x" << c.screen.y);
+                                          << c.screen.x << "x" << c.screen.y << (c.byKeys ? " by keys" : ""));
         open(c.profile, c.screen);
         const eng::SaveStore& store = game->session->save();
         Played played;
 
         // The title chain presses start and stage mode for the player; the run begins.
         ASSERT_EQ(tools().guideNow, 0);
-        playChain(played);
+        playChain(played, c.byKeys);
         seconds(1.5);
         fightControl* fc = battle();
         ASSERT_NE(fc, nullptr);
@@ -119,7 +141,7 @@ TEST_F(Tutorial, EveryChainPlaysThroughFromANewProfile) {
         ASSERT_EQ(tools().guideNow, 11);
         EXPECT_EQ(game->scene().clock().timeScale(), 0.0);
         EXPECT_FALSE(game->session->platform().pointerCaptured());
-        playChain(played);
+        playChain(played, c.byKeys);
         EXPECT_EQ(game->scene().clock().timeScale(), 1.0);
         EXPECT_EQ(store.getInt("guideStep"), 2);
         EXPECT_EQ(game->session->platform().pointerCaptured(), c.profile == eng::PlatformProfile::Desktop);
@@ -131,7 +153,7 @@ TEST_F(Tutorial, EveryChainPlaysThroughFromANewProfile) {
         fc->endAMission();
         seconds(4.0);
         ASSERT_EQ(tools().guideNow, 21);
-        playChain(played);
+        playChain(played, c.byKeys);
         EXPECT_EQ(store.getInt("guideStep"), 3);
 
         // Back on the title (save and quit): the keycap chain opens the panel and ends the tutorial.
@@ -141,7 +163,7 @@ TEST_F(Tutorial, EveryChainPlaysThroughFromANewProfile) {
         seconds(1.5);
         EXPECT_EQ(battle(), nullptr);
         ASSERT_EQ(tools().guideNow, 28);
-        playChain(played);
+        playChain(played, c.byKeys);
         EXPECT_TRUE(game->title->upNode->activeSelf());
         EXPECT_EQ(store.getInt("guideStep"), 4);
 
