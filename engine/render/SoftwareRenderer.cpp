@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/RasterPixels.h"
 
 namespace eng {
 
@@ -38,7 +39,20 @@ void SoftwareRenderer::resize(int width, int height) {
     rasterizer_.setTarget(surface_);
 }
 
+void SoftwareRenderer::setPartialRedraw(bool on) {
+    partial_ = on;
+    previous_ = FrameRecord{};
+}
+
 void SoftwareRenderer::beginFrame(Color clear) {
+    if (partial_) {
+        startStats();
+        clearColor_ = clear;
+        clip_ = PixelRect{0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0};
+        record_.begin(clip_.w, clip_.h, false,
+                      raster::pack(Color::toByte(clear.r), Color::toByte(clear.g), Color::toByte(clear.b), 255));
+        return;
+    }
     beginCoveredFrame();
     rasterizer_.clear(clear);
 }
@@ -46,9 +60,20 @@ void SoftwareRenderer::beginFrame(Color clear) {
 void SoftwareRenderer::beginCoveredFrame() {
     startStats();
     rasterizer_.setClip(std::nullopt);
+    if (partial_) {
+        clip_ = PixelRect{0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0};
+        record_.begin(clip_.w, clip_.h, true, 0);
+    }
 }
 
-void SoftwareRenderer::setClip(const std::optional<PixelRect>& clip) { rasterizer_.setClip(clip); }
+void SoftwareRenderer::setClip(const std::optional<PixelRect>& clip) {
+    if (partial_) {
+        const PixelRect all{0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0};
+        clip_ = clip ? clip->intersect(all) : all;
+        return;
+    }
+    rasterizer_.setClip(clip);
+}
 
 void SoftwareRenderer::drawTriangles(const TextureRef& texture, std::span<const SDL_Vertex> vertices,
                                      std::span<const int> indices) {
@@ -62,10 +87,62 @@ void SoftwareRenderer::drawTriangles(const TextureRef& texture, std::span<const 
         soft = entry->get();
     }
     countDraw(indices.size());
+    if (partial_) {
+        FrameRecord::Call call;
+        call.texture = soft;
+        call.picture = texture.get() ? texture.get()->id() : 0;
+        call.version = texture.currentVersion();
+        call.mask = texture.alphaMask;
+        call.clip = clip_;
+        record_.add(call, vertices, indices);
+        return;
+    }
     rasterizer_.drawTriangles(soft, vertices, indices);
 }
 
+void SoftwareRenderer::drawCall(const FrameRecord::Call& call, std::span<const int> indices) {
+    rasterizer_.drawTriangles(call.texture, record_.vertices(call), indices);
+}
+
+void SoftwareRenderer::drawRecorded() {
+    const PixelRect all{0, 0, record_.width(), record_.height()};
+    if (!record_.changedSince(previous_, 0.6f, changed_)) {
+        // Everything, each run as one call.
+        changed_.assign(1, all);
+        rasterizer_.setClip(std::nullopt);
+        if (!record_.covered()) rasterizer_.clear(clearColor_);
+        const auto& prims = record_.primitives();
+        for (size_t p = 0; p < prims.size();) {
+            const FrameRecord::Call& call = record_.calls()[static_cast<size_t>(prims[p].call)];
+            size_t end = p;
+            while (end < prims.size() && prims[end].call == prims[p].call) ++end;
+            const int first = prims[p].firstIndex;
+            const int last = prims[end - 1].firstIndex + prims[end - 1].indexCount;
+            rasterizer_.setClip(call.clip);
+            drawCall(call, record_.indices(FrameRecord::Primitive{prims[p].call, first, last - first, {}}));
+            p = end;
+        }
+    } else {
+        for (const PixelRect& rect : changed_) {
+            if (!record_.covered()) {
+                rasterizer_.setClip(rect);
+                rasterizer_.fill(clearColor_);
+            }
+            for (const FrameRecord::Primitive& prim : record_.primitives()) {
+                if (prim.bounds.intersect(rect).empty()) continue;
+                const FrameRecord::Call& call = record_.calls()[static_cast<size_t>(prim.call)];
+                rasterizer_.setClip(call.clip.intersect(rect));
+                drawCall(call, record_.indices(prim));
+            }
+        }
+    }
+    rasterizer_.setClip(std::nullopt);
+    std::swap(record_, previous_);
+}
+
 void SoftwareRenderer::endFrame() {
+    if (partial_) drawRecorded();
+    else changed_.assign(1, PixelRect{0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0});
     finishStats();
     textures_.endFrame([](std::unique_ptr<SoftTexture>&) {});
 }
