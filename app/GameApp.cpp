@@ -248,6 +248,10 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     if (software) {
         const eng::Vec2 view = window.screenSize();
         renderer = &cpu.emplace(static_cast<int>(view.x), static_cast<int>(view.y));
+        // Only what changed is drawn and copied onto the window; DANMU_CHECK_REDRAW=1 compares
+        // every such frame with a full redraw and logs any difference.
+        cpu->setPartialRedraw(true);
+        cpu->setCheckPartial(std::getenv("DANMU_CHECK_REDRAW") != nullptr);
     } else {
         renderer = &gpu.emplace(window.sdlRenderer());
     }
@@ -308,7 +312,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         if (software) {
             cpu->resize(static_cast<int>(view.x), static_cast<int>(view.y));
             drawer.render(scene);
-            window.showFrame(cpu->surface());
+            window.showFrame(cpu->surface(), cpu->changedRects());
         } else {
             gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y),
                                         static_cast<int>(view.x), static_cast<int>(view.y)});

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/RasterPixels.h"
@@ -25,6 +26,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height) : surface_(makeSurface
 
 SoftwareRenderer::~SoftwareRenderer() {
     if (surface_) SDL_FreeSurface(surface_);
+    if (checkSurface_) SDL_FreeSurface(checkSurface_);
 }
 
 Vec2 SoftwareRenderer::outputSize() const {
@@ -104,24 +106,28 @@ void SoftwareRenderer::drawCall(const FrameRecord::Call& call, std::span<const i
     rasterizer_.drawTriangles(call.texture, record_.vertices(call), indices);
 }
 
+void SoftwareRenderer::drawAll() {
+    // Each run as one call.
+    rasterizer_.setClip(std::nullopt);
+    if (!record_.covered()) rasterizer_.clear(clearColor_);
+    const auto& prims = record_.primitives();
+    for (size_t p = 0; p < prims.size();) {
+        const FrameRecord::Call& call = record_.calls()[static_cast<size_t>(prims[p].call)];
+        size_t end = p;
+        while (end < prims.size() && prims[end].call == prims[p].call) ++end;
+        const int first = prims[p].firstIndex;
+        const int last = prims[end - 1].firstIndex + prims[end - 1].indexCount;
+        rasterizer_.setClip(call.clip);
+        drawCall(call, record_.indices(FrameRecord::Primitive{prims[p].call, first, last - first, {}}));
+        p = end;
+    }
+    rasterizer_.setClip(std::nullopt);
+}
+
 void SoftwareRenderer::drawRecorded() {
-    const PixelRect all{0, 0, record_.width(), record_.height()};
     if (!record_.changedSince(previous_, 0.6f, changed_)) {
-        // Everything, each run as one call.
-        changed_.assign(1, all);
-        rasterizer_.setClip(std::nullopt);
-        if (!record_.covered()) rasterizer_.clear(clearColor_);
-        const auto& prims = record_.primitives();
-        for (size_t p = 0; p < prims.size();) {
-            const FrameRecord::Call& call = record_.calls()[static_cast<size_t>(prims[p].call)];
-            size_t end = p;
-            while (end < prims.size() && prims[end].call == prims[p].call) ++end;
-            const int first = prims[p].firstIndex;
-            const int last = prims[end - 1].firstIndex + prims[end - 1].indexCount;
-            rasterizer_.setClip(call.clip);
-            drawCall(call, record_.indices(FrameRecord::Primitive{prims[p].call, first, last - first, {}}));
-            p = end;
-        }
+        changed_.assign(1, PixelRect{0, 0, record_.width(), record_.height()});
+        drawAll();
     } else {
         for (const PixelRect& rect : changed_) {
             if (!record_.covered()) {
@@ -135,9 +141,33 @@ void SoftwareRenderer::drawRecorded() {
                 drawCall(call, record_.indices(prim));
             }
         }
+        rasterizer_.setClip(std::nullopt);
+        if (check_ && surface_) checkPartial();
     }
-    rasterizer_.setClip(std::nullopt);
     std::swap(record_, previous_);
+}
+
+void SoftwareRenderer::checkPartial() {
+    if (!checkSurface_ || checkSurface_->w != surface_->w || checkSurface_->h != surface_->h) {
+        if (checkSurface_) SDL_FreeSurface(checkSurface_);
+        checkSurface_ = makeSurface(surface_->w, surface_->h);
+        if (!checkSurface_) return;
+    }
+    // A covered frame leaves nothing of the last one; a cleared one clears everything.
+    SDL_BlitSurface(surface_, nullptr, checkSurface_, nullptr);
+    rasterizer_.setTarget(checkSurface_);
+    drawAll();
+    rasterizer_.setTarget(surface_);
+    for (int y = 0; y < surface_->h; ++y) {
+        const auto* a = static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
+        const auto* b =
+            static_cast<const uint8_t*>(checkSurface_->pixels) + static_cast<ptrdiff_t>(y) * checkSurface_->pitch;
+        if (std::memcmp(a, b, static_cast<size_t>(surface_->w) * 4) != 0) {
+            ++mismatches_;
+            Log::warn("software renderer: a partial redraw differs from a full one in row " + std::to_string(y));
+            return;
+        }
+    }
 }
 
 void SoftwareRenderer::endFrame() {

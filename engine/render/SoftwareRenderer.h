@@ -60,9 +60,16 @@ public:
     // The rects of the picture the last finished frame changed: the whole picture after a full
     // redraw, none when nothing changed.
     std::span<const PixelRect> changedRects() const { return changed_; }
+    // After every partial redraw, draw everything again into a spare picture and compare (a
+    // debug check, about twice the cost of a full redraw); mismatches are logged and counted.
+    void setCheckPartial(bool on) { check_ = on; }
+    // Partial redraws whose pixels differed from a full redraw's.
+    int partialMismatches() const { return mismatches_; }
 
 private:
     void drawRecorded();
+    void drawAll();
+    void checkPartial();
     void drawCall(const FrameRecord::Call& call, std::span<const int> indices);
     SDL_Surface* surface_ = nullptr;
     SoftwareRasterizer rasterizer_;
@@ -73,6 +80,9 @@ private:
     FrameRecord record_;
     FrameRecord previous_;
     std::vector<PixelRect> changed_;
+    bool check_ = false;
+    SDL_Surface* checkSurface_ = nullptr;
+    int mismatches_ = 0;
 };
 
 }  // namespace eng
