@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 
@@ -256,6 +257,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         renderer = &gpu.emplace(window.sdlRenderer());
     }
     eng::SceneDrawer drawer(*renderer);
+    std::vector<SDL_Rect> changed;  // what the software frame changed, for the window
     eng::SdlInputPump pump(scene.input(), platform, &window);
     // The cap and vsync as the window has them now: the settings switch vsync, and a window
     // moved to another display (or a full-screen mode) may have another refresh rate.
@@ -312,7 +314,9 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         if (software) {
             cpu->resize(static_cast<int>(view.x), static_cast<int>(view.y));
             drawer.render(scene);
-            window.showFrame(cpu->surface(), cpu->changedRects());
+            changed.clear();
+            for (const eng::PixelRect& r : cpu->changedRects()) changed.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+            window.showFrame(cpu->surface(), changed);
         } else {
             gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y),
                                         static_cast<int>(view.x), static_cast<int>(view.y)});

@@ -172,7 +172,7 @@ namespace {
 // Copy an RGBA32 frame into a 32-bit target at (x, y), where it fits, when the target is RGBA32
 // too or differs only in red and blue changing places (the usual window surface, XRGB8888 or
 // ARGB8888): SDL's general blit converts a pixel at a time. False (nothing copied) otherwise.
-bool copyFrame(SDL_Surface* frame, SDL_Surface* target, int x, int y, const PixelRect& part) {
+bool copyFrame(SDL_Surface* frame, SDL_Surface* target, int x, int y, const SDL_Rect& part) {
     const uint32_t f = target->format->format;
     const bool same = f == SDL_PIXELFORMAT_RGBA32;
     const bool swapped = f == SDL_PIXELFORMAT_XRGB8888 || f == SDL_PIXELFORMAT_ARGB8888;
@@ -215,18 +215,18 @@ bool Window::letterbox(SDL_Surface* frame, SDL_Surface* target) {
     if (!frame || !target) return false;
     SDL_Rect at{(target->w - frame->w) / 2, (target->h - frame->h) / 2, frame->w, frame->h};
     if (at.x > 0 || at.y > 0) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (copyFrame(frame, target, at.x, at.y, PixelRect{0, 0, frame->w, frame->h})) return true;
+    if (copyFrame(frame, target, at.x, at.y, SDL_Rect{0, 0, frame->w, frame->h})) return true;
     // A copy, not a blend: the bars and the picture are opaque.
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     return SDL_BlitSurface(frame, nullptr, target, &at) == 0;
 }
 
 bool Window::showFrame(SDL_Surface* frame) {
-    const PixelRect all{0, 0, frame ? frame->w : 0, frame ? frame->h : 0};
-    return showFrame(frame, std::span<const PixelRect>(&all, 1));
+    const SDL_Rect all{0, 0, frame ? frame->w : 0, frame ? frame->h : 0};
+    return showFrame(frame, std::span<const SDL_Rect>(&all, 1));
 }
 
-bool Window::showFrame(SDL_Surface* frame, std::span<const PixelRect> changed) {
+bool Window::showFrame(SDL_Surface* frame, std::span<const SDL_Rect> changed) {
     if (lost() || !frame) return false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return false;
@@ -245,10 +245,10 @@ bool Window::showFrame(SDL_Surface* frame, std::span<const PixelRect> changed) {
     if (changed.empty()) return true;  // the window already shows this picture
     const int x = (target->w - frame->w) / 2, y = (target->h - frame->h) / 2;
     rects_.clear();
-    const PixelRect bounds{0, 0, frame->w, frame->h};
-    for (const PixelRect& r : changed) {
-        const PixelRect part = r.intersect(bounds);
-        if (part.empty()) continue;
+    const SDL_Rect bounds{0, 0, frame->w, frame->h};
+    for (const SDL_Rect& r : changed) {
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&r, &bounds, &part)) continue;
         if (!copyFrame(frame, target, x, y, part)) {
             shownOn_ = nullptr;  // another format: the next frame goes whole
             return letterbox(frame, target) && SDL_UpdateWindowSurface(window_) == 0;

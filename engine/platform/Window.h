@@ -10,7 +10,6 @@
 #include "engine/core/Vec2.h"
 #include "engine/platform/ScreenMapping.h"
 #include "engine/platform/X11WindowWatch.h"
-#include "engine/render/PixelRect.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -82,7 +81,7 @@ public:
     // Show the same picture where only these rects of it changed since the last one shown:
     // only they are copied and updated on the window, unless the window needs all of it (its
     // surface or the picture's size changed, or it was exposed, shown or restored since).
-    bool showFrame(SDL_Surface* frame, std::span<const PixelRect> changed);
+    bool showFrame(SDL_Surface* frame, std::span<const SDL_Rect> changed);
     // Copy a picture centred onto a larger (or equal) surface, black around it: the letterbox
     // of the window's software frames and of screenshots of a screen of another shape.
     static bool letterbox(SDL_Surface* frame, SDL_Surface* target);
