@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 
@@ -248,10 +249,15 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     if (software) {
         const eng::Vec2 view = window.screenSize();
         renderer = &cpu.emplace(static_cast<int>(view.x), static_cast<int>(view.y));
+        // Only what changed is drawn and copied onto the window; DANMU_CHECK_REDRAW=1 compares
+        // every such frame with a full redraw and logs any difference.
+        cpu->setPartialRedraw(true);
+        cpu->setCheckPartial(std::getenv("DANMU_CHECK_REDRAW") != nullptr);
     } else {
         renderer = &gpu.emplace(window.sdlRenderer());
     }
     eng::SceneDrawer drawer(*renderer);
+    std::vector<SDL_Rect> changed;  // what the software frame changed, for the window
     eng::SdlInputPump pump(scene.input(), platform, &window);
     // The cap and vsync as the window has them now: the settings switch vsync, and a window
     // moved to another display (or a full-screen mode) may have another refresh rate.
@@ -308,7 +314,9 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         if (software) {
             cpu->resize(static_cast<int>(view.x), static_cast<int>(view.y));
             drawer.render(scene);
-            window.showFrame(cpu->surface());
+            changed.clear();
+            for (const eng::PixelRect& r : cpu->changedRects()) changed.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+            window.showFrame(cpu->surface(), changed);
         } else {
             gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y),
                                         static_cast<int>(view.x), static_cast<int>(view.y)});

@@ -201,6 +201,10 @@ int main(int argc, char** argv) {
         eng::FramePacer pacer(60.0, false);
         double windowCpu = 0.0, windowWall = 0.0;
         size_t shown = 0;
+        // In a window, as the game draws there: only what changed, copied onto the window.
+        screen.setPartialRedraw(window != nullptr);
+        std::vector<SDL_Rect> changed;
+        changed.reserve(16);
         eng::SceneDrawer drawer(screen);
         const size_t frames = static_cast<size_t>(seconds * 60.0) + 1;
         // Kept out of the counted allocations.
@@ -279,7 +283,11 @@ int main(int argc, char** argv) {
                 }
             }
             if (window) {
-                if (window->showing()) window->showFrame(screen.surface());
+                if (window->showing()) {
+                    changed.clear();
+                    for (const eng::PixelRect& r : screen.changedRects()) changed.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+                    window->showFrame(screen.surface(), changed);
+                }
                 ++shown;
                 std::this_thread::sleep_for(std::chrono::duration<double>(pacer.afterFrame(wallSeconds())));
             }

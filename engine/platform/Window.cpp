@@ -121,10 +121,12 @@ std::unique_ptr<Window> Window::open(const std::string& title, const Options& op
     SDL_ShowWindow(w->window_);
     if (!w->fullScreen_) w->placeWindowed();
     w->watch_ = std::make_unique<X11WindowWatch>(w->window_);
+    SDL_AddEventWatch(&Window::watchExposure, w.get());
     return w;
 }
 
 Window::~Window() {
+    SDL_DelEventWatch(&Window::watchExposure, this);
     const bool gone = lost();
     if (watch_) watch_->beforeDestroy();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -170,27 +172,28 @@ namespace {
 // Copy an RGBA32 frame into a 32-bit target at (x, y), where it fits, when the target is RGBA32
 // too or differs only in red and blue changing places (the usual window surface, XRGB8888 or
 // ARGB8888): SDL's general blit converts a pixel at a time. False (nothing copied) otherwise.
-bool copyFrame(SDL_Surface* frame, SDL_Surface* target, int x, int y) {
+bool copyFrame(SDL_Surface* frame, SDL_Surface* target, int x, int y, const SDL_Rect& part) {
     const uint32_t f = target->format->format;
     const bool same = f == SDL_PIXELFORMAT_RGBA32;
     const bool swapped = f == SDL_PIXELFORMAT_XRGB8888 || f == SDL_PIXELFORMAT_ARGB8888;
     if (frame->format->format != SDL_PIXELFORMAT_RGBA32 || (!same && !swapped) || SDL_MUSTLOCK(frame) ||
         SDL_MUSTLOCK(target) || x < 0 || y < 0 || x + frame->w > target->w || y + frame->h > target->h)
         return false;
-    for (int row = 0; row < frame->h; ++row) {
+    for (int row = part.y; row < part.y + part.h; ++row) {
         const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
-                                                           static_cast<ptrdiff_t>(row) * frame->pitch);
+                                                           static_cast<ptrdiff_t>(row) * frame->pitch) +
+                         part.x;
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                 static_cast<ptrdiff_t>(y + row) * target->pitch) +
-                    x;
+                    x + part.x;
         if (same) {
-            std::copy(in, in + frame->w, out);
+            std::copy(in, in + part.w, out);
             continue;
         }
         int k = 0;
 #if defined(__SSE2__)
         const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
-        for (; k + 4 <= frame->w; k += 4) {
+        for (; k + 4 <= part.w; k += 4) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
             const __m128i q = _mm_or_si128(
                 _mm_and_si128(p, keep),
@@ -198,7 +201,7 @@ bool copyFrame(SDL_Surface* frame, SDL_Surface* target, int x, int y) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), q);
         }
 #endif
-        for (; k < frame->w; ++k) {
+        for (; k < part.w; ++k) {
             const uint32_t p = in[k];
             out[k] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
         }
@@ -212,16 +215,59 @@ bool Window::letterbox(SDL_Surface* frame, SDL_Surface* target) {
     if (!frame || !target) return false;
     SDL_Rect at{(target->w - frame->w) / 2, (target->h - frame->h) / 2, frame->w, frame->h};
     if (at.x > 0 || at.y > 0) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (copyFrame(frame, target, at.x, at.y)) return true;
+    if (copyFrame(frame, target, at.x, at.y, SDL_Rect{0, 0, frame->w, frame->h})) return true;
     // A copy, not a blend: the bars and the picture are opaque.
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     return SDL_BlitSurface(frame, nullptr, target, &at) == 0;
 }
 
 bool Window::showFrame(SDL_Surface* frame) {
-    if (lost()) return false;
+    const SDL_Rect all{0, 0, frame ? frame->w : 0, frame ? frame->h : 0};
+    return showFrame(frame, std::span<const SDL_Rect>(&all, 1));
+}
+
+bool Window::showFrame(SDL_Surface* frame, std::span<const SDL_Rect> changed) {
+    if (lost() || !frame) return false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
-    return letterbox(frame, target) && SDL_UpdateWindowSurface(window_) == 0;
+    if (!target) return false;
+    const bool whole = exposed_ || target != shownOn_ || target->w != shownSize_[0] || target->h != shownSize_[1] ||
+                       frame->w != shownSize_[2] || frame->h != shownSize_[3];
+    if (whole) {
+        exposed_ = false;
+        shownOn_ = target;
+        shownSize_ = {target->w, target->h, frame->w, frame->h};
+        if (!letterbox(frame, target) || SDL_UpdateWindowSurface(window_) != 0) {
+            shownOn_ = nullptr;
+            return false;
+        }
+        return true;
+    }
+    if (changed.empty()) return true;  // the window already shows this picture
+    const int x = (target->w - frame->w) / 2, y = (target->h - frame->h) / 2;
+    rects_.clear();
+    const SDL_Rect bounds{0, 0, frame->w, frame->h};
+    for (const SDL_Rect& r : changed) {
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&r, &bounds, &part)) continue;
+        if (!copyFrame(frame, target, x, y, part)) {
+            shownOn_ = nullptr;  // another format: the next frame goes whole
+            return letterbox(frame, target) && SDL_UpdateWindowSurface(window_) == 0;
+        }
+        rects_.push_back(SDL_Rect{x + part.x, y + part.y, part.w, part.h});
+    }
+    if (rects_.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
+}
+
+int Window::watchExposure(void* self, SDL_Event* event) {
+    auto* w = static_cast<Window*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(w->window_)) {
+        const auto e = event->window.event;
+        if (e == SDL_WINDOWEVENT_EXPOSED || e == SDL_WINDOWEVENT_SHOWN || e == SDL_WINDOWEVENT_RESTORED ||
+            e == SDL_WINDOWEVENT_SIZE_CHANGED || e == SDL_WINDOWEVENT_MAXIMIZED)
+            w->exposed_ = true;
+    }
+    return 1;
 }
 
 Vec2 Window::windowSize() const {

@@ -1,6 +1,11 @@
 #pragma once
+#include <SDL_rect.h>
+
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Vec2.h"
 #include "engine/platform/ScreenMapping.h"
@@ -9,6 +14,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace eng {
 
@@ -72,6 +78,10 @@ public:
     // Show a picture of the view's size (Software presentation): letterboxed onto the window's
     // surface, black bars around it. False where it could not be shown.
     bool showFrame(SDL_Surface* frame);
+    // Show the same picture where only these rects of it changed since the last one shown:
+    // only they are copied and updated on the window, unless the window needs all of it (its
+    // surface or the picture's size changed, or it was exposed, shown or restored since).
+    bool showFrame(SDL_Surface* frame, std::span<const SDL_Rect> changed);
     // Copy a picture centred onto a larger (or equal) surface, black around it: the letterbox
     // of the window's software frames and of screenshots of a screen of another shape.
     static bool letterbox(SDL_Surface* frame, SDL_Surface* target);
@@ -115,6 +125,8 @@ private:
     Window() = default;
     bool makeWindow(const std::string& title, Vec2 size, unsigned extraFlags);
     void placeWindowed();
+    // Marks the window to be shown whole after an exposure (an SDL event watch).
+    static int watchExposure(void* self, SDL_Event* event);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -127,6 +139,11 @@ private:
     bool desktopSized_ = false;
     bool captured_ = false;
     bool borderless_ = false;
+    // What the window's surface shows: the surface, its size and the picture's size.
+    SDL_Surface* shownOn_ = nullptr;
+    std::array<int, 4> shownSize_{};
+    bool exposed_ = true;
+    std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace eng

@@ -54,8 +54,10 @@ public:
             if (chains_[0].at == bottom_ || chains_[1].at == bottom_) return false;
             const float xa = chains_[0].topX + (yc - chains_[0].topY) * chains_[0].slope;
             const float xb = chains_[1].topX + (yc - chains_[1].topY) * chains_[1].slope;
-            x0 = std::max(clipX0_, ceilToInt(std::max(std::min(xa, xb), -1e6f) - 0.5f));
-            x1 = std::min(clipX1_, ceilToInt(std::min(std::max(xa, xb), 1e6f) - 0.5f));
+            spanX0 = ceilToInt(std::max(std::min(xa, xb), -1e6f) - 0.5f);
+            spanX1 = ceilToInt(std::min(std::max(xa, xb), 1e6f) - 0.5f);
+            x0 = std::max(clipX0_, spanX0);
+            x1 = std::min(clipX1_, spanX1);
             if (x0 >= x1) continue;
             y = y_;
             u = uRow_ + static_cast<int64_t>(du_) * x0;
@@ -69,6 +71,9 @@ public:
     int y = 0;
     int x0 = 0;
     int x1 = 0;
+    // The row's pixels before the clip.
+    int spanX0 = 0;
+    int spanX1 = 0;
     int64_t u = 0;
     int64_t v = 0;
 

@@ -43,11 +43,31 @@ void SoftwareRasterizer::setClip(const std::optional<PixelRect>& clip) {
 }
 
 void SoftwareRasterizer::clear(Color color) {
-    if (!target_) return;
+    const PixelRect clip = clip_;
+    clip_ = bounds_;
+    fill(color);
+    clip_ = clip;
+}
+
+void SoftwareRasterizer::fill(Color color) {
+    if (!target_ || clip_.empty()) return;
     const uint32_t packed = pack(Color::toByte(color.r), Color::toByte(color.g), Color::toByte(color.b), 255);
-    for (int y = 0; y < target_->h; ++y) {
-        fillPixels(rowAt(static_cast<uint8_t*>(target_->pixels), target_->pitch, y), target_->w, packed);
+    for (int y = clip_.y; y < clip_.y + clip_.h; ++y) {
+        fillPixels(rowAt(static_cast<uint8_t*>(target_->pixels), target_->pitch, y) + clip_.x, clip_.w, packed);
     }
+}
+
+size_t SoftwareRasterizer::primitiveSize(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                                         size_t at) {
+    const int vertexCount = static_cast<int>(vertices.size());
+    auto valid = [vertexCount](int i) { return i >= 0 && i < vertexCount; };
+    if (at + 6 > indices.size()) return 3;
+    const int a = indices[at], b = indices[at + 1], c = indices[at + 2], d = indices[at + 5];
+    if (!valid(a) || !valid(b) || !valid(c) || indices[at + 3] != a || indices[at + 4] != c || !valid(d)) return 3;
+    return isParallelogram(vertices[static_cast<size_t>(a)], vertices[static_cast<size_t>(b)],
+                           vertices[static_cast<size_t>(c)], vertices[static_cast<size_t>(d)])
+               ? 6
+               : 3;
 }
 
 void SoftwareRasterizer::drawTriangles(const SoftTexture* texture, std::span<const SDL_Vertex> vertices,
@@ -64,14 +84,11 @@ void SoftwareRasterizer::drawTriangles(const SoftTexture* texture, std::span<con
             continue;
         }
         // Two triangles a b c, a c d of one parallelogram make one polygon.
-        if (i + 6 <= n && indices[i + 3] == a && indices[i + 4] == c && valid(indices[i + 5])) {
-            const int d = indices[i + 5];
-            if (isParallelogram(vertices[a], vertices[b], vertices[c], vertices[d])) {
-                const SDL_Vertex* quad[4] = {&vertices[a], &vertices[b], &vertices[c], &vertices[d]};
-                polygon(texture, quad, 4);
-                i += 6;
-                continue;
-            }
+        if (primitiveSize(vertices, indices, i) == 6) {
+            const SDL_Vertex* quad[4] = {&vertices[a], &vertices[b], &vertices[c], &vertices[indices[i + 5]]};
+            polygon(texture, quad, 4);
+            i += 6;
+            continue;
         }
         const SDL_Vertex* tri[3] = {&vertices[a], &vertices[b], &vertices[c]};
         polygon(texture, tri, 3);
@@ -90,7 +107,10 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
     }
     const float minY = corners[top]->position.y, maxY = corners[bottom]->position.y;
     if (!(minY < maxY)) return;  // also refuses NaN
-    const int rowBegin = std::max(clip_.y, ceilToInt(std::max(minY, -1e6f) - 0.5f));
+    // The polygon's own first row, whatever the clip: texture coordinates are stepped from it,
+    // so that a clipped polygon samples the texels it samples whole.
+    const int firstRow = ceilToInt(std::max(minY, -1e6f) - 0.5f);
+    const int rowBegin = std::max(clip_.y, firstRow);
     const int rowEnd = std::min(clip_.y + clip_.h, ceilToInt(std::min(maxY, 1e6f) - 0.5f));
     if (rowBegin >= rowEnd) return;
     RowWalker rows(corners, count, top, bottom, rowBegin, rowEnd, clip_.x, clip_.x + clip_.w);
@@ -130,8 +150,9 @@ void SoftwareRasterizer::polygon(const SoftTexture* texture, const SDL_Vertex* c
     const double uOrigin = wide(v0.tex_coord.x) * w - dudx * px - dudy * py;
     const double vOrigin = wide(v0.tex_coord.y) * h - dvdx * px - dvdy * py;
     const int32_t du = narrow(toFixed(dudx)), dv = narrow(toFixed(dvdx));
-    rows.setTexture(toFixed(uOrigin + dudy * rowBegin), toFixed(vOrigin + dvdy * rowBegin), toFixed(dudy),
-                    toFixed(dvdy), du, dv);
+    const int64_t uStep = toFixed(dudy), vStep = toFixed(dvdy), skipped = rowBegin - firstRow;
+    rows.setTexture(toFixed(uOrigin + dudy * firstRow) + uStep * skipped,
+                    toFixed(vOrigin + dvdy * firstRow) + vStep * skipped, uStep, vStep, du, dv);
 
     // Pixel centres inside the polygon sample inside the bounds of its texture coordinates;
     // half a texel clear of the texture's edges, no span needs a check.

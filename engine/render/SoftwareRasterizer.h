@@ -28,6 +28,8 @@ public:
     void setClip(const std::optional<PixelRect>& clip);
     // Fill the whole target (ignoring the clip) with an opaque colour.
     void clear(Color color);
+    // Fill the clip with an opaque colour.
+    void fill(Color color);
     // Use AVX2 for glyph and texel spans where the processor has it (the default); off keeps
     // to SSE2, which draws the same pixels, for comparing the two.
     void setWideVectors(bool on) { wide_ = on; }
@@ -37,6 +39,10 @@ public:
     void setOpaqueShortcuts(bool on) { opaqueShortcuts_ = on; }
     // Draw indexed triangles sampling the texture, or flat colour without one.
     void drawTriangles(const SoftTexture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices);
+    // How many of the indices from at on drawTriangles fills as one polygon: 6 for two
+    // triangles a b c, a c d of one parallelogram, else 3. Drawing each such group on its own
+    // gives the pixels of drawing them all at once.
+    static size_t primitiveSize(std::span<const SDL_Vertex> vertices, std::span<const int> indices, size_t at);
 
 private:
     void polygon(const SoftTexture* texture, const SDL_Vertex* const* corners, int count);

@@ -85,14 +85,20 @@ const uint32_t* levelRow(const SoftTexture& tex, int tv, int32_t u, int32_t du, 
     return run;
 }
 
-// The contiguous run of texels a level row of the polygon samples, or nothing where the row
-// is turned, reaches past the texture's sides or is not kept.
-const uint32_t* levelRun(const TexelFill& f, int32_t u, int32_t v, int n) {
-    if (f.dv != 0 || n <= 0) return nullptr;
+// The contiguous run of texels the current level row of the polygon samples, or nothing where
+// the row is turned, reaches past the texture's sides or is not kept. Rows are kept for the
+// polygon's whole row, clipped or not, so that a clip takes its part of the same kept row.
+const uint32_t* levelRun(const TexelFill& f, const RowWalker& rows) {
+    if (f.dv != 0 || rows.x1 <= rows.x0) return nullptr;
+    const int n = rows.spanX1 - rows.spanX0;
     const int maxU = f.texture.width - 1;
-    const int64_t uEnd = static_cast<int64_t>(u) + static_cast<int64_t>(f.du) * (n - 1);
+    const int64_t u = rows.u - static_cast<int64_t>(f.du) * (rows.x0 - rows.spanX0);
+    const int64_t uEnd = u + static_cast<int64_t>(f.du) * (n - 1);
     if (u < 0 || uEnd < 0 || (u >> 16) > maxU || (uEnd >> 16) > maxU) return nullptr;
-    return levelRow(f.texture, std::clamp(v >> 16, 0, f.texture.height - 1), u, f.du, n, f.polygon);
+    const int32_t v = narrow(rows.v);
+    const uint32_t* run = levelRow(f.texture, std::clamp(v >> 16, 0, f.texture.height - 1), static_cast<int32_t>(u),
+                                   f.du, n, f.polygon);
+    return run ? run + (rows.x0 - rows.spanX0) : nullptr;
 }
 
 #if defined(ENG_RASTER_SSE2)
@@ -147,7 +153,7 @@ void texelRowsSse2(RowWalker& rows, const TexelFill& f) {
         int x = rows.x0;
         const int x1 = rows.x1;
         const int32_t u = narrow(rows.u), v = narrow(rows.v);
-        if (const uint32_t* run = levelRun(f, u, v, x1 - x)) {
+        if (const uint32_t* run = levelRun(f, rows)) {
             blendRun<Identity>(row + x, run, x1 - x, f);
             continue;
         }
@@ -201,7 +207,7 @@ __attribute__((target("avx2"))) void texelRowsAvx2(RowWalker& rows, const TexelF
         int x = rows.x0;
         const int x1 = rows.x1;
         const int32_t u = narrow(rows.u), v = narrow(rows.v);
-        if (const uint32_t* run = levelRun(f, u, v, x1 - x)) {
+        if (const uint32_t* run = levelRun(f, rows)) {
             blendRun<Identity>(row + x, run, x1 - x, f);
             continue;
         }
@@ -306,7 +312,7 @@ bool shortcutRows(RowWalker rows, const TexelFill& f) {
             // Unrotated: one texel row, and where it is contiguous (at a scale of one, or kept
             // resampled), a straight copy.
             const uint32_t* src = texels + std::clamp(v >> 16, 0, maxV) * texW;
-            const uint32_t* run = levelRun(f, u, v, n);
+            const uint32_t* run = levelRun(f, rows);
             if (run && f.identity) {
                 std::copy(run, run + n, out);
             } else if (f.identity) {

@@ -15,23 +15,13 @@
 #include "engine/render/SoftTexture.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/resource/Picture.h"
+#include "tests/engine/TestPictures.h"
 
 namespace {
 
 using namespace eng;
 
-// A picture of w × h whose pixels come from colourAt(x, y) as RGBA bytes packed little-endian.
-template <typename Fn>
-std::shared_ptr<Picture> makePicture(int w, int h, Fn colourAt) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colourAt(x, y);
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
-            for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(c >> (8 * k));
-        }
-    return std::make_shared<Picture>(s, "raster test picture");
-}
+using test::makePicture;
 
 // Translucent stripes with clear texels between them: every kind of texel a span meets.
 uint32_t stripes(int x, int y) {
