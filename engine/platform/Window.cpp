@@ -230,10 +230,11 @@ bool Window::showFrame(SDL_Surface* frame, std::span<const SDL_Rect> changed) {
     if (lost() || !frame) return false;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return false;
-    const bool whole = exposed_ || target != shownOn_ || target->w != shownSize_[0] || target->h != shownSize_[1] ||
-                       frame->w != shownSize_[2] || frame->h != shownSize_[3];
+    // Taken at once, so an exposure the watch reports meanwhile is kept for the next frame.
+    const bool wasExposed = exposed_.exchange(false);
+    const bool whole = wasExposed || target != shownOn_ || target->w != shownSize_[0] ||
+                       target->h != shownSize_[1] || frame->w != shownSize_[2] || frame->h != shownSize_[3];
     if (whole) {
-        exposed_ = false;
         shownOn_ = target;
         shownSize_ = {target->w, target->h, frame->w, frame->h};
         if (!letterbox(frame, target) || SDL_UpdateWindowSurface(window_) != 0) {

@@ -2,6 +2,7 @@
 #include <SDL_rect.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -142,7 +143,8 @@ private:
     // What the window's surface shows: the surface, its size and the picture's size.
     SDL_Surface* shownOn_ = nullptr;
     std::array<int, 4> shownSize_{};
-    bool exposed_ = true;
+    // Set by SDL's event watch, which a platform may call from another thread.
+    std::atomic<bool> exposed_ = true;
     std::vector<SDL_Rect> rects_;
 };
 
