@@ -24,10 +24,11 @@ namespace {
 
 // The menu's buttons, in the order the keys move through them.
 constexpr std::array<const char*, 3> kPauseButtons = {"giveup", "continue", "save"};
-// A stack card in a pack view: its spacing and scale, and its row's height.
-constexpr float kPackCardStep = 190.0f;
-constexpr float kPackCardScale = 0.8f;
-constexpr float kPackCardY = -7.0f;
+// A stack card in a pack view: its spacing and scale (a 280-unit card fits the 184-unit row),
+// and its row's height.
+constexpr float kPackCardStep = 152.0f;
+constexpr float kPackCardScale = 0.62f;
+constexpr float kPackCardY = 0.0f;
 
 eng::Button* buttonAt(eng::Node& menu, const char* path) {
     eng::Node* n = menu.find(path);
@@ -127,7 +128,7 @@ void fightControl::fillPackView(eng::Node& menu, const std::string& view, const 
     for (size_t i = 0; i < pack.size(); ++i) {
         const std::vector<int>& entry = pack[i];
         if (entry.size() < 2) continue;
-        const float x = 90.0f + kPackCardStep * static_cast<float>(i) - 95.0f * n;
+        const float x = kPackCardStep * (static_cast<float>(i) + 0.5f - n / 2.0f);
         eng::Node* card = tools->setAObject(templ, content, {x, kPackCardY});
         card->setScale({kPackCardScale, kPackCardScale});
         auto* face = card->getComponent<run::buff>();

@@ -2,6 +2,11 @@
 // their keys, and the pointer of fights and menus.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Affine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SaveStore.h"
@@ -115,19 +120,19 @@ TEST_F(PauseMenu, BothPacksAsStackCardsInARow) {
     EXPECT_FALSE(menu()->find("playerView/none1")->activeSelf());
     EXPECT_FALSE(menu()->find("enemyView/none2")->activeSelf());
     eng::Node* row = menu()->find("playerView/viewport/content");
-    EXPECT_FLOAT_EQ(row->sizeDelta().x, 570.0f);
+    EXPECT_FLOAT_EQ(row->sizeDelta().x, 456.0f);
     ASSERT_EQ(row->childCount(), 3u);
-    const float xs[] = {-195.0f, -5.0f, 185.0f};
+    const float xs[] = {-152.0f, 0.0f, 152.0f};  // centred in the row
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(row->child(i)->anchoredPosition().x, xs[i]);
-        EXPECT_FLOAT_EQ(row->child(i)->scale().x, 0.8f);
+        EXPECT_FLOAT_EQ(row->child(i)->scale().x, 0.62f);
         auto* card = row->child(i)->getComponent<run::buff>();
         EXPECT_EQ(card->st, static_cast<int>(ShowType::Stack));
         EXPECT_EQ(card->num, fc->buffPack[i][1]);
     }
     eng::Node* enemyRow = menu()->find("enemyView/viewport/content");
     ASSERT_EQ(enemyRow->childCount(), 1u);
-    EXPECT_FLOAT_EQ(enemyRow->child(0)->anchoredPosition().x, -5.0f);
+    EXPECT_FLOAT_EQ(enemyRow->child(0)->anchoredPosition().x, 0.0f);
 }
 
 TEST_F(PauseMenu, GiveUpEndsTheSaveAndSaveAndQuitKeepsIt) {
@@ -274,3 +279,56 @@ TEST_F(PauseMenu, EveryPhaseOfARunPausesAndGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(PauseMenu, EveryElementLiesInsideThePanelAndClearOfTheHud) {
+    for (auto profile : {eng::PlatformProfile::Desktop, eng::PlatformProfile::Phone}) {
+        SCOPED_TRACE(profile == eng::PlatformProfile::Desktop ? "desktop" : "phone");
+        fight(profile);
+        fc->buffPack = {{1, 2}, {5, 1}, {9, 3}};
+        fc->enemyBuffPack = {{102, 1}};
+        tap(eng::Key::Escape);
+        built();
+        ASSERT_TRUE(frozen());
+        auto bounds = [](const eng::Node& n) {
+            std::pair<eng::Vec2, eng::Vec2> b;
+            n.cornerBounds(eng::Affine{}, b.first, b.second);
+            return b;
+        };
+        const auto [panelMin, panelMax] = bounds(*menu()->find("panel"));
+        std::vector<std::pair<std::string, const eng::Node*>> parts;
+        for (const char* path : {"heading", "playerView", "playerView/title", "enemyView", "enemyView/title", "giveup",
+                                 "continue", "save", "focus"})
+            parts.emplace_back(path, menu()->find(path));
+        for (const char* view : {"playerView", "enemyView"}) {
+            const eng::Node* row = menu()->find(std::string(view) + "/viewport/content");
+            for (size_t i = 0; i < row->childCount(); ++i)
+                parts.emplace_back(std::string(view) + " card " + std::to_string(i), row->child(i));
+        }
+        const float margin = 6.0f;  // the panel's border and some room, at 720 pixels high
+        for (const auto& [name, part] : parts) {
+            ASSERT_NE(part, nullptr) << name;
+            const auto [min, max] = bounds(*part);
+            EXPECT_GE(min.x - panelMin.x, margin) << name;
+            EXPECT_GE(panelMax.x - max.x, margin) << name;
+            EXPECT_GE(min.y - panelMin.y, margin) << name;
+            EXPECT_GE(panelMax.y - max.y, margin) << name;
+        }
+        // The HUD's top line (self-esteem, likes, the room's title, the pause hint) shows above the
+        // panel, and a kept buff's card stays inside its row.
+        for (const char* hud : {"bloodBarNode", "likeNode", "smallTitleText", "escTextNode"}) {
+            const eng::Node* h = fc->node()->find(hud);
+            ASSERT_NE(h, nullptr) << hud;
+            EXPECT_GT(bounds(*h).first.y, panelMax.y) << hud;
+        }
+        for (const char* view : {"playerView", "enemyView"}) {
+            const auto [rowMin, rowMax] = bounds(*menu()->find(std::string(view) + "/viewport"));
+            const eng::Node* row = menu()->find(std::string(view) + "/viewport/content");
+            ASSERT_GT(row->childCount(), 0u) << view;
+            for (size_t i = 0; i < row->childCount(); ++i) {
+                const auto [min, max] = bounds(*row->child(i));
+                EXPECT_GE(min.y, rowMin.y) << view << " card " << i;
+                EXPECT_LE(max.y, rowMax.y) << view << " card " << i;
+            }
+        }
+    }
+}
