@@ -256,31 +256,22 @@ void ProjectileLayer::test(Entry& entry) {
             y0 = std::max(y0, 0);
             x1 = std::min(x1, nx_ - 1);
             y1 = std::min(y1, ny_ - 1);
-            // The grid and the stamp in locals: a stamp written through the array could
-            // otherwise stand for any of the layer's counters, and they would be read again
-            // after every write.
-            const uint32_t stamp = ++stamp_;
-            const int nx = nx_;
-            const uint32_t* cellStart = cellStart_.data();
-            const uint32_t* cellItems = cellItems_.data();
-            uint32_t* stamps = stamps_.data();
-            const Target* targets = targets_.data();
-            size_t tests = 0;
+            ++stamp_;
             for (int y = y0; y <= y1; ++y) {
                 for (int x = x0; x <= x1; ++x) {
-                    const size_t cell = static_cast<size_t>(y * nx + x);
-                    for (uint32_t k = cellStart[cell], end = cellStart[cell + 1]; k < end; ++k) {
-                        const uint32_t ti = cellItems[k];
-                        if (stamps[ti] == stamp) continue;
-                        stamps[ti] = stamp;
-                        const Target& t = targets[ti];
+                    size_t cell = static_cast<size_t>(y * nx_ + x);
+                    for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                        uint32_t ti = cellItems_[k];
+                        if (stamps_[ti] == stamp_) continue;
+                        stamps_[ti] = stamp_;
+                        const Target& t = targets_[ti];
                         if (t.box.lowerBound.x > ux || t.box.upperBound.x < lx || t.box.lowerBound.y > uy ||
                             t.box.upperBound.y < ly)
                             continue;
                         bool already = false;
                         for (int i = 0; i < foundCount; ++i) already |= found[i] == t.collider;
                         if (already || foundCount == kMaxContacts) continue;
-                        ++tests;
+                        ++candidateTests_;
                         bool hit;
                         if (circle && t.kind == Target::Kind::Circle) {
                             float dx = t.centre.x - cx, dy = t.centre.y - cy, rr = t.radius + radius;
@@ -295,7 +286,6 @@ void ProjectileLayer::test(Entry& entry) {
                     }
                 }
             }
-            candidateTests_ += tests;
         }
     }
 
