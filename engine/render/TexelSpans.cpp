@@ -137,6 +137,16 @@ void blendRun(uint32_t* out, const uint32_t* run, int n, const TexelFill& f) {
     for (; k < n; ++k) texelPixel(out[k], run[k], f);
 }
 
+// The walker's row blended from its kept resampled run, when it has one: true when nothing is
+// left to draw of the row.
+template <bool Identity>
+[[gnu::always_inline]] inline bool blendKeptRow(const RowWalker& rows, const TexelFill& f, uint32_t* row) {
+    const uint32_t* run = levelRun(f, rows);
+    if (!run) return false;
+    blendRun<Identity>(row + rows.x0, run, rows.x1 - rows.x0, f);
+    return true;
+}
+
 template <bool Identity>
 void texelRowsSse2(RowWalker& rows, const TexelFill& f) {
     const SoftTexture& tex = f.texture;
@@ -153,10 +163,7 @@ void texelRowsSse2(RowWalker& rows, const TexelFill& f) {
         int x = rows.x0;
         const int x1 = rows.x1;
         const int32_t u = narrow(rows.u), v = narrow(rows.v);
-        if (const uint32_t* run = levelRun(f, rows)) {
-            blendRun<Identity>(row + x, run, x1 - x, f);
-            continue;
-        }
+        if (blendKeptRow<Identity>(rows, f, row)) continue;
         at.start(u, v);
         for (; x < x1 && x + 4 <= f.width; x += 4) {
             const __m128i tu = clampLanes(_mm_srai_epi32(at.uu, 16), limitU);
@@ -207,10 +214,7 @@ __attribute__((target("avx2"))) void texelRowsAvx2(RowWalker& rows, const TexelF
         int x = rows.x0;
         const int x1 = rows.x1;
         const int32_t u = narrow(rows.u), v = narrow(rows.v);
-        if (const uint32_t* run = levelRun(f, rows)) {
-            blendRun<Identity>(row + x, run, x1 - x, f);
-            continue;
-        }
+        if (blendKeptRow<Identity>(rows, f, row)) continue;
         __m256i uu, vv;
         at.start(uu, vv, u, v);
         for (; x < x1 && x + 8 <= f.width; x += 8) {
