@@ -12,11 +12,12 @@ namespace eng {
 // straight to the heap, so that a block used after it was given back is still caught.
 class BlockPool {
 public:
-    // A block of at least size bytes, aligned like ::operator new.
+    // A block of at least size bytes, aligned like ::operator new; a block of a multiple of
+    // 64 bytes starts a cache line (but not in builds with AddressSanitizer).
     static void* allocate(std::size_t size);
     // Give back a block allocate handed out for this size.
     static void release(void* block, std::size_t size) noexcept;
-    // Blocks of pooled sizes this thread has taken from the heap so far, because none of the
+    // Blocks of pooled sizes this thread has cut from new memory so far, because none of the
     // size was free: the pool growing, which a benchmark tells apart from waste. Always 0 in
     // builds with AddressSanitizer, which pool nothing.
     static std::size_t heapBlocks();

@@ -159,6 +159,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
         facingLeft_ = mirrored;
         rotation_ = local.rotation();
         scale_ = {mirrored ? -s.x : s.x, s.y};
+        notePlain();
         setLocalPosition(local.translation());
     }
     if (newParent->scene_ && scene_ != newParent->scene_) setSceneRecursive(newParent->scene_);
@@ -235,17 +236,41 @@ void Node::setLocalPosition(Vec2 p) { setAnchoredPosition(p - anchorReference())
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    notePlain();
     markDirty();
 }
 
 void Node::setScale(Vec2 s) {
     scale_ = s;
+    notePlain();
     markDirty();
 }
 
 void Node::setFacingLeft(bool left) {
     facingLeft_ = left;
+    notePlain();
     markDirty();
+}
+
+void Node::notePlain() {
+    const Vec2 middle{0.5f, 0.5f};
+    plain_ = rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f} && anchorMin_ == middle &&
+             anchorMax_ == middle;
+}
+
+Affine Node::currentWorldMatrix() const {
+    if (!dirty_) return world_;
+    if (plain_ && parent_ && parent_->pivot_ == Vec2{0.5f, 0.5f}) {
+        // Anchors in the middle of a parent whose pivot is there too: the anchor reference is
+        // exactly nothing, so these are the numbers composeWorld works out.
+        const Affine& p = parent_->worldMatrix();
+        const Vec2 at = Vec2{} + anchored_;
+        Affine m = p;
+        m.tx = p.a * at.x + p.c * at.y + p.tx;
+        m.ty = p.b * at.x + p.d * at.y + p.ty;
+        return m;
+    }
+    return composeWorld();
 }
 
 const Affine& Node::composeWorld() const {
@@ -273,6 +298,7 @@ void Node::setWorldPosition(Vec2 p) {
 void Node::setAnchors(Vec2 min, Vec2 max) {
     anchorMin_ = min;
     anchorMax_ = max;
+    notePlain();
     markDirty();
 }
 

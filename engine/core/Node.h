@@ -26,6 +26,10 @@ class Node final : public Object {
 public:
     explicit Node(std::string name = "Node");
     ~Node() override;
+    // Nodes come and go with play too: their memory is drawn from the block pool, which also
+    // starts each one on a cache line.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::release(block, size); }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
@@ -135,6 +139,10 @@ public:
 
     // World space (screen pixels, origin bottom-left, y up).
     const Affine& worldMatrix() const { return dirty_ ? composeWorld() : world_; }
+    // The same matrix, but one that is not kept already is worked out without keeping it. For
+    // loops over thousands of moving nodes once a step: a plain node under a parent with a
+    // centred pivot is then read no further than its first cache line, and written not at all.
+    Affine currentWorldMatrix() const;
     Vec2 worldPosition() const { return worldMatrix().translation(); }
     void setWorldPosition(Vec2 p);
     float worldRotation() const { return worldMatrix().rotation(); }
@@ -181,30 +189,36 @@ private:
     void refreshActive();
     Vec2 anchorReference() const;
     void markDirty() const;
+    // Work out plain_ again after a change of turn, mirror, scale or anchors.
+    void notePlain();
     // The world matrix worked out again from the parent's.
     const Affine& composeWorld() const;
     // The size between anchors that differ, in the parent.
     Vec2 stretchedSize() const;
 
-    // What a step reads of thousands of moving nodes comes first, close together (the flags
-    // and the transform in the first two cache lines); the name and tag, read seldom, last.
-    bool active_ = true;
-    bool activeInHierarchy_ = true;
-    bool destroying_ = false;
-    bool facingLeft_ = false;
-    mutable bool dirty_ = true;
-    Node* parent_ = nullptr;
-
-    Vec2 anchored_;
+    // What a step reads of thousands of moving nodes comes first, in the first cache line (the
+    // pool starts a node on a line): the flags, the position and the parent, all that moving a
+    // node and working out where a plain one is take. Then the rest of the transform and the
+    // children, then what is read seldom.
+    bool active_ : 1 = true;
+    bool activeInHierarchy_ : 1 = true;
+    bool destroying_ : 1 = false;
+    bool facingLeft_ : 1 = false;
+    mutable bool dirty_ : 1 = true;
+    // Only moved: no turn, no mirror, a scale of 1 and both anchors in the middle (see plain()).
+    bool plain_ : 1 = true;
     float rotation_ = 0.0f;
+    Vec2 anchored_;
+    Node* parent_ = nullptr;
     Vec2 scale_{1.0f, 1.0f};
-    Vec2 anchorMin_{0.5f, 0.5f};
-    Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
-    Vec2 sizeDelta_;
-    mutable Affine world_;
 
     std::vector<std::unique_ptr<Node>> children_;
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    mutable Affine world_;
+
+    Vec2 sizeDelta_;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
 

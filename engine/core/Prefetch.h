@@ -13,12 +13,23 @@ inline void prefetch(const void* p) {
 #endif
 }
 
-// The lines of an object's first 192 bytes, wherever it starts in its first line: all of
-// a component, or a node's flags, transform, lists and scene (see Node's field order).
+// The first two cache lines of an object the block pool made (it starts blocks of whole lines
+// on a line): a node's flags, position, children and transform (see Node's field order), or
+// a small component. No more: every line asked for holds a place among the few the core can
+// fetch at once, and lines nobody reads would take those places from lines that are read.
 template <typename T>
 void prefetchObject(const T* object) {
     const char* c = reinterpret_cast<const char*>(object);
-    for (int offset = 0; offset < 256; offset += 64) prefetch(c + offset);
+    prefetch(c);
+    prefetch(c + 64);
+}
+
+// The first lines of an object the block pool made, for a loop that reads more of it than
+// prefetchObject asks for (a node's components and scene lie on its third line).
+template <int Lines, typename T>
+void prefetchLines(const T* object) {
+    const char* c = reinterpret_cast<const char*>(object);
+    for (int line = 0; line < Lines; ++line) prefetch(c + 64 * line);
 }
 
 }  // namespace eng

@@ -55,7 +55,7 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
 }
 
 namespace {
-constexpr size_t kAhead = 6;
+constexpr size_t kAhead = 16;
 }
 
 bool Scene::earlier(const Updater& a, const Updater& b) { return a.order < b.order; }
@@ -88,7 +88,7 @@ void Scene::activityChanged(Component* component) {
 
 void Scene::join(Component* component) {
     component->listed_ = true;
-    const Updater entry{component->order_, component};
+    const Updater entry{component->order_, component, component->node_};
     // (An update that threw leaves the cursor behind; the bound keeps that harmless.)
     if (cursor_ < updaters_.size() && entry.order > updaters_[cursor_].order) {
         auto at = std::lower_bound(updaters_.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1, updaters_.end(), entry,
@@ -151,8 +151,12 @@ void Scene::runUpdates(float dt) {
     // whose place is still ahead is put there and runs now.
     for (cursor_ = 0; cursor_ < updaters_.size(); ++cursor_) {
         // Components and their nodes lie scattered in memory: ask for them some turns ahead.
-        if (cursor_ + 2 * kAhead < updaters_.size()) prefetchObject(updaters_[cursor_ + 2 * kAhead].component);
-        if (cursor_ + kAhead < updaters_.size()) prefetchObject(updaters_[cursor_ + kAhead].component->node_);
+        if (cursor_ + kAhead < updaters_.size()) {
+            const Updater& next = updaters_[cursor_ + kAhead];
+            prefetchObject(next.component);
+            // What moving a node touches lies in its first line.
+            prefetch(next.node);
+        }
         Component* c = updaters_[cursor_].component;
         if (c->started_ && !c->retired_ && c->isActiveAndEnabled())
             DispatchErrors::guard(*c, "update", [c, dt] { c->update(dt); });

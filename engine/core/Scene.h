@@ -106,6 +106,8 @@ private:
     struct Updater {
         uint64_t order;
         Component* component;
+        // Its node, so that the updates can ask for it ahead without reading the component.
+        Node* node;
     };
     static constexpr size_t kNotUpdating = static_cast<size_t>(-1);
     static bool earlier(const Updater& a, const Updater& b);

@@ -105,6 +105,52 @@ TEST(Node, WorldTransformComposesRotationScaleAndFacing) {
     expectNear(word->anchoredPosition(), {20, 0});
 }
 
+TEST(Node, TheCurrentWorldMatrixIsTheKeptOneToTheBit) {
+    // currentWorldMatrix works a plain node out on its own, without keeping it: it must give
+    // what worldMatrix gives, whatever the transform, and follow every change of it.
+    struct Case {
+        const char* what;
+        void (*set)(Node& parent, Node& node);
+    };
+    const Case cases[] = {
+        {"plain", [](Node&, Node&) {}},
+        {"turned", [](Node&, Node& n) { n.setRotation(30); }},
+        {"turned back", [](Node&, Node& n) { n.setRotation(30), n.setRotation(0); }},
+        {"scaled", [](Node&, Node& n) { n.setScale({2, 0.5f}); }},
+        {"mirrored", [](Node&, Node& n) { n.setFacingLeft(true); }},
+        {"anchored to a corner", [](Node&, Node& n) { n.setAnchor({1, 1}); }},
+        {"stretched", [](Node&, Node& n) { n.setAnchors({0, 0}, {1, 1}); }},
+        {"parent's pivot off centre", [](Node& p, Node&) { p.setPivot({0, 1}); }},
+        {"parent turned and scaled", [](Node& p, Node&) { p.setRotation(-40), p.setScale(3); }},
+        {"own pivot moved", [](Node&, Node& n) { n.setPivot({0, 0}); }},
+        {"moved keeping its place", [](Node& p, Node& n) { n.setParent(p.parent()), n.setParent(&p, true); }},
+        {"under the root", [](Node& p, Node& n) { n.setParent(p.parent()); }},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        Node* parent = scene.createNode("danmu");
+        parent->setSizeDelta({200, 60});
+        parent->setAnchoredPosition({-120.5f, 33.25f});
+        parent->setRotation(10);
+        Node* node = parent->createChild("word");
+        c.set(*parent, *node);
+        node->setAnchoredPosition({17.75f, -4.5f});
+        const Affine current = node->currentWorldMatrix();
+        const Affine& kept = node->worldMatrix();
+        EXPECT_EQ(current.a, kept.a) << c.what;
+        EXPECT_EQ(current.b, kept.b) << c.what;
+        EXPECT_EQ(current.c, kept.c) << c.what;
+        EXPECT_EQ(current.d, kept.d) << c.what;
+        EXPECT_EQ(current.tx, kept.tx) << c.what;
+        EXPECT_EQ(current.ty, kept.ty) << c.what;
+        // Moved again after it was kept: both follow.
+        node->setAnchoredPosition({-3, 8});
+        const Affine again = node->currentWorldMatrix();
+        EXPECT_EQ(again.tx, node->worldMatrix().tx) << c.what;
+        EXPECT_EQ(again.ty, node->worldMatrix().ty) << c.what;
+    }
+}
+
 TEST(Node, AnchoredPositionIsRelativeToTheParentsAnchor) {
     Scene scene;  // root rect = 1280 x 720, pivot at its lower-left
     Node* panel = scene.createNode("panel");
