@@ -220,7 +220,7 @@ Result run(int count, bool naive, int steps) {
             c->setRadius(8);
             c->isTrigger = true;
         } else {
-            n->addComponent<ProjectileCollider>()->radius = 8;
+            n->addComponent<ProjectileCollider>()->setRadius(8);
         }
     }
     scene.advance(120);  // warm up: arrays grow to size, contacts settle

@@ -35,10 +35,10 @@ void resetPart(eng::Node& n, const eng::Node& from) {
             picture->setTint(sourcePicture.tint());
         } else if (auto* collider = dynamic_cast<eng::ProjectileCollider*>(&c)) {
             const auto& sourceCollider = static_cast<const eng::ProjectileCollider&>(source);
-            collider->shape = sourceCollider.shape;
-            collider->radius = sourceCollider.radius;
-            collider->size = sourceCollider.size;
-            collider->offset = sourceCollider.offset;
+            collider->setShape(sourceCollider.shape());
+            collider->setRadius(sourceCollider.radius());
+            collider->setSize(sourceCollider.size());
+            collider->setOffset(sourceCollider.offset());
         }
     }
 }

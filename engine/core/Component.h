@@ -54,6 +54,9 @@ public:
     virtual void fields(FieldVisitor& visitor) { (void)visitor; }
     // Whether the scene needs to call update on this kind of component.
     virtual bool wantsUpdate() const { return true; }
+    // Whether this kind of component does anything with onTriggerStay: a stay that no
+    // component on either side hears need not be delivered.
+    virtual bool wantsTriggerStay() const { return true; }
 
     virtual void awake() {}
     virtual void start() {}
@@ -147,6 +150,9 @@ public:
     }
     bool wantsUpdate() const override {
         return !std::is_same_v<decltype(&Derived::update), void (Component::*)(float)>;
+    }
+    bool wantsTriggerStay() const override {
+        return !std::is_same_v<decltype(&Derived::onTriggerStay), void (Component::*)(const Contact&)>;
     }
 };
 

@@ -72,7 +72,7 @@ public:
             auto* d = shot->addComponent<DemoShot>();
             d->velocity = Vec2::fromAngle(base + static_cast<float>(i) * 60.0f) * 320.0f;
             d->rebounds = &rebounds;
-            shot->addComponent<ProjectileCollider>()->radius = 6;
+            shot->addComponent<ProjectileCollider>()->setRadius(6);
             ++fired;
         }
         node()->setRotation(base + 11.0f);

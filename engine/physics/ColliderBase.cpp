@@ -16,6 +16,21 @@ Node* ColliderBase::listenerNode() const {
     return cachedListener_;
 }
 
+bool ColliderBase::hearsStay() const {
+    const Scene* s = scene();
+    if (stayKnown_ && s && stayVersion_ == s->structureVersion()) return hearsStay_;
+    auto hears = [](const Node* n) {
+        for (const auto& c : n->components())
+            if (c->wantsTriggerStay()) return true;
+        return false;
+    };
+    const Node* listener = listenerNode();
+    hearsStay_ = hears(node()) || (listener != node() && hears(listener));
+    stayKnown_ = s != nullptr;
+    stayVersion_ = s ? s->structureVersion() : 0;
+    return hearsStay_;
+}
+
 PhysicsWorld* ColliderBase::world() const {
     Scene* s = scene();
     return s ? &s->physics() : nullptr;

@@ -21,6 +21,9 @@ public:
     // node of its rigidbody when that is a parent). Looked up once and kept while the scene's
     // tree keeps its shape (see Scene::structureVersion).
     virtual Node* listenerNode() const;
+    // Whether a component on this collider's node or its listener node hears stays (see
+    // Component::wantsTriggerStay), kept while the scene's tree keeps its shape.
+    bool hearsStay() const;
 
 protected:
     PhysicsWorld* world() const;
@@ -28,6 +31,9 @@ protected:
 private:
     mutable Node* cachedListener_ = nullptr;
     mutable uint64_t listenerVersion_ = 0;
+    mutable bool hearsStay_ = true;
+    mutable bool stayKnown_ = false;
+    mutable uint64_t stayVersion_ = 0;
 };
 
 }  // namespace eng

@@ -387,7 +387,8 @@ void PhysicsWorld::handleQueue() {
         if (p.trigger && p.told && !p.fresh) staying_.push_back(p);
         p.fresh = false;
     }
-    for (const Pair& p : staying_) deliver(Event::TriggerStay, p.a, p.b);
+    for (const Pair& p : staying_)
+        if (p.a->hearsStay() || p.b->hearsStay()) deliver(Event::TriggerStay, p.a, p.b);
 }
 
 void PhysicsWorld::step(float dt) {

@@ -16,11 +16,17 @@ public:
     ProjectileCollider() { isTrigger = true; }
     ProjectileCollider(const ProjectileCollider& other);
 
-    Shape shape = Shape::Circle;
-    // Circle radius or box size, in the node's own units.
-    float radius = 5.0f;
-    Vec2 size{10, 10};
-    Vec2 offset;
+    // The shape, in the node's own units: a circle's radius or a box's size, and the offset
+    // of its centre from the node's pivot. The projectile layer keeps a copy that the step
+    // reads, so these change only through the setters (or the fields), which tell it.
+    Shape shape() const { return shape_; }
+    void setShape(Shape shape);
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 size);
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset);
 
     // End what this collider touches now, as if it had gone (each side hears the exit): a
     // projectile that is used again starts with no contacts.
@@ -33,6 +39,13 @@ public:
 
 private:
     friend class ProjectileLayer;
+    // Tell the layer the shape changed.
+    void reshaped();
+
+    Shape shape_ = Shape::Circle;
+    float radius_ = 5.0f;
+    Vec2 size_{10, 10};
+    Vec2 offset_;
     int slot_ = -1;
 };
 

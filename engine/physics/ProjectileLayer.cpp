@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Prefetch.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -43,9 +44,9 @@ bool circleTouchesPolygon(b2Vec2 c, float radius, const b2Vec2* corners, const b
 
 // Box2D's overlap test of a projectile (centre in world metres; a circle's radius in metres)
 // and a target fixture, for the pairs that have no direct test.
-bool overlapsThroughBox2D(const ProjectileCollider& p, const Affine& m, b2Vec2 centre, float radius,
+// halfSize: a box's half size in the node's units.
+bool overlapsThroughBox2D(bool circle, Vec2 halfSize, const Affine& m, b2Vec2 centre, float radius,
                           const void* fixture) {
-    const bool circle = p.shape == ProjectileCollider::Shape::Circle;
     b2Transform xf;
     xf.Set(centre, circle ? 0.0f : std::atan2(m.b, m.a));
     b2CircleShape circleShape;
@@ -55,8 +56,8 @@ bool overlapsThroughBox2D(const ProjectileCollider& p, const Affine& m, b2Vec2 c
         circleShape.m_radius = radius;
     } else {
         const Vec2 scale = m.scale();
-        boxShape.SetAsBox(std::max(PhysicsWorld::toMetres(p.size.x * 0.5f * std::fabs(scale.x)), 0.001f),
-                          std::max(PhysicsWorld::toMetres(p.size.y * 0.5f * scale.y), 0.001f));
+        boxShape.SetAsBox(std::max(PhysicsWorld::toMetres(halfSize.x * std::fabs(scale.x)), 0.001f),
+                          std::max(PhysicsWorld::toMetres(halfSize.y * scale.y), 0.001f));
         mine = &boxShape;
     }
     const b2Fixture* f = static_cast<const b2Fixture*>(fixture);
@@ -66,6 +67,7 @@ bool overlapsThroughBox2D(const ProjectileCollider& p, const Affine& m, b2Vec2 c
 
 ProjectileLayer::ProjectileLayer(PhysicsWorld& world) : world_(world) {
     entries_.reserve(1024);
+    contacts_.reserve(1024);
     events_.reserve(1024);
 }
 
@@ -77,7 +79,19 @@ void ProjectileLayer::add(ProjectileCollider* projectile) {
     e.projectile = projectile;
     e.node = projectile->node();
     e.active = projectile->isActiveAndEnabled();
+    e.hearsStay = kUnknown;
     entries_.push_back(e);
+    contacts_.push_back({});
+    reshape(projectile);
+}
+
+void ProjectileLayer::reshape(ProjectileCollider* projectile) {
+    int slot = projectile->slot_;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    e.box = projectile->shape() == ProjectileCollider::Shape::Box;
+    e.offset = projectile->offset();
+    e.extent = e.box ? projectile->size() * 0.5f : Vec2{projectile->radius(), 0.0f};
 }
 
 void ProjectileLayer::setActive(ProjectileCollider* projectile, bool active) {
@@ -85,56 +99,65 @@ void ProjectileLayer::setActive(ProjectileCollider* projectile, bool active) {
     if (slot >= 0 && slot < static_cast<int>(entries_.size())) entries_[static_cast<size_t>(slot)].active = active;
 }
 
-bool ProjectileLayer::dropContact(Entry& entry, Collider* target) {
+bool ProjectileLayer::dropContact(Entry& entry, Contacts& contacts, Collider* target) {
     for (int i = 0; i < entry.count; ++i) {
-        if (entry.contacts[i] != target) continue;
-        entry.contacts[i] = entry.contacts[entry.count - 1];
+        if (contacts.with[i] != target) continue;
+        contacts.with[i] = contacts.with[entry.count - 1];
         --entry.count;
         return true;
     }
     return false;
 }
 
-void ProjectileLayer::endAll(ProjectileCollider* projectile, const Entry& entry) {
+void ProjectileLayer::endAll(ProjectileCollider* projectile, const Collider* const* contacts, int count) {
     // Its events of this step are voided rather than erased, so a delivery under way keeps
     // its place in the list.
     for (Event& e : events_)
         if (e.projectile == projectile) e.projectile = nullptr;
-    for (int i = 0; i < entry.count; ++i)
-        PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, entry.contacts[i]);
+    for (int i = 0; i < count; ++i)
+        PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, const_cast<Collider*>(contacts[i]));
 }
 
 void ProjectileLayer::remove(ProjectileCollider* projectile) {
     int slot = projectile->slot_;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
-    const Entry entry = entries_[static_cast<size_t>(slot)];
+    const size_t at = static_cast<size_t>(slot);
+    const int count = entries_[at].count;
+    const Contacts ended = contacts_[at];
     // Pull it out first, then tell its targets the contacts ended.
-    entries_[static_cast<size_t>(slot)] = entries_.back();
-    entries_[static_cast<size_t>(slot)].projectile->slot_ = slot;
+    entries_[at] = entries_.back();
+    contacts_[at] = contacts_.back();
+    entries_[at].projectile->slot_ = slot;
     entries_.pop_back();
+    contacts_.pop_back();
     projectile->slot_ = -1;
-    endAll(projectile, entry);
+    endAll(projectile, ended.with, count);
 }
 
 void ProjectileLayer::endContactsOf(ProjectileCollider* projectile) {
     int slot = projectile->slot_;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
     Entry& entry = entries_[static_cast<size_t>(slot)];
-    const Entry ended = entry;
+    const int count = entry.count;
+    const Contacts ended = contacts_[static_cast<size_t>(slot)];
     entry.count = 0;
-    endAll(projectile, ended);
+    endAll(projectile, ended.with, count);
 }
 
 void ProjectileLayer::forget(ProjectileCollider* projectile, Collider* target) {
     int slot = projectile->slot_;
-    if (slot >= 0 && slot < static_cast<int>(entries_.size())) dropContact(entries_[static_cast<size_t>(slot)], target);
+    if (slot >= 0 && slot < static_cast<int>(entries_.size()))
+        dropContact(entries_[static_cast<size_t>(slot)], contacts_[static_cast<size_t>(slot)], target);
 }
 
 void ProjectileLayer::endContactsWith(Collider* target) {
     for (Event& e : events_)
         if (e.target == target) e.projectile = nullptr;
-    for (Entry& e : entries_)
-        if (dropContact(e, target)) PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, e.projectile, target);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.count > 0 && dropContact(e, contacts_[i], target))
+            PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, e.projectile, target);
+    }
 }
 
 void ProjectileLayer::buildTargets() {
@@ -150,6 +173,7 @@ void ProjectileLayer::buildTargets() {
             Target t{};
             t.collider = c;
             t.fixture = f;
+            t.hearsStay = c->hearsStay();
             const b2Shape* shape = f->GetShape();
             const b2Transform& xf = f->GetBody()->GetTransform();
             shape->ComputeAABB(&t.box, xf, 0);
@@ -225,24 +249,26 @@ void ProjectileLayer::buildTargets() {
     cellStart_[0] = 0;
 }
 
-void ProjectileLayer::test(Entry& entry) {
+void ProjectileLayer::test(Entry& entry, Contacts& contacts) {
     ProjectileCollider* p = entry.projectile;
     Collider* found[kMaxContacts];
+    bool foundHearsStay[kMaxContacts];
     int foundCount = 0;
 
-    if (p->isActiveAndEnabled() && nx_ > 0) {
-        const Affine& m = entry.node->worldMatrix();
-        Vec2 centre = m.apply(p->offset);
+    // Active and enabled as last told, and not dying since (which is not told).
+    if (entry.active && nx_ > 0 && !entry.node->isDestroying()) {
+        const Affine m = entry.node->currentWorldMatrix();
+        Vec2 centre = m.apply(entry.offset);
         float cx = PhysicsWorld::toMetres(centre.x), cy = PhysicsWorld::toMetres(centre.y);
         float ex, ey, radius = 0.0f;
-        const bool circle = p->shape == ProjectileCollider::Shape::Circle;
+        const bool circle = !entry.box;
         if (circle) {
             // The larger axis scale; one root of the larger square is the same number.
             const float scale = std::sqrt(std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d));
-            radius = PhysicsWorld::toMetres(p->radius * scale);
+            radius = PhysicsWorld::toMetres(entry.extent.x * scale);
             ex = ey = radius;
         } else {
-            float hw = p->size.x * 0.5f, hh = p->size.y * 0.5f;
+            float hw = entry.extent.x, hh = entry.extent.y;
             ex = PhysicsWorld::toMetres(std::fabs(m.a) * hw + std::fabs(m.c) * hh);
             ey = PhysicsWorld::toMetres(std::fabs(m.b) * hw + std::fabs(m.d) * hh);
         }
@@ -280,57 +306,82 @@ void ProjectileLayer::test(Entry& entry) {
                             hit = circleTouchesPolygon(b2Vec2(cx, cy), radius, &corners_[t.first], &normals_[t.first],
                                                        t.count, t.radius);
                         } else {
-                            hit = overlapsThroughBox2D(*p, m, b2Vec2(cx, cy), radius, t.fixture);
+                            hit = overlapsThroughBox2D(circle, entry.extent, m, b2Vec2(cx, cy), radius, t.fixture);
                         }
-                        if (hit) found[foundCount++] = t.collider;
+                        if (hit) {
+                            foundHearsStay[foundCount] = t.hearsStay;
+                            found[foundCount++] = t.collider;
+                        }
                     }
                 }
             }
         }
     }
 
-    // Compare with the contacts of the last step.
+    // Compare with the contacts of the last step. A stay nobody hears is not kept: it would
+    // only cost a look at both sides' components.
     for (int i = 0; i < entry.count; ++i) {
-        Collider* old = entry.contacts[i];
-        bool still = false;
-        for (int j = 0; j < foundCount; ++j) still |= found[j] == old;
-        events_.push_back({p, old, still ? PhysicsWorld::Event::TriggerStay : PhysicsWorld::Event::TriggerExit});
+        Collider* old = contacts.with[i];
+        int still = -1;
+        for (int j = 0; j < foundCount; ++j)
+            if (found[j] == old) still = j;
+        if (still < 0) {
+            events_.push_back({p, old, entry.node, PhysicsWorld::Event::TriggerExit});
+        } else if (foundHearsStay[still] || hearsStay(entry)) {
+            events_.push_back({p, old, entry.node, PhysicsWorld::Event::TriggerStay});
+        }
     }
     for (int j = 0; j < foundCount; ++j) {
         bool had = false;
-        for (int i = 0; i < entry.count; ++i) had |= entry.contacts[i] == found[j];
-        if (!had) events_.push_back({p, found[j], PhysicsWorld::Event::TriggerEnter});
+        for (int i = 0; i < entry.count; ++i) had |= contacts.with[i] == found[j];
+        if (!had) events_.push_back({p, found[j], entry.node, PhysicsWorld::Event::TriggerEnter});
     }
     entry.count = static_cast<uint8_t>(foundCount);
-    std::copy(found, found + foundCount, entry.contacts);
+    std::copy(found, found + foundCount, contacts.with);
+}
+
+bool ProjectileLayer::hearsStay(Entry& entry) {
+    if (entry.hearsStay == kUnknown) entry.hearsStay = entry.projectile->hearsStay() ? 1 : 0;
+    return entry.hearsStay == 1;
 }
 
 void ProjectileLayer::step() {
     buildTargets();
     candidateTests_ = 0;
     events_.clear();
+    // Whether a projectile's side hears stays holds while the tree keeps its shape.
+    const uint64_t version = world_.scene().structureVersion();
+    const bool reshaped = version != stayVersion_;
+    stayVersion_ = version;
     // One that is off and touches nothing would find nothing: it costs no look at its node.
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             const Entry& next = entries_[i + kAhead];
-            prefetchObject(next.projectile);
-            prefetchObject(next.node);
+            // A plain moving node is read no further than its first line.
+            if (next.active) prefetch(next.node);
+            if (next.count > 0) prefetch(&contacts_[i + kAhead]);
         }
         Entry& e = entries_[i];
-        if (e.active || e.count > 0) test(e);
+        if (reshaped) e.hearsStay = kUnknown;
+        if (e.active || e.count > 0) test(e, contacts_[i]);
     }
     // Deliver after every test: callbacks may move, destroy or add projectiles safely.
     for (size_t i = 0; i < events_.size(); ++i) {
-        // Each delivery reads the projectile, its node and that node's components, one after
-        // the other: ask for them in stages ahead.
-        if (i + 4 * kAhead < events_.size())
-            if (const ProjectileCollider* q = events_[i + 4 * kAhead].projectile) prefetchObject(q);
+        // Each delivery reads the projectile and its node, the node's list of components and
+        // the components, each found through the one before: ask for them in stages ahead.
+        if (i + 3 * kAhead < events_.size()) {
+            const Event& e = events_[i + 3 * kAhead];
+            if (e.projectile) {
+                prefetchObject(e.projectile);
+                prefetchLines<3>(e.node);
+            }
+        }
         if (i + 2 * kAhead < events_.size())
-            if (const ProjectileCollider* q = events_[i + 2 * kAhead].projectile) prefetchObject(q->node());
+            if (const Event& e = events_[i + 2 * kAhead]; e.projectile) prefetch(e.node->components().data());
         if (i + kAhead < events_.size())
-            if (const ProjectileCollider* q = events_[i + kAhead].projectile)
-                for (const auto& c : q->node()->components()) prefetch(c.get());
+            if (const Event& e = events_[i + kAhead]; e.projectile)
+                for (const auto& c : e.node->components()) prefetch(c.get());
         const Event ev = events_[i];
         if (!ev.projectile) continue;  // ended by a callback earlier in this delivery
         // A contact that could not begin is not kept, so no exit follows an untold enter.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Vec2.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -17,8 +18,9 @@ class b2FixtureProxy;
 // step, through a grid of the targets rebuilt every step. Projectiles never test each
 // other. Circles are tested against circles and boxes directly; a box projectile goes
 // through Box2D's overlap test. A switched-off projectile is passed over once its contacts
-// have ended. Each projectile keeps up to kMaxContacts contacts at once. Nothing is
-// allocated per step once the arrays have grown to the scene's size.
+// have ended. Each projectile keeps up to kMaxContacts contacts at once. A stay is delivered
+// only where a component on one side or the other hears stays. Nothing is allocated per
+// step once the arrays have grown to the scene's size.
 class ProjectileLayer {
 public:
     static constexpr int kMaxContacts = 8;
@@ -38,6 +40,8 @@ public:
     // End every contact of this projectile now (both sides hear the exit); it stays in the
     // layer and its next test starts afresh, so what it touches then is a new contact.
     void endContactsOf(ProjectileCollider* projectile);
+    // The projectile's shape changed: take the new one.
+    void reshape(ProjectileCollider* projectile);
     // Test every projectile and deliver the contacts.
     void step();
 
@@ -46,14 +50,26 @@ public:
     size_t lastCandidateTests() const { return candidateTests_; }
 
 private:
+    // What the step reads of a projectile, so that it need not read the projectile itself: a
+    // copy of its shape and whether it is on, in a small entry, with its contacts apart.
     struct Entry {
         ProjectileCollider* projectile;
-        // Its node, so that the step can ask for it ahead without reading the projectile.
+        // Its node, for the world matrix.
         Node* node;
+        // The shape's centre in the node's units, and a circle's radius (x) or a box's half size.
+        Vec2 offset;
+        Vec2 extent;
         uint8_t count;
-        // Active and enabled, as last told (a dying one stays so until it is removed).
+        // Active and enabled, as last told (a dying one stays so until it is removed: the
+        // test asks its node).
         bool active;
-        Collider* contacts[kMaxContacts];
+        bool box;
+        // Whether its side hears stays: 0 or 1, or kUnknown until asked in this shape of the tree.
+        uint8_t hearsStay;
+    };
+    static constexpr uint8_t kUnknown = 2;
+    struct alignas(64) Contacts {
+        Collider* with[kMaxContacts];
     };
     struct Target {
         Collider* collider;
@@ -64,6 +80,8 @@ private:
         // and edge normals in corners_ and normals_; Other goes through Box2D's overlap test.
         enum class Kind : uint8_t { Circle, Polygon, Other } kind;
         uint8_t count;
+        // A component on its side hears stays (ColliderBase::hearsStay).
+        bool hearsStay;
         uint32_t first;
         b2Vec2 centre;
         float radius;
@@ -71,6 +89,8 @@ private:
     struct Event {
         ProjectileCollider* projectile;  // nothing once a callback has ended the contact
         Collider* target;
+        // The projectile's node, so that the delivery can ask for it ahead.
+        Node* node;
         PhysicsWorld::Event kind;
     };
 
@@ -78,13 +98,19 @@ private:
     // Drop one contact from a projectile's list without telling anyone.
     void forget(ProjectileCollider* projectile, Collider* target);
     // Take target out of the entry's contacts; false when it was not among them.
-    static bool dropContact(Entry& entry, Collider* target);
-    // Void the projectile's events of this step and tell the exits of the entry's contacts.
-    void endAll(ProjectileCollider* projectile, const Entry& entry);
-    void test(Entry& entry);
+    static bool dropContact(Entry& entry, Contacts& contacts, Collider* target);
+    // Void the projectile's events of this step and tell the exits of these contacts.
+    void endAll(ProjectileCollider* projectile, const Collider* const* contacts, int count);
+    void test(Entry& entry, Contacts& contacts);
+    // The entry's hearsStay, asked of the projectile once in each shape of the tree.
+    static bool hearsStay(Entry& entry);
 
     PhysicsWorld& world_;
     std::vector<Entry> entries_;
+    // Each entry's contacts of the last step, in the same order as entries_.
+    std::vector<Contacts> contacts_;
+    // The scene's tree shape the entries' hearsStay were found in.
+    uint64_t stayVersion_ = 0;
     std::vector<Target> targets_;
     std::vector<b2Vec2> corners_;
     std::vector<b2Vec2> normals_;

@@ -148,11 +148,11 @@ TEST_F(FightTemplates, EnemyBulletsAreLightTriggerBoxes) {
         const auto* box = b.getComponent<eng::ProjectileCollider>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger);
-        EXPECT_EQ(box->shape, eng::ProjectileCollider::Shape::Box);
-        EXPECT_GT(box->size.x, 0.0f);
-        EXPECT_GT(box->size.y, 0.0f);
-        EXPECT_LE(box->size.x, b.sizeDelta().x);
-        EXPECT_LE(box->size.y, b.sizeDelta().y);
+        EXPECT_EQ(box->shape(), eng::ProjectileCollider::Shape::Box);
+        EXPECT_GT(box->size().x, 0.0f);
+        EXPECT_GT(box->size().y, 0.0f);
+        EXPECT_LE(box->size().x, b.sizeDelta().x);
+        EXPECT_LE(box->size().y, b.sizeDelta().y);
     }
 }
 

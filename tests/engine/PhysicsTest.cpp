@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/automation/FieldSetter.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
@@ -45,6 +46,15 @@ private:
     }
 };
 
+// Hears a trigger's beginning and end but not its stays.
+class EntryLog final : public ComponentOf<EntryLog> {
+public:
+    static constexpr std::string_view kTypeName = "EntryLog";
+    std::vector<std::string>* log = nullptr;
+    void onTriggerEnter(const Contact& c) override { log->push_back(node()->name() + " enter " + c.other->name()); }
+    void onTriggerExit(const Contact& c) override { log->push_back(node()->name() + " exit " + c.other->name()); }
+};
+
 struct World {
     std::vector<std::string> log;  // outlives the scene
     Scene scene;
@@ -73,7 +83,7 @@ struct World {
     Node* projectile(const std::string& name, Vec2 pos, float radius) {
         Node* n = scene.createNode(name);
         n->setAnchoredPosition(pos);
-        n->addComponent<ProjectileCollider>()->radius = radius;
+        n->addComponent<ProjectileCollider>()->setRadius(radius);
         n->addComponent<ContactLog>()->log = &log;
         return n;
     }
@@ -360,8 +370,8 @@ TEST(Projectiles, BoxesFollowRotationAndMissedCornersStayQuiet) {
     Node* beam = w.scene.createNode("beam");
     beam->setAnchoredPosition({45, 30});
     auto* p = beam->addComponent<ProjectileCollider>();
-    p->shape = ProjectileCollider::Shape::Box;
-    p->size = {100, 4};
+    p->setShape(ProjectileCollider::Shape::Box);
+    p->setSize({100, 4});
     beam->addComponent<ContactLog>()->log = &w.log;
     w.scene.step();
     EXPECT_TRUE(w.take().empty());
@@ -467,6 +477,73 @@ TEST(Projectiles, ContactsReachTheRigidbodyAboveAsTheTreeIsNow) {
     w.take();
     w.scene.step();
     EXPECT_FALSE(heard("ship")) << "the rigidbody removed";
+}
+
+TEST(Physics, StaysReachBothSidesWhileEitherHearsThem) {
+    // A stay nobody hears is not delivered; one that either side hears reaches both, and a
+    // listener that joins during a contact hears the stays from the next step on.
+    struct Case {
+        const char* what;
+        bool projectile;  // a projectile, or a Box2D body
+        bool moverHears, zoneHears;
+    };
+    const Case cases[] = {
+        {"projectile, zone hears", true, false, true},
+        {"projectile, projectile hears", true, true, false},
+        {"projectile, nobody hears", true, false, false},
+        {"body, zone hears", false, false, true},
+        {"body, body hears", false, true, false},
+        {"body, nobody hears", false, false, false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        Node* zone = w.zone("zone", {0, 0}, {100, 100});
+        Node* mover = c.projectile ? w.projectile("mover", {300, 0}, 5) : w.body("mover", {300, 0}, 5, true);
+        for (Node* n : {zone, mover}) {
+            if (n == zone ? c.zoneHears : c.moverHears) continue;
+            n->removeComponent(n->getComponent<ContactLog>());  // at the end of the step
+            n->addComponent<EntryLog>()->log = &w.log;
+        }
+        w.scene.step();
+        mover->setAnchoredPosition({0, 0});
+        w.scene.step();
+        ASSERT_EQ(w.take().size(), 2u) << c.what;
+        w.scene.step();
+        Lines stays;
+        if (c.zoneHears) stays.push_back("zone stay mover");
+        if (c.moverHears) stays.push_back("mover stay zone");
+        EXPECT_EQ(w.take(), stays) << c.what;
+        if (c.zoneHears || c.moverHears) continue;
+        mover->addComponent<ContactLog>()->log = &w.log;
+        w.scene.step();
+        EXPECT_EQ(w.take(), (Lines{"mover stay zone"})) << c.what << ": a listener joined";
+    }
+}
+
+TEST(Projectiles, AShapeChangedInFlightIsTheOneTested) {
+    // The layer keeps its own copy of each shape: every way of changing one must reach it.
+    World w;
+    w.zone("zone", {0, 0}, {100, 100});
+    Node* word = w.projectile("word", {70, 0}, 5);
+    auto* p = word->getComponent<ProjectileCollider>();
+    w.scene.step();
+    EXPECT_TRUE(w.take().empty());
+    p->setRadius(25);
+    w.scene.step();
+    EXPECT_EQ(w.take().size(), 2u) << "grown";
+    FieldSetter::set(*p, "radius", "5");
+    w.scene.step();
+    EXPECT_EQ(w.take(), (Lines{"word exit zone", "zone exit word"})) << "shrunk through its fields";
+    p->setOffset({-20, 0});
+    w.scene.step();
+    EXPECT_EQ(w.take().size(), 2u) << "moved off its centre";
+    p->setOffset({});
+    w.scene.step();
+    w.take();
+    p->setShape(ProjectileCollider::Shape::Box);
+    p->setSize({60, 4});
+    w.scene.step();
+    EXPECT_EQ(w.take().size(), 2u) << "a long box";
 }
 
 TEST(Physics, ShapesCoverWhatTheySay) {
