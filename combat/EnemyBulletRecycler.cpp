@@ -34,11 +34,7 @@ void resetPart(eng::Node& n, const eng::Node& from) {
             picture->setColor(sourcePicture.color());
             picture->setTint(sourcePicture.tint());
         } else if (auto* collider = dynamic_cast<eng::ProjectileCollider*>(&c)) {
-            const auto& sourceCollider = static_cast<const eng::ProjectileCollider&>(source);
-            collider->setShape(sourceCollider.shape());
-            collider->setRadius(sourceCollider.radius());
-            collider->setSize(sourceCollider.size());
-            collider->setOffset(sourceCollider.offset());
+            collider->copyShape(static_cast<const eng::ProjectileCollider&>(source));
         }
     }
 }

@@ -258,17 +258,22 @@ void Node::notePlain() {
              anchorMax_ == middle;
 }
 
+namespace {
+// The parent's matrix with the child's place in it: the world matrix of a child that is only moved.
+Affine translated(const Affine& parent, Vec2 at) {
+    Affine m = parent;
+    m.tx = parent.a * at.x + parent.c * at.y + parent.tx;
+    m.ty = parent.b * at.x + parent.d * at.y + parent.ty;
+    return m;
+}
+}  // namespace
+
 Affine Node::currentWorldMatrix() const {
     if (!dirty_) return world_;
     if (plain_ && parent_ && parent_->pivot_ == Vec2{0.5f, 0.5f}) {
         // Anchors in the middle of a parent whose pivot is there too: the anchor reference is
-        // exactly nothing, so these are the numbers composeWorld works out.
-        const Affine& p = parent_->worldMatrix();
-        const Vec2 at = Vec2{} + anchored_;
-        Affine m = p;
-        m.tx = p.a * at.x + p.c * at.y + p.tx;
-        m.ty = p.b * at.x + p.d * at.y + p.ty;
-        return m;
+        // exactly nothing (for a parent of finite size), so these are composeWorld's numbers.
+        return translated(parent_->worldMatrix(), Vec2{} + anchored_);
     }
     return composeWorld();
 }
@@ -277,10 +282,7 @@ const Affine& Node::composeWorld() const {
     const Vec2 at = localPosition();
     if (parent_ && rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f}) {
         // Only moved (most things that fly): the parent's matrix, translated.
-        const Affine& p = parent_->worldMatrix();
-        world_ = p;
-        world_.tx = p.a * at.x + p.c * at.y + p.tx;
-        world_.ty = p.b * at.x + p.d * at.y + p.ty;
+        world_ = translated(parent_->worldMatrix(), at);
         dirty_ = false;
         return world_;
     }

@@ -139,9 +139,10 @@ public:
 
     // World space (screen pixels, origin bottom-left, y up).
     const Affine& worldMatrix() const { return dirty_ ? composeWorld() : world_; }
-    // The same matrix, but one that is not kept already is worked out without keeping it. For
-    // loops over thousands of moving nodes once a step: a plain node under a parent with a
-    // centred pivot is then read no further than its first cache line, and written not at all.
+    // The same matrix (for rects of finite size), but one that is not kept already is worked out
+    // without keeping it. For loops over thousands of moving nodes once a step: a node that is
+    // only moved, under a parent with a centred pivot, is then read no further than its first
+    // cache line, and written not at all.
     Affine currentWorldMatrix() const;
     Vec2 worldPosition() const { return worldMatrix().translation(); }
     void setWorldPosition(Vec2 p);
@@ -205,7 +206,8 @@ private:
     bool destroying_ : 1 = false;
     bool facingLeft_ : 1 = false;
     mutable bool dirty_ : 1 = true;
-    // Only moved: no turn, no mirror, a scale of 1 and both anchors in the middle (see plain()).
+    // Only moved: no turn, no mirror, a scale of 1 and both anchors in the middle (see
+    // currentWorldMatrix).
     bool plain_ : 1 = true;
     float rotation_ = 0.0f;
     Vec2 anchored_;

@@ -38,6 +38,14 @@ void ProjectileCollider::setOffset(Vec2 offset) {
     reshaped();
 }
 
+void ProjectileCollider::copyShape(const ProjectileCollider& other) {
+    shape_ = other.shape_;
+    radius_ = other.radius_;
+    size_ = other.size_;
+    offset_ = other.offset_;
+    reshaped();
+}
+
 void ProjectileCollider::reshaped() {
     if (slot_ < 0) return;
     if (PhysicsWorld* w = world()) w->projectiles().reshape(this);

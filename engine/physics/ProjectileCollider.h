@@ -27,6 +27,8 @@ public:
     void setSize(Vec2 size);
     Vec2 offset() const { return offset_; }
     void setOffset(Vec2 offset);
+    // Take another collider's shape, radius, size and offset at once.
+    void copyShape(const ProjectileCollider& other);
 
     // End what this collider touches now, as if it had gone (each side hears the exit): a
     // projectile that is used again starts with no contacts.

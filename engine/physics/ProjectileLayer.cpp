@@ -69,6 +69,7 @@ ProjectileLayer::ProjectileLayer(PhysicsWorld& world) : world_(world) {
     entries_.reserve(1024);
     contacts_.reserve(1024);
     events_.reserve(1024);
+    unheard_.reserve(1024);
 }
 
 ProjectileLayer::~ProjectileLayer() = default;
@@ -85,18 +86,26 @@ void ProjectileLayer::add(ProjectileCollider* projectile) {
     reshape(projectile);
 }
 
-void ProjectileLayer::reshape(ProjectileCollider* projectile) {
-    int slot = projectile->slot_;
-    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+ProjectileLayer::Entry* ProjectileLayer::entryOf(const ProjectileCollider* projectile) {
+    // A slot that is not this projectile's (one moved under another scene keeps the slot of the
+    // first scene's layer) names nothing here.
+    const int slot = projectile->slot_;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return nullptr;
     Entry& e = entries_[static_cast<size_t>(slot)];
+    return e.projectile == projectile ? &e : nullptr;
+}
+
+void ProjectileLayer::reshape(ProjectileCollider* projectile) {
+    Entry* found = entryOf(projectile);
+    if (!found) return;
+    Entry& e = *found;
     e.box = projectile->shape() == ProjectileCollider::Shape::Box;
     e.offset = projectile->offset();
     e.extent = e.box ? projectile->size() * 0.5f : Vec2{projectile->radius(), 0.0f};
 }
 
 void ProjectileLayer::setActive(ProjectileCollider* projectile, bool active) {
-    int slot = projectile->slot_;
-    if (slot >= 0 && slot < static_cast<int>(entries_.size())) entries_[static_cast<size_t>(slot)].active = active;
+    if (Entry* e = entryOf(projectile)) e->active = active;
 }
 
 bool ProjectileLayer::dropContact(Entry& entry, Contacts& contacts, Collider* target) {
@@ -109,18 +118,24 @@ bool ProjectileLayer::dropContact(Entry& entry, Contacts& contacts, Collider* ta
     return false;
 }
 
-void ProjectileLayer::endAll(ProjectileCollider* projectile, const Collider* const* contacts, int count) {
-    // Its events of this step are voided rather than erased, so a delivery under way keeps
-    // its place in the list.
+template <typename Match>
+void ProjectileLayer::voidWhere(Match match) {
+    // Voided rather than erased, so a delivery under way keeps its place in the lists.
     for (Event& e : events_)
-        if (e.projectile == projectile) e.projectile = nullptr;
+        if (match(e.projectile, e.target)) e.projectile = nullptr;
+    for (Unheard& u : unheard_)
+        if (match(u.projectile, u.target)) u.projectile = nullptr;
+}
+
+void ProjectileLayer::endAll(ProjectileCollider* projectile, const Collider* const* contacts, int count) {
+    voidWhere([projectile](const ProjectileCollider* p, const Collider*) { return p == projectile; });
     for (int i = 0; i < count; ++i)
         PhysicsWorld::deliver(PhysicsWorld::Event::TriggerExit, projectile, const_cast<Collider*>(contacts[i]));
 }
 
 void ProjectileLayer::remove(ProjectileCollider* projectile) {
-    int slot = projectile->slot_;
-    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    if (!entryOf(projectile)) return;
+    const int slot = projectile->slot_;
     const size_t at = static_cast<size_t>(slot);
     const int count = entries_[at].count;
     const Contacts ended = contacts_[at];
@@ -135,24 +150,22 @@ void ProjectileLayer::remove(ProjectileCollider* projectile) {
 }
 
 void ProjectileLayer::endContactsOf(ProjectileCollider* projectile) {
-    int slot = projectile->slot_;
-    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
-    Entry& entry = entries_[static_cast<size_t>(slot)];
+    Entry* found = entryOf(projectile);
+    if (!found) return;
+    Entry& entry = *found;
+    const size_t slot = static_cast<size_t>(projectile->slot_);
     const int count = entry.count;
-    const Contacts ended = contacts_[static_cast<size_t>(slot)];
+    const Contacts ended = contacts_[slot];
     entry.count = 0;
     endAll(projectile, ended.with, count);
 }
 
 void ProjectileLayer::forget(ProjectileCollider* projectile, Collider* target) {
-    int slot = projectile->slot_;
-    if (slot >= 0 && slot < static_cast<int>(entries_.size()))
-        dropContact(entries_[static_cast<size_t>(slot)], contacts_[static_cast<size_t>(slot)], target);
+    if (Entry* e = entryOf(projectile)) dropContact(*e, contacts_[static_cast<size_t>(projectile->slot_)], target);
 }
 
 void ProjectileLayer::endContactsWith(Collider* target) {
-    for (Event& e : events_)
-        if (e.target == target) e.projectile = nullptr;
+    voidWhere([target](const ProjectileCollider*, const Collider* t) { return t == target; });
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.count > 0 && dropContact(e, contacts_[i], target))
@@ -173,7 +186,7 @@ void ProjectileLayer::buildTargets() {
             Target t{};
             t.collider = c;
             t.fixture = f;
-            t.hearsStay = c->hearsStay();
+            t.hearsStay = kUnknown;
             const b2Shape* shape = f->GetShape();
             const b2Transform& xf = f->GetBody()->GetTransform();
             shape->ComputeAABB(&t.box, xf, 0);
@@ -252,7 +265,7 @@ void ProjectileLayer::buildTargets() {
 void ProjectileLayer::test(Entry& entry, Contacts& contacts) {
     ProjectileCollider* p = entry.projectile;
     Collider* found[kMaxContacts];
-    bool foundHearsStay[kMaxContacts];
+    uint32_t foundTarget[kMaxContacts];
     int foundCount = 0;
 
     // Active and enabled as last told, and not dying since (which is not told).
@@ -309,7 +322,7 @@ void ProjectileLayer::test(Entry& entry, Contacts& contacts) {
                             hit = overlapsThroughBox2D(circle, entry.extent, m, b2Vec2(cx, cy), radius, t.fixture);
                         }
                         if (hit) {
-                            foundHearsStay[foundCount] = t.hearsStay;
+                            foundTarget[foundCount] = ti;
                             found[foundCount++] = t.collider;
                         }
                     }
@@ -327,8 +340,10 @@ void ProjectileLayer::test(Entry& entry, Contacts& contacts) {
             if (found[j] == old) still = j;
         if (still < 0) {
             events_.push_back({p, old, entry.node, PhysicsWorld::Event::TriggerExit});
-        } else if (foundHearsStay[still] || hearsStay(entry)) {
+        } else if (hearsStay(targets_[foundTarget[still]]) || hearsStay(entry)) {
             events_.push_back({p, old, entry.node, PhysicsWorld::Event::TriggerStay});
+        } else {
+            unheard_.push_back({p, old, events_.size()});
         }
     }
     for (int j = 0; j < foundCount; ++j) {
@@ -345,10 +360,16 @@ bool ProjectileLayer::hearsStay(Entry& entry) {
     return entry.hearsStay == 1;
 }
 
+bool ProjectileLayer::hearsStay(Target& target) {
+    if (target.hearsStay == kUnknown) target.hearsStay = target.collider->hearsStay() ? 1 : 0;
+    return target.hearsStay == 1;
+}
+
 void ProjectileLayer::step() {
     buildTargets();
     candidateTests_ = 0;
     events_.clear();
+    unheard_.clear();
     // Whether a projectile's side hears stays holds while the tree keeps its shape.
     const uint64_t version = world_.scene().structureVersion();
     const bool reshaped = version != stayVersion_;
@@ -367,7 +388,10 @@ void ProjectileLayer::step() {
         if (e.active || e.count > 0) test(e, contacts_[i]);
     }
     // Deliver after every test: callbacks may move, destroy or add projectiles safely.
+    bool treeChanged = false;
+    size_t unheard = 0;
     for (size_t i = 0; i < events_.size(); ++i) {
+        unheardUpTo(i, treeChanged, unheard);
         // Each delivery reads the projectile and its node, the node's list of components and
         // the components, each found through the one before: ask for them in stages ahead.
         if (i + 3 * kAhead < events_.size()) {
@@ -378,17 +402,32 @@ void ProjectileLayer::step() {
             }
         }
         if (i + 2 * kAhead < events_.size())
-            if (const Event& e = events_[i + 2 * kAhead]; e.projectile) prefetch(e.node->components().data());
+            if (const Event& e = events_[i + 2 * kAhead]; e.projectile)
+                prefetch(e.node->components().data());
         if (i + kAhead < events_.size())
             if (const Event& e = events_[i + kAhead]; e.projectile)
                 for (const auto& c : e.node->components()) prefetch(c.get());
         const Event ev = events_[i];
         if (!ev.projectile) continue;  // ended by a callback earlier in this delivery
+        // A stay nobody heard when it was found costs nothing, unless a callback of this
+        // delivery has changed the tree since (a listener added, say): then ask again.
         // A contact that could not begin is not kept, so no exit follows an untold enter.
         if (!PhysicsWorld::deliver(ev.kind, ev.projectile, ev.target) && ev.kind == PhysicsWorld::Event::TriggerEnter)
             forget(ev.projectile, ev.target);
+        treeChanged = treeChanged || world_.scene().structureVersion() != stayVersion_;
     }
+    unheardUpTo(events_.size(), treeChanged, unheard);
     events_.clear();
+    unheard_.clear();
+}
+
+void ProjectileLayer::unheardUpTo(size_t place, bool treeChanged, size_t& cursor) {
+    // While the tree keeps the shape they were found in, nobody hears them still.
+    for (; cursor < unheard_.size() && unheard_[cursor].at <= place; ++cursor) {
+        const Unheard u = unheard_[cursor];
+        if (treeChanged && u.projectile && (u.target->hearsStay() || u.projectile->hearsStay()))
+            PhysicsWorld::deliver(PhysicsWorld::Event::TriggerStay, u.projectile, u.target);
+    }
 }
 
 }  // namespace eng

@@ -19,8 +19,8 @@ class b2FixtureProxy;
 // other. Circles are tested against circles and boxes directly; a box projectile goes
 // through Box2D's overlap test. A switched-off projectile is passed over once its contacts
 // have ended. Each projectile keeps up to kMaxContacts contacts at once. A stay is delivered
-// only where a component on one side or the other hears stays. Nothing is allocated per
-// step once the arrays have grown to the scene's size.
+// only where a component on one side or the other hears stays, as the tree is when it is
+// delivered. Nothing is allocated per step once the arrays have grown to the scene's size.
 class ProjectileLayer {
 public:
     static constexpr int kMaxContacts = 8;
@@ -64,7 +64,8 @@ private:
         // test asks its node).
         bool active;
         bool box;
-        // Whether its side hears stays: 0 or 1, or kUnknown until asked in this shape of the tree.
+        // Whether its side hears stays (ColliderBase::hearsStay, kept here so that asking reads
+        // no projectile): 0 or 1, or kUnknown until asked in this shape of the tree.
         uint8_t hearsStay;
     };
     static constexpr uint8_t kUnknown = 2;
@@ -80,8 +81,9 @@ private:
         // and edge normals in corners_ and normals_; Other goes through Box2D's overlap test.
         enum class Kind : uint8_t { Circle, Polygon, Other } kind;
         uint8_t count;
-        // A component on its side hears stays (ColliderBase::hearsStay).
-        bool hearsStay;
+        // Whether a component on its side hears stays, as for Entry; asked only of targets that
+        // something stays in.
+        uint8_t hearsStay;
         uint32_t first;
         b2Vec2 centre;
         float radius;
@@ -93,6 +95,14 @@ private:
         Node* node;
         PhysicsWorld::Event kind;
     };
+    // A stay that neither side heard when it was found, and the place among the events it
+    // would have had: passed over, unless a callback of the delivery changes the tree before
+    // that place (a listener added, say), when it is asked again there.
+    struct Unheard {
+        ProjectileCollider* projectile;  // nothing once a callback has ended the contact
+        Collider* target;
+        size_t at;
+    };
 
     void buildTargets();
     // Drop one contact from a projectile's list without telling anyone.
@@ -101,9 +111,17 @@ private:
     static bool dropContact(Entry& entry, Contacts& contacts, Collider* target);
     // Void the projectile's events of this step and tell the exits of these contacts.
     void endAll(ProjectileCollider* projectile, const Collider* const* contacts, int count);
+    // Void this step's events and unheard stays that match.
+    template <typename Match>
+    void voidWhere(Match match);
+    // Deliver the stays placed up to this event that someone hears now, if the tree has changed.
+    void unheardUpTo(size_t place, bool treeChanged, size_t& cursor);
     void test(Entry& entry, Contacts& contacts);
-    // The entry's hearsStay, asked of the projectile once in each shape of the tree.
+    // The entry's or target's hearsStay, asked of its collider once in each shape of the tree.
     static bool hearsStay(Entry& entry);
+    static bool hearsStay(Target& target);
+    // The projectile's entry, or nothing when it is not in this layer.
+    Entry* entryOf(const ProjectileCollider* projectile);
 
     PhysicsWorld& world_;
     std::vector<Entry> entries_;
@@ -118,6 +136,7 @@ private:
     std::vector<uint32_t> cellStart_;
     std::vector<uint32_t> cellItems_;
     std::vector<Event> events_;
+    std::vector<Unheard> unheard_;
     float cellSize_ = 0.75f;
     // Cells per metre: a multiplication where a division would stand in the tests.
     float cellsPerMetre_ = 1.0f / 0.75f;

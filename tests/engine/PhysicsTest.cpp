@@ -520,6 +520,63 @@ TEST(Physics, StaysReachBothSidesWhileEitherHearsThem) {
     }
 }
 
+// On entering contact with a node of this name, gives its own node a stay listener.
+class Recruiter final : public ComponentOf<Recruiter> {
+public:
+    static constexpr std::string_view kTypeName = "Recruiter";
+    std::vector<std::string>* log = nullptr;
+    std::string recruitOn;
+    void onTriggerEnter(const Contact& c) override {
+        if (c.other->name() == recruitOn) node()->addComponent<ContactLog>()->log = log;
+    }
+};
+
+TEST(Physics, StaysGoWhereTheListenersAreWhenDelivered) {
+    // Heard only at the rigidbody above the collider, by either kind of collider.
+    for (bool projectile : {false, true}) {
+        World w;
+        Node* zone = w.zone("zone", {0, 0}, {100, 100});
+        zone->removeComponent(zone->getComponent<ContactLog>());
+        zone->addComponent<EntryLog>()->log = &w.log;
+        Node* ship = w.scene.createNode("ship");
+        ship->setAnchoredPosition({300, 0});
+        ship->addComponent<Rigidbody>();
+        ship->addComponent<ContactLog>()->log = &w.log;
+        Node* hull = ship->createChild("hull");
+        if (projectile) {
+            hull->addComponent<ProjectileCollider>()->setRadius(5);
+        } else {
+            auto* c = hull->addComponent<Collider>();
+            c->setShape(Collider::Shape::Circle);
+            c->setRadius(5);
+            c->isTrigger = true;
+        }
+        w.scene.step();
+        ship->setAnchoredPosition({0, 0});
+        w.scene.step();
+        w.take();
+        w.scene.step();
+        EXPECT_EQ(w.take(), (Lines{"ship stay zone"})) << (projectile ? "projectile" : "body");
+    }
+    // A listener that an earlier callback of the same delivery adds hears that step's stays.
+    World w;
+    Node* zone = w.zone("zone", {0, 0}, {100, 100});
+    zone->removeComponent(zone->getComponent<ContactLog>());
+    auto* recruiter = zone->addComponent<Recruiter>();
+    recruiter->log = &w.log;
+    recruiter->recruitOn = "late";
+    Node* late = w.projectile("late", {300, 0}, 5);  // before the other in the layer
+    Node* early = w.projectile("early", {0, 0}, 5);
+    for (Node* n : {late, early}) n->removeComponent(n->getComponent<ContactLog>());
+    w.scene.step();
+    w.scene.step();
+    w.take();
+    late->setAnchoredPosition({0, 0});
+    w.scene.step();
+    // (The new listener hears the rest of the enter that added it too.)
+    EXPECT_EQ(w.take(), (Lines{"zone enter late", "zone stay early"}));
+}
+
 TEST(Projectiles, AShapeChangedInFlightIsTheOneTested) {
     // The layer keeps its own copy of each shape: every way of changing one must reach it.
     World w;
