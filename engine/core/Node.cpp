@@ -254,8 +254,8 @@ void Node::setFacingLeft(bool left) {
 
 void Node::notePlain() {
     const Vec2 middle{0.5f, 0.5f};
-    plain_ = rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f} && anchorMin_ == middle &&
-             anchorMax_ == middle;
+    unturned_ = rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f};
+    plain_ = unturned_ && anchorMin_ == middle && anchorMax_ == middle;
 }
 
 namespace {
@@ -280,7 +280,7 @@ Affine Node::currentWorldMatrix() const {
 
 const Affine& Node::composeWorld() const {
     const Vec2 at = localPosition();
-    if (parent_ && rotation_ == 0.0f && !facingLeft_ && scale_ == Vec2{1.0f, 1.0f}) {
+    if (parent_ && unturned_) {
         // Only moved (most things that fly): the parent's matrix, translated.
         world_ = translated(parent_->worldMatrix(), at);
         dirty_ = false;

@@ -190,7 +190,7 @@ private:
     void refreshActive();
     Vec2 anchorReference() const;
     void markDirty() const;
-    // Work out plain_ again after a change of turn, mirror, scale or anchors.
+    // Work out unturned_ and plain_ again after a change of turn, mirror, scale or anchors.
     void notePlain();
     // The world matrix worked out again from the parent's.
     const Affine& composeWorld() const;
@@ -206,8 +206,10 @@ private:
     bool destroying_ : 1 = false;
     bool facingLeft_ : 1 = false;
     mutable bool dirty_ : 1 = true;
-    // Only moved: no turn, no mirror, a scale of 1 and both anchors in the middle (see
+    // Kept by notePlain. Unturned: no turn, no mirror, a scale of 1 (its world matrix is the
+    // parent's, translated). Plain: unturned, with both anchors in the middle too (see
     // currentWorldMatrix).
+    bool unturned_ : 1 = true;
     bool plain_ : 1 = true;
     float rotation_ = 0.0f;
     Vec2 anchored_;

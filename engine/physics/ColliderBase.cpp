@@ -18,7 +18,7 @@ Node* ColliderBase::listenerNode() const {
 
 bool ColliderBase::hearsStay() const {
     const Scene* s = scene();
-    if (stayKnown_ && s && stayVersion_ == s->structureVersion()) return hearsStay_;
+    if (s && stayVersion_ == s->structureVersion()) return hearsStay_;
     auto hears = [](const Node* n) {
         for (const auto& c : n->components())
             if (c->wantsTriggerStay()) return true;
@@ -26,8 +26,7 @@ bool ColliderBase::hearsStay() const {
     };
     const Node* listener = listenerNode();
     hearsStay_ = hears(node()) || (listener != node() && hears(listener));
-    stayKnown_ = s != nullptr;
-    stayVersion_ = s ? s->structureVersion() : 0;
+    stayVersion_ = s ? s->structureVersion() : UINT64_MAX;
     return hearsStay_;
 }
 

@@ -32,8 +32,8 @@ private:
     mutable Node* cachedListener_ = nullptr;
     mutable uint64_t listenerVersion_ = 0;
     mutable bool hearsStay_ = true;
-    mutable bool stayKnown_ = false;
-    mutable uint64_t stayVersion_ = 0;
+    // The tree shape hearsStay_ was found in; none yet at first.
+    mutable uint64_t stayVersion_ = UINT64_MAX;
 };
 
 }  // namespace eng
