@@ -6,9 +6,14 @@
 // All three run in this one process, so the ratios compare figures of one run. Heap
 // allocations per step once warm are counted for the scene.
 //
+// The scenes and floors of every size are built first and then measured in turn, a round of
+// steps each, over several rounds: a spell of load from elsewhere on the machine falls on one
+// round of every size alike, not on one size's whole run. A mean is the median of the rounds'
+// means, a p99 that of every step of the rounds. The Box2D sensors are measured once, after.
+//
 // Prints a Markdown table (tools/bench.sh puts it into docs/benchmarks.md).
 //
-//   build/bench_projectiles [--steps N] [--counts 1000,5000,20000] [--no-naive]
+//   build/bench_projectiles [--steps N] [--rounds R] [--counts 1000,5000,20000] [--no-naive]
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -69,25 +75,44 @@ void border(Scene& s, Node* arena, const char* name, Vec2 pos, Vec2 size) {
     c->setSize(size);
 }
 
+const float kDt = static_cast<float>(Clock::kStep);
+
 struct Result {
     double mean = 0, p99 = 0;
     double allocsPerStep = 0;
 };
 
-// Time this many steps, counting the heap allocations made meanwhile.
-template <typename F>
-Result measure(int steps, F&& step) {
-    std::vector<double> ms(static_cast<size_t>(steps));
-    const long long allocsBefore = gAllocations.load();
-    for (double& m : ms) m = bench::timed(step);
-    const long long allocs = gAllocations.load() - allocsBefore;
-    const bench::Summary cost = bench::summarize(std::move(ms));
-    Result res;
-    res.mean = cost.mean;
-    res.p99 = cost.p99;
-    res.allocsPerStep = static_cast<double>(allocs) / steps;
-    return res;
-}
+// The timings of one scene or floor over the rounds, and the heap allocations made meanwhile.
+class Timings {
+public:
+    explicit Timings(int steps) { samples_.reserve(static_cast<size_t>(steps)); }
+
+    template <typename F>
+    void round(int steps, F&& step) {
+        const long long allocsBefore = gAllocations.load();
+        double sum = 0;
+        for (int i = 0; i < steps; ++i) {
+            const double ms = bench::timed(step);
+            samples_.push_back(ms);
+            sum += ms;
+        }
+        allocations_ += gAllocations.load() - allocsBefore;
+        roundMeans_.push_back(sum / steps);
+    }
+
+    Result result() const {
+        Result res;
+        res.mean = bench::summarize(roundMeans_).median;
+        res.p99 = bench::summarize(samples_).p99;
+        res.allocsPerStep = samples_.empty() ? 0.0 : static_cast<double>(allocations_) / static_cast<double>(samples_.size());
+        return res;
+    }
+
+private:
+    std::vector<double> samples_;
+    std::vector<double> roundMeans_;
+    long long allocations_ = 0;
+};
 
 // The floor: the bench's work with nothing of the engine, in flat arrays. Targets are the 4
 // borders and 10 zones (boxes) and 20 walkers (circles that wander and turn back at the
@@ -173,15 +198,15 @@ private:
     std::vector<uint64_t> mask_;
 };
 
-Result runFloor(int count, int steps) {
-    Floor floor(count, 7);
-    const float dt = static_cast<float>(Clock::kStep);
-    for (int i = 0; i < 120; ++i) floor.step(dt);  // warm up as the scene does
-    return measure(steps, [&] { floor.step(dt); });
+std::unique_ptr<Floor> makeFloor(int count) {
+    auto floor = std::make_unique<Floor>(count, 7);
+    for (int i = 0; i < 120; ++i) floor->step(kDt);  // warm up as the scene does
+    return floor;
 }
 
-Result run(int count, bool naive, int steps) {
-    Scene scene({1280, 720}, 7);
+std::unique_ptr<Scene> makeScene(int count, bool naive) {
+    auto owned = std::make_unique<Scene>(Vec2{1280, 720}, 7);
+    Scene& scene = *owned;
     Node* arena = scene.createNode("arena");
     border(scene, arena, "sky", {0, 310}, {1300, 20});
     border(scene, arena, "ground", {0, -310}, {1300, 20});
@@ -224,18 +249,20 @@ Result run(int count, bool naive, int steps) {
         }
     }
     scene.advance(120);  // warm up: arrays grow to size, contacts settle
-    return measure(steps, [&] { scene.step(); });
+    return owned;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int steps = 600;
+    int rounds = 5;
     bool naive = true;
     std::vector<int> counts{1000, 5000, 20000};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--steps" && i + 1 < argc) steps = std::max(10, std::atoi(argv[++i]));
+        else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--no-naive") naive = false;
         else if (a == "--counts" && i + 1 < argc) {
             counts.clear();
@@ -247,6 +274,24 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // Every size's scene and floor, built and warm before any is measured.
+    struct Size {
+        int movers;
+        std::unique_ptr<Scene> scene;
+        std::unique_ptr<Floor> floor;
+        Timings ours, plain;
+    };
+    const int perRound = std::max(1, steps / rounds);
+    std::vector<Size> sizes;
+    sizes.reserve(counts.size());
+    for (int n : counts)
+        sizes.push_back({n, makeScene(n, false), makeFloor(n), Timings(perRound * rounds), Timings(perRound * rounds)});
+    for (int r = 0; r < rounds; ++r) {
+        for (Size& s : sizes) {
+            s.ours.round(perRound, [&] { s.scene->step(); });
+            s.plain.round(perRound, [&] { s.floor->step(kDt); });
+        }
+    }
     // A Markdown table, one row a size, times in milliseconds a step; "-" where not measured
     // (Box2D sensors past 5,000 movers take minutes a run: pass --counts with such a size
     // alone to force it).
@@ -254,14 +299,20 @@ int main(int argc, char** argv) {
         "| movers | ours mean | ours p99 | floor mean | floor p99 | Box2D sensors mean | Box2D p99 "
         "| ours / floor | ours / Box2D | ours a mover | heap allocations a step |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (int n : counts) {
-        const Result ours = run(n, false, steps);
-        const Result floor = runFloor(n, steps);
+    for (Size& s : sizes) {
+        const int n = s.movers;
+        const Result ours = s.ours.result();
+        const Result floor = s.plain.result();
+        s.scene.reset();  // out of the way of the sensors' run
         std::printf("| %d | %.3f ms | %.3f ms | %.3f ms | %.3f ms |", n, ours.mean, ours.p99, floor.mean, floor.p99);
         if (naive && (n <= 5000 || counts.size() == 1)) {
-            const Result box = run(n, true, std::max(10, steps / 4));
-            std::printf(" %.2f ms | %.2f ms | %.2f | %.1f %% |", box.mean, box.p99, ours.mean / floor.mean,
-                        100.0 * ours.mean / box.mean);
+            const int boxSteps = std::max(10, steps / 4);
+            Timings box(boxSteps);
+            const std::unique_ptr<Scene> scene = makeScene(n, true);
+            box.round(boxSteps, [&] { scene->step(); });
+            const Result sensors = box.result();
+            std::printf(" %.2f ms | %.2f ms | %.2f | %.1f %% |", sensors.mean, sensors.p99, ours.mean / floor.mean,
+                        100.0 * ours.mean / sensors.mean);
         } else {
             std::printf(" - | - | %.2f | - |", ours.mean / floor.mean);
         }
