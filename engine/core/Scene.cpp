@@ -55,7 +55,10 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
 }
 
 namespace {
-constexpr size_t kAhead = 16;
+// How many updaters ahead the update loop asks for the next components and nodes. An update
+// that only moves its node takes a few nanoseconds, and a line from main memory some hundred,
+// so the ask must be this far ahead to arrive in time when the lists outgrow the caches.
+constexpr size_t kAhead = 48;
 }
 
 bool Scene::earlier(const Updater& a, const Updater& b) { return a.order < b.order; }
