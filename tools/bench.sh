@@ -3,7 +3,7 @@
 # once, headless, printing what docs/benchmarks.md holds: when and on what machine the figures
 # were measured, then each benchmark's own table or report. The doc's figures are pasted from
 # this output and from nowhere else.
-# It takes about four minutes.
+# It takes two to four minutes.
 #
 #   tools/bench.sh > bench.out
 set -euo pipefail
