@@ -9,7 +9,8 @@
 // The scenes and floors of every size are built first and then measured in turn, a round of
 // steps each, over several rounds: a spell of load from elsewhere on the machine falls on one
 // round of every size alike, not on one size's whole run. A mean is the median of the rounds'
-// means, a p99 that of every step of the rounds. The Box2D sensors are measured once, after.
+// means, a p99 that of every step of the rounds (the first few steps of a round, which find
+// the caches full of the size before, go untimed). The Box2D sensors are measured once, after.
 //
 // Prints a Markdown table (tools/bench.sh puts it into docs/benchmarks.md).
 //
@@ -286,9 +287,14 @@ int main(int argc, char** argv) {
     sizes.reserve(counts.size());
     for (int n : counts)
         sizes.push_back({n, makeScene(n, false), makeFloor(n), Timings(perRound * rounds), Timings(perRound * rounds)});
+    // A round starts with caches the other sizes filled: its first steps go untimed, as a
+    // game's steps follow one another.
+    constexpr int kRoundWarmUp = 3;
     for (int r = 0; r < rounds; ++r) {
         for (Size& s : sizes) {
+            for (int i = 0; i < kRoundWarmUp; ++i) s.scene->step();
             s.ours.round(perRound, [&] { s.scene->step(); });
+            for (int i = 0; i < kRoundWarmUp; ++i) s.floor->step(kDt);
             s.plain.round(perRound, [&] { s.floor->step(kDt); });
         }
     }
