@@ -391,6 +391,8 @@ void ProjectileLayer::step() {
     bool treeChanged = false;
     size_t unheard = 0;
     for (size_t i = 0; i < events_.size(); ++i) {
+        // A stay nobody heard when it was found costs nothing, unless a callback of this
+        // delivery has changed the tree since (a listener added, say): then ask again.
         unheardUpTo(i, treeChanged, unheard);
         // Each delivery reads the projectile and its node, the node's list of components and
         // the components, each found through the one before: ask for them in stages ahead.
@@ -409,8 +411,6 @@ void ProjectileLayer::step() {
                 for (const auto& c : e.node->components()) prefetch(c.get());
         const Event ev = events_[i];
         if (!ev.projectile) continue;  // ended by a callback earlier in this delivery
-        // A stay nobody heard when it was found costs nothing, unless a callback of this
-        // delivery has changed the tree since (a listener added, say): then ask again.
         // A contact that could not begin is not kept, so no exit follows an untold enter.
         if (!PhysicsWorld::deliver(ev.kind, ev.projectile, ev.target) && ev.kind == PhysicsWorld::Event::TriggerEnter)
             forget(ev.projectile, ev.target);
