@@ -87,11 +87,15 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
         bool follows;
         float walk;
     };
+    // follows: the arrows turn to the creator and the aiming line shows; a fixed pattern
+    // (2 to 7 among them, whose shots never follow a still line) shows none.
     const Case cases[] = {
         {101, 1, 0.25f, {"r", "ur", "dr"}, true, 200},
         {101, 0, 0.5f / 1.5f, {"r"}, true, 200},
         {101, -8, 2.0f, {}, false, 200},
         {101, -2, 0.5f, {"r", "dr", "ur", "l", "d", "u", "ul", "dl"}, false, 200},
+        {101, 4, 0.5f, {"dr", "ul"}, false, 200},
+        {101, 7, 0.5f / 1.5f, {"ur", "dr", "ul", "dl"}, false, 200},
         {109, 2, 0.5f, {"l", "r"}, false, 400},                 // a "bullet4" hater walks fast
         {4, -5, 0.5f, {"r", "ur", "dr", "u", "d"}, true, 600},  // and a "bullet4" boss faster
     };
@@ -107,6 +111,7 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
         EXPECT_FLOAT_EQ(e->attr.shotSpeed, c.perSecond);
         EXPECT_FLOAT_EQ(e->attr.shotSpeedBase, c.perSecond);
         EXPECT_EQ(e->sideMoveState, c.follows);
+        EXPECT_EQ(e->line->activeSelf(), c.follows);
         EXPECT_FLOAT_EQ(e->attr.moveSpeed, c.walk);
         std::set<std::string> shown;
         for (size_t i = 0; i < e->sideNode->childCount(); ++i)
