@@ -138,13 +138,13 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
     // 8. Arrows, aim and fire rate by attack type.
     const AttackType* pattern = AttackTypes::find(at);
     for (size_t i = 0; i < sideNode->childCount(); ++i) sideNode->child(i)->setActive(false);
+    // The aiming line is only for an aim that follows the creator: a fixed pattern's shots never
+    // go where a still line would point.
+    sideMoveState = pattern && pattern->aimFollows;
+    line->setActive(sideMoveState);
     if (pattern) {
         for (std::string_view arrow : pattern->arrows)
             if (eng::Node* a = sideNode->find(arrow)) a->setActive(true);
-        if (pattern->aimFollows) {
-            sideMoveState = true;
-            line->setActive(true);
-        }
         attr.shotSpeedBase = attr.shotSpeedBase * pattern->rateTimes / pattern->rateOver;
         attr.shotSpeed = attr.shotSpeed * pattern->rateTimes / pattern->rateOver;
     }

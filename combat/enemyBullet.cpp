@@ -31,6 +31,7 @@ void enemyBullet::fields(eng::FieldVisitor& v) {
     v.field("moveSpeed", moveSpeed);
     v.field("angle", angle);
     v.field("damage", damage);
+    v.field("shotMinLike", shotMinLike);
     v.field("sideX", sideX);
     v.field("sideY", sideY);
     v.field("fantanNum", fantanNum);
@@ -44,6 +45,7 @@ void enemyBullet::initBullet(enemy* c, float scale, CombatRun* f, float a, const
     bulletType = bt;
     kind_ = projectileKind(bt);
     damage = c ? c->attr.damage : 0;
+    shotMinLike = c ? c->shotMinLike : 0;
     // 2. A critical roll doubles the damage.
     const int roll = scene()->random().rangeInt(0, 99);
     if (c && c->attr.criticalRatio > static_cast<float>(roll)) damage *= 2;
@@ -129,7 +131,7 @@ void enemyBullet::hitCreator(eng::Node& other) {
     player* target = other.getComponentInParent<player>();
     if (!target) return;
     // 1. Likes stolen, shield or not.
-    if (caster && caster->shotMinLike > 0 && fc) fc->changeLike(LikeChange::Lose, caster->shotMinLike);
+    if (shotMinLike > 0 && fc) fc->changeLike(LikeChange::Lose, shotMinLike);
     // 2.
     target->changeBlood(BloodChange::Damage, damage);
     // 3.

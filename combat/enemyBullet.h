@@ -23,7 +23,9 @@ class enemyBullet final : public eng::ComponentOf<enemyBullet> {
 public:
     static constexpr std::string_view kTypeName = "enemyBullet";
 
-    // The enemy that fired it.
+    // The enemy that fired it; empty once that enemy is gone. A hit needs nothing of it but
+    // the healing kind's test that it is not healing its own shooter: what a hit takes from the
+    // shooter is copied in below when it is fired, so it flies on unchanged after its death.
     eng::Ref<enemy> caster;
     // The run it flies in.
     eng::Ref<CombatRun> fc;
@@ -35,6 +37,8 @@ public:
     float angle = 0.0f;
     // Damage to the creator per hit, or the heal of the healing kind.
     int damage = 0;
+    // Likes a hit takes from the creator: the shooter's shotMinLike when it fired.
+    int shotMinLike = 0;
     // Direction signs; a rebound flips one.
     int sideX = 1;
     int sideY = 1;
@@ -45,7 +49,8 @@ public:
     // The kind the run's projectile recycler made this copy as; -1 for one it did not make.
     int spareKind = -1;
 
-    // Start a projectile fired by c, at size scale, in direction a degrees, of kind bt.
+    // Start a projectile fired by c, at size scale, in direction a degrees, of kind bt; what its
+    // hits take from c (damage, stolen likes, rebounds) is read now.
     void initBullet(enemy* c, float scale, CombatRun* f, float a, const std::string& bt);
     // Seconds a projectile with this many rebounds lives.
     static float lifetime(int rebounds) { return static_cast<float>(rebounds) * 5.0f + 5.0f; }

@@ -298,16 +298,19 @@ void player::steer(float dt) {
     TimedStates::countDown(*this, dt, screen);
 }
 
+void player::awake() {
+    // A copy of a live combatant keeps the size its original was made with.
+    if (bodySize_ != eng::Vec2{}) return;
+    if (auto* body = node()->getComponent<eng::Collider>()) bodySize_ = body->size();
+}
+
 void player::showScale() {
     if (playerNode) playerNode->setScale({attr.scale, attr.scale});
     resizeBody(attr.scale);
 }
 
 void player::resizeBody(float s) {
-    // The body's size at scale 1.
-    constexpr float kBodyWidth = 50.0f;
-    constexpr float kBodyHeight = 75.0f;
-    if (auto* body = node()->getComponent<eng::Collider>()) body->setSize({kBodyWidth * s, kBodyHeight * s});
+    if (auto* body = node()->getComponent<eng::Collider>()) body->setSize(bodySize_ * s);
 }
 
 void player::standStill() {

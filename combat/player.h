@@ -116,6 +116,8 @@ public:
     // End the current knockback after time seconds of game time.
     void backTouch(float time);
 
+    // Keep the body's size as the template made it: every shrink scales that size.
+    void awake() override;
     // Steer, aim, run the volley timer and count the effects down, once a frame (the creator only).
     void update(float dt) override;
     // Seconds between two volleys at the current fire rate (faster in a boss room).
@@ -133,9 +135,9 @@ public:
     // The weapon's direction on screen, degrees 0 to 360.
     float weaponAngle() const;
 
-    // Show the attributes' scale: the figure's size and the body's (50 × 75 at scale 1).
+    // Show the attributes' scale: the figure's size and the body's.
     void showScale();
-    // The body's size for a figure of scale s.
+    // The body at scale s of the size the template gave it, keeping its shape.
     void resizeBody(float s);
     // Stop walking: flag off, footsteps silent, no steering.
     void standStill();
@@ -180,6 +182,8 @@ private:
     std::string frameName_;
     // The plan of the volley being fired, kept so that firing allocates nothing.
     std::vector<DanmuShot> plan_;
+    // The body's size as the template made it (scale 1); zero without a body.
+    eng::Vec2 bodySize_{};
 };
 
 }  // namespace danmu

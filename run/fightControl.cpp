@@ -291,7 +291,7 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
     // 5. The displays.
     playerNow->showBlood();
     required(likeText, "likeText")->setText(std::to_string(like));
-    required(smallTitleText, "smallTitleText")->setText(cornerTitle(station, stationName, room));
+    showCornerTitle();
 }
 
 void fightControl::setPlayer(const std::vector<int>& baseNum) {
@@ -440,9 +440,7 @@ void fightControl::setRoom() {
     // 7.
     room += 1;
     // 8.
-    eng::Text* corner = required(smallTitleText, "smallTitleText");
-    corner->node()->setActive(true);
-    corner->setText(cornerTitle(station, stationName, room));
+    showCornerTitle();
     // 9.
     startRoutine(releasePlayer(eng::Ref<fightControl>(this)));
 }
@@ -484,6 +482,12 @@ std::string fightControl::stationTitle(int s, const std::vector<std::string>& na
 std::string fightControl::cornerTitle(int s, const std::vector<std::string>& name, int r) {
     const std::string second = name.size() > 1 ? name[1] : std::string();
     return stationTitle(s, name) + "  第" + std::to_string(r) + "/5" + second;
+}
+
+void fightControl::showCornerTitle() {
+    eng::Text* corner = required(smallTitleText, "smallTitleText");
+    corner->node()->setActive(true);
+    corner->setText(cornerTitle(station, stationName, room));
 }
 
 }  // namespace danmu

@@ -185,6 +185,8 @@ public:
     static std::string stationTitle(int s, const std::vector<std::string>& name);
     // The corner title of a station and room: "第s站 name  第r/5counter".
     static std::string cornerTitle(int s, const std::vector<std::string>& name, int r);
+    // Show the corner title for the current station and room (the template starts it hidden).
+    void showCornerTitle();
 
     // Start the next station: counter, name, banner, then its first room.
     void setMission();

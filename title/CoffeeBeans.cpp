@@ -6,6 +6,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "title/startControl.h"
+#include "ui/Freeze.h"
 
 namespace danmu {
 
@@ -79,6 +80,8 @@ void startControl::adsDiamondButton() {
         tools->showTips(kNoAdvert, node());
         return;
     }
+    // The game stands still and the title music is silent while the advert plays.
+    tools->takeFreeze(FreezeReason::Advert);
     if (startBgm) startBgm->setMute(true);
     ads->play(placement);
     // The advert may outlive this title (a data folder moved under it): the close finds it gone.
@@ -91,6 +94,8 @@ void startControl::adsDiamondButton() {
 }
 
 void startControl::actionForSdkRewardDidGiven(const std::string& placement, const std::string&) {
+    // Whatever the advert reports, it is over: the game runs again before it pays.
+    tools->releaseFreeze(FreezeReason::Advert);
     // Every close pays, an error's too: the player sat through what there was of it.
     changeDiamond(1, kAdvertBeans, true);
     if (startBgm) startBgm->setMute(false);

@@ -24,6 +24,12 @@ protected:
         c->attr.moveSpeed = 200.0f;
         return c;
     }
+    // The size of the body the shared template gives every combatant.
+    eng::Vec2 templateBody() {
+        const eng::Node* templ = run->tools().loadTemplate("player");
+        const eng::Collider* body = templ ? templ->getComponent<eng::Collider>() : nullptr;
+        return body ? body->size() : eng::Vec2{};
+    }
 };
 
 }  // namespace
@@ -74,14 +80,21 @@ TEST_F(Effects, PlayerCodes) {
         EffectCodes::applyToPlayer(*p, c.code, c.e);
         EXPECT_FLOAT_EQ(c.read(*p, *fc), c.after);
     }
-    // Shrinking moves the figure and the body with the clamped scale.
+    // Shrinking scales the figure and the body the template made, keeping the body's shape,
+    // down to the clamped scale.
     EXPECT_FLOAT_EQ(p->playerNode->scale().x, 1.0f);
-    EffectCodes::applyToPlayer(*p, 16, 95);
-    EffectCodes::applyToPlayer(*p, 16, 95);
-    EXPECT_FLOAT_EQ(p->attr.scale, 0.2f);
-    EXPECT_FLOAT_EQ(p->playerNode->scale().x, 0.2f);
-    if (auto* body = p->node()->getComponent<eng::Collider>()) {
-        EXPECT_FLOAT_EQ(body->size().x, 10.0f);
+    const eng::Collider* body = p->node()->getComponent<eng::Collider>();
+    ASSERT_NE(body, nullptr);
+    const eng::Vec2 made = templateBody();
+    ASSERT_GT(made.x, 0.0f);
+    const struct { float e, scale; } shrinks[] = {{10, 0.9f}, {95, 0.2f}, {95, 0.2f}};
+    for (const auto& s : shrinks) {
+        SCOPED_TRACE(s.e);
+        EffectCodes::applyToPlayer(*p, 16, s.e);
+        EXPECT_FLOAT_EQ(p->attr.scale, s.scale);
+        EXPECT_FLOAT_EQ(p->playerNode->scale().x, s.scale);
+        EXPECT_FLOAT_EQ(body->size().x, made.x * s.scale);
+        EXPECT_FLOAT_EQ(body->size().y, made.y * s.scale);
     }
 }
 
@@ -131,16 +144,17 @@ TEST_F(Effects, EnemyCodes) {
         EffectCodes::applyToEnemy(*e, extra, c.code, c.v, c.n);
         EXPECT_FLOAT_EQ(c.read(*e, bulletScale, shotMinLike), c.after);
     }
-    // Shrinking the figure stops at 0.2 on both axes and the body follows: 30 × 3 would be 0.1.
+    // Shrinking the figure stops at 0.2 on both axes and the template's body follows in its own
+    // shape: 30 × 3 would be 0.1.
     player* e = enemy(false);
     EnemyEffectFields none{};
     EffectCodes::applyToEnemy(*e, none, 108, 30, 3);
     EXPECT_FLOAT_EQ(e->playerNode->scale().x, 0.2f);
     EXPECT_FLOAT_EQ(e->playerNode->scale().y, 0.2f);
-    if (auto* body = e->node()->getComponent<eng::Collider>()) {
-        EXPECT_FLOAT_EQ(body->size().x, 10.0f);
-        EXPECT_FLOAT_EQ(body->size().y, 15.0f);
-    }
+    const eng::Collider* body = e->node()->getComponent<eng::Collider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->size().x, templateBody().x * 0.2f);
+    EXPECT_FLOAT_EQ(body->size().y, templateBody().y * 0.2f);
 }
 
 // Every code the content's buffs use has its row, on the side the code belongs to.

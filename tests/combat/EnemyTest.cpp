@@ -87,11 +87,15 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
         bool follows;
         float walk;
     };
+    // follows: the arrows turn to the creator and the aiming line shows; a fixed pattern
+    // (2 to 7 among them, whose shots never follow a still line) shows none.
     const Case cases[] = {
         {101, 1, 0.25f, {"r", "ur", "dr"}, true, 200},
         {101, 0, 0.5f / 1.5f, {"r"}, true, 200},
         {101, -8, 2.0f, {}, false, 200},
         {101, -2, 0.5f, {"r", "dr", "ur", "l", "d", "u", "ul", "dl"}, false, 200},
+        {101, 4, 0.5f, {"dr", "ul"}, false, 200},
+        {101, 7, 0.5f / 1.5f, {"ur", "dr", "ul", "dl"}, false, 200},
         {109, 2, 0.5f, {"l", "r"}, false, 400},                 // a "bullet4" hater walks fast
         {4, -5, 0.5f, {"r", "ur", "dr", "u", "d"}, true, 600},  // and a "bullet4" boss faster
     };
@@ -107,6 +111,7 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
         EXPECT_FLOAT_EQ(e->attr.shotSpeed, c.perSecond);
         EXPECT_FLOAT_EQ(e->attr.shotSpeedBase, c.perSecond);
         EXPECT_EQ(e->sideMoveState, c.follows);
+        EXPECT_EQ(e->line->activeSelf(), c.follows);
         EXPECT_FLOAT_EQ(e->attr.moveSpeed, c.walk);
         std::set<std::string> shown;
         for (size_t i = 0; i < e->sideNode->childCount(); ++i)
@@ -292,13 +297,13 @@ TEST_F(Fight, EnemyBulletKinds) {
         Foe* e = make(id, 2, {0, 0});
         e->attr.damage = 10;
         e->attr.criticalRatio = 0;
+        e->shotMinLike = 5;
         combat::EnemyAttacks::shotBullet(*e, 0);
         enemyBullet* b = shots().at(0);
         const std::string k = kind;
         EXPECT_EQ(b->damage, k == "bullet0" ? 15 : k == "bullet1" ? 20 : 10);
         EXPECT_FLOAT_EQ(b->moveSpeed, k == "bullet1" ? 100.0f : k == "bullet5" ? 400.0f : 200.0f);
         // A hit on a shielded creator: the shield takes the loss, likes are still stolen.
-        e->shotMinLike = 5;
         fc->like = 3;
         p->attr.ignoreNum = 1;
         const int before = p->attr.bloodNow;
@@ -339,6 +344,41 @@ TEST_F(Fight, EnemyBulletKinds) {
     heal->onTriggerEnter({hurt->node(), nullptr});
     EXPECT_EQ(hurt->attr.bloodNow, hurt->attr.bloodMax);
     EXPECT_FALSE(heal->moveState);
+}
+
+// A projectile takes what its hits need from its shooter when it is fired: a thief's shots
+// already flying steal and hurt as much after the thief has died, and what the shooter gains
+// afterwards goes only into its later shots.
+TEST_F(Fight, AShotKeepsWhatItTookFromItsShooter) {
+    make(101, 2, {-300, 0});                // the room goes on after the thief
+    Foe* thief = make(105, 2, {300, 100});  // plain shots: damage as the shooter's
+    thief->attr.damage = 10;
+    thief->attr.criticalRatio = 0;
+    thief->shotMinLike = 4;
+    // The one shot in flight that is not the one already held.
+    auto fire = [&](const enemyBullet* held) {
+        combat::EnemyAttacks::shotBullet(*thief, 0);
+        for (enemyBullet* b : shots())
+            if (b != held) return eng::Ref<enemyBullet>(b);
+        return eng::Ref<enemyBullet>();
+    };
+    eng::Ref<enemyBullet> early = fire(nullptr);
+    thief->shotMinLike = 9;
+    thief->attr.damage = 30;
+    eng::Ref<enemyBullet> late = fire(early.get());
+    thief->enemyGoDie();
+    step();
+    ASSERT_FALSE(early->caster);
+    ASSERT_TRUE(early->moveState && late->moveState);
+    fc->like = 20;
+    p->attr.ignoreNum = 0;
+    p->attr.bloodNow = p->attr.bloodMax = 100;
+    early->onTriggerEnter({p->node(), nullptr});
+    EXPECT_EQ(fc->like, 16);
+    EXPECT_EQ(p->attr.bloodNow, 90);
+    late->onTriggerEnter({p->node(), nullptr});
+    EXPECT_EQ(fc->like, 7);
+    EXPECT_EQ(p->attr.bloodNow, 60);
 }
 
 // A projectile without rebounds lives five seconds at the most.

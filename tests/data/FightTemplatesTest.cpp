@@ -65,13 +65,14 @@ std::vector<std::string> bulletNames() {
 }
 
 // Every child of the shared template, with whether the template shows it: the creator's
-// parts as they were, the enemy's parts hidden until an enemy shows them.
+// parts as they were, the enemy's parts hidden until an enemy shows them, and the aiming line
+// hidden until the creator, or an enemy whose aim follows the creator, shows it.
 struct Part {
     const char* path;
     bool shown;
 };
 const Part kCombatantParts[] = {
-    {"xuxian", true},     {"player", true},    {"player/weapon", true},     {"ignore", false},
+    {"xuxian", false},    {"player", true},    {"player/weapon", true},     {"ignore", false},
     {"ignore/num", true}, {"cdBar", true},     {"cdBar/cdNow", true},       {"player/face", false},
     {"side", true},       {"bloodBar", false}, {"bloodBar/bloodNow", true}, {"name", false},
 };

@@ -254,6 +254,8 @@ TEST(FightControl, ContinueSavedRun) {
     EXPECT_EQ(textOf(fc->bloodText), "65/130");
     EXPECT_FLOAT_EQ(fc->bloodBar->scale().x, 0.5f);
     EXPECT_EQ(textOf(fc->smallTitleText), "第3站 私信箱  第2/5封私信");
+    // Shown over the reopened buff choice, not only from the next room on.
+    EXPECT_TRUE(fc->smallTitleText->node()->activeInHierarchy());
     EXPECT_TRUE(fc->commonBattleBgm->isPlaying());
     EXPECT_FALSE(fc->bossBattleBgm->isPlaying());
     second.session->save().flush();

@@ -240,7 +240,8 @@ TEST_F(Keycaps, BeansAreSpentToTheLastAndAGrantPopsUpOnlyWhenAsked) {
     EXPECT_EQ(count("getDiamond(Clone)"), 0);
 }
 
-// The bean advert on the phone profile, with each way the simulated provider can end an advert.
+// The bean advert on the phone profile, with each way the simulated provider can end an advert:
+// the game frozen and the music silent while it plays.
 TEST_F(Keycaps, TheBeanAdvertPaysOnEveryCloseTenTimesADay) {
     open(eng::PlatformProfile::Phone);
     auto* ads = dynamic_cast<eng::SimulatedAds*>(game->scene().service<eng::RewardedAds>());
@@ -269,8 +270,10 @@ TEST_F(Keycaps, TheBeanAdvertPaysOnEveryCloseTenTimesADay) {
         EXPECT_EQ(t->adsDiamondTimes, i + 1);
         EXPECT_EQ(store().getInt("adsDiamondTimes"), i + 1);
         EXPECT_TRUE(t->startBgm->mute()) << i;
+        EXPECT_EQ(game->scene().clock().timeScale(), 0.0) << i;  // the game stands still meanwhile
         step(eng::Scene::stepsFor(0.6));
         EXPECT_FALSE(t->startBgm->mute()) << i;
+        EXPECT_EQ(game->scene().clock().timeScale(), 1.0) << i;
         EXPECT_EQ(t->diamondNum, 30 * (i + 1)) << i;
         for (eng::Node* pop = at("getDiamond(Clone)"); pop; pop = at("getDiamond(Clone)")) {
             press(pop);
