@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/ScriptFeed.h"
 #include "app/SessionAutomation.h"
@@ -47,174 +48,7 @@ namespace danmu {
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool demo = false;
-    std::optional<std::string> script;
-    std::optional<double> seconds;
-    std::string platform = "desktop";
-    int width = 1280, height = 720;
-    bool screenGiven = false;
-    // Frames a second at most in a window: nothing for the display's refresh rate, 0 for no cap.
-    std::optional<double> maxFps;
-    eng::Window::RendererChoice renderer = eng::Window::RendererChoice::Auto;
-    uint64_t seed = 0x5eed;
-    std::optional<std::filesystem::path> dataFolder;
-    std::optional<std::filesystem::path> assets;
-    std::optional<std::filesystem::path> screenshot;
-    bool autoplay = false;
-    bool endless = false;
-    int stage = 0;
-    std::optional<double> timeLimit;
-    std::optional<double> playFor;
-    std::optional<std::filesystem::path> record;
-    std::optional<std::filesystem::path> replay;
-    bool replayAnyBuild = false;
-};
-
-constexpr const char* kUsage =
-    "usage: danmu [options]\n"
-    "  --headless          no window and no sound; fixed steps as fast as the machine allows\n"
-    "  --demo              the engine demo scene instead of the game\n"
-    "  --script FILE       drive the game through the automation protocol ('-' for stdin); with a\n"
-    "                      window its lines run between frames as they come, add --headless for none\n"
-    "  --seconds S         run S seconds of game time, then quit\n"
-    "  --platform NAME     desktop (default) or phone\n"
-    "  --screen WxH        screen size in pixels (default 1280x720); with a window, its size, fitted to\n"
-    "                      the screen, for this start over the size the settings chose (not stored);\n"
-    "                      the game keeps a 16:9 view inside it\n"
-    "  --max-fps N         draw at most N frames a second (default: the display's refresh; 0: no cap)\n"
-    "  --renderer NAME     auto (default: the GPU, or our software frames where it is a CPU), gpu or software\n"
-    "  --seed N            seed of the game's random draws\n"
-    "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
-    "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
-    "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
-    "  --autoplay          the bot plays one run, then prints its report as a line of JSON\n"
-    "  --mode NAME         the bot's run: stage (default) or endless\n"
-    "  --stage N           the stage the profile has reached when the bot starts (default 0)\n"
-    "  --time-limit S      game seconds after which the bot's run stops unfinished (default 7200)\n"
-    "  --play-for S        game seconds the bot plays well; then it resigns and lets the run be lost\n"
-    "  --record FILE       record the run's input and state hashes as a replay\n"
-    "  --replay FILE       play a replay back, checking its state hashes (exit status 3 where it differs)\n"
-    "  --replay-any-build  with --replay, play one recorded by another build too, to see where the two\n"
-    "                      builds part (not a check: they may differ)\n"
-    "  --version           the game's version\n"
-    "  --help              this text\n";
-
-// Parse the command line; nothing (and a message on stderr) when it is wrong.
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    auto fail = [](const std::string& message) -> std::optional<Options> {
-        std::fprintf(stderr, "danmu: %s\n%s", message.c_str(), kUsage);
-        return std::nullopt;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (a == "--version") {
-            std::printf("danmu %s\n", DANMU_VERSION);
-            std::exit(0);
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--script") {
-            auto v = value();
-            if (!v) return fail("--script needs a file");
-            o.script = *v;
-        } else if (a == "--seconds") {
-            auto v = value();
-            char* end = nullptr;
-            double s = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || s < 0 || s > 1e6) return fail("--seconds needs a number of seconds");
-            o.seconds = s;
-        } else if (a == "--platform") {
-            auto v = value();
-            if (!v || (*v != "desktop" && *v != "phone")) return fail("--platform needs desktop or phone");
-            o.platform = *v;
-        } else if (a == "--screen") {
-            auto v = value();
-            int w = 0, h = 0;
-            char x = 0;
-            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192)
-                return fail("--screen needs WIDTHxHEIGHT, such as 1280x720");
-            o.width = w;
-            o.height = h;
-            o.screenGiven = true;
-        } else if (a == "--max-fps") {
-            auto v = value();
-            char* end = nullptr;
-            double fps = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || !(fps >= 0 && fps <= 1000))
-                return fail("--max-fps needs a number of frames a second from 0 (no cap) to 1000");
-            o.maxFps = fps;
-        } else if (a == "--renderer") {
-            auto v = value();
-            using Choice = eng::Window::RendererChoice;
-            if (v && *v == "auto") o.renderer = Choice::Auto;
-            else if (v && *v == "gpu") o.renderer = Choice::Gpu;
-            else if (v && *v == "software") o.renderer = Choice::Software;
-            else return fail("--renderer needs auto, gpu or software");
-        } else if (a == "--seed") {
-            auto v = value();
-            char* end = nullptr;
-            unsigned long long s = v ? std::strtoull(v->c_str(), &end, 10) : 0;
-            if (!v || end == v->c_str() || *end) return fail("--seed needs a whole number");
-            o.seed = s;
-        } else if (a == "--assets") {
-            auto v = value();
-            if (!v) return fail("--assets needs a folder");
-            o.assets = *v;
-        } else if (a == "--screenshot") {
-            auto v = value();
-            if (!v) return fail("--screenshot needs a file");
-            o.screenshot = *v;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--mode") {
-            auto v = value();
-            if (!v || (*v != "stage" && *v != "endless")) return fail("--mode needs stage or endless");
-            o.endless = *v == "endless";
-        } else if (a == "--stage") {
-            auto v = value();
-            char* end = nullptr;
-            long n = v ? std::strtol(v->c_str(), &end, 10) : -1;
-            if (!v || end == v->c_str() || *end || n < 0 || n > 1000) return fail("--stage needs a stage from 0");
-            o.stage = static_cast<int>(n);
-        } else if (a == "--time-limit" || a == "--play-for") {
-            auto v = value();
-            char* end = nullptr;
-            double t = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || !(t > 0 && t <= 1e6))
-                return fail(std::string(a) + " needs game seconds");
-            (a == "--time-limit" ? o.timeLimit : o.playFor) = t;
-        } else if (a == "--replay-any-build") {
-            o.replayAnyBuild = true;
-        } else if (a == "--record") {
-            auto v = value();
-            if (!v) return fail("--record needs a file");
-            o.record = *v;
-        } else if (a == "--replay") {
-            auto v = value();
-            if (!v) return fail("--replay needs a file");
-            o.replay = *v;
-        } else if (a == "--data") {
-            auto v = value();
-            if (!v) return fail("--data needs a folder");
-            o.dataFolder = *v;
-        } else {
-            return fail("unknown option '" + std::string(a) + "'");
-        }
-    }
-    return o;
-}
+using Options = CommandLine::Options;
 
 // Start SDL's game-controller layer with its own mappings, SDL_GAMECONTROLLERCONFIG's and the
 // player's file in the data folder.
@@ -330,9 +164,16 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
 }  // namespace
 
 int GameApp::main(int argc, char** argv) {
-    std::optional<Options> parsed = parse(argc, argv);
-    if (!parsed) return 2;
-    Options o = *parsed;
+    const CommandLine::Parsed parsed = CommandLine::parse(argc, argv);
+    switch (parsed.ask) {
+        case CommandLine::Ask::Help: std::fputs(CommandLine::usage(), stdout); return 0;
+        case CommandLine::Ask::Version: std::printf("danmu %s\n", DANMU_VERSION); return 0;
+        case CommandLine::Ask::Wrong:
+            std::fprintf(stderr, "danmu: %s (danmu --help lists the options)\n", parsed.error.c_str());
+            return 2;
+        case CommandLine::Ask::Run: break;
+    }
+    Options o = parsed.options;
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
