@@ -110,9 +110,12 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     eng::FixedStepper stepper;
     stepper.advance(secondsNow());
-    // The run's length in whole steps, counted as steps (summed seconds would drift a step).
-    const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : 0;
-    while (!quit && !gameQuit() && !(driver && driver->done())) {
+    // The run's length in whole steps (none: until the game ends), counted as steps: summed
+    // seconds would drift a step.
+    const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : -1;
+    int steps = 0;
+    auto stepsUp = [&] { return limit >= 0 && steps >= limit; };
+    while (!quit && !gameQuit() && !(driver && driver->done()) && !stepsUp()) {
         pump.pump();
         while (auto e = pump.nextEvent()) {
             if (e->type == eng::AppEventType::Quit) quit = true;
@@ -133,12 +136,13 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
             scene.setScreenSize(map.viewSize());
             pump.setMapping(map);
         }
-        for (int due = stepper.advance(secondsNow()); due > 0 && !(driver && driver->done()); --due) {
+        for (int due = stepper.advance(secondsNow()); due > 0 && !(driver && driver->done()) && !stepsUp(); --due) {
             if (driver) driver->beforeStep();
             scene.step();
             if (driver) driver->afterStep();
+            ++steps;
         }
-        if (limit > 0 && stepper.ran() >= limit) break;
+        if (stepsUp()) break;
         if (!window.showing()) {
             // Nothing would be seen: no frame, only the steps as they fall due.
             sleepFor(stepper.untilNextStep());
@@ -159,6 +163,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         if (pacer.retune(paceRate(), paceVsync())) tellPace();
         sleepFor(pacer.afterFrame(secondsNow()));
     }
+    eng::Log::info("window: the game ran " + std::to_string(steps) + " steps");
 }
 
 }  // namespace
