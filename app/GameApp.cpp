@@ -25,6 +25,7 @@
 #include "app/GameSession.h"
 #include "app/ScriptFeed.h"
 #include "app/SessionAutomation.h"
+#include "app/StartFailure.h"
 #include "bot/Replay.h"
 #include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
@@ -179,6 +180,9 @@ int GameApp::main(int argc, char** argv) {
         case CommandLine::Ask::Run: break;
     }
     Options o = parsed.options;
+    // A start that fails says why in a message box too where a window was wanted: a start from
+    // a desktop menu has no terminal to read stderr on.
+    const bool windowWanted = !o.headless && !o.script;
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
@@ -231,17 +235,12 @@ int GameApp::main(int argc, char** argv) {
     } removeFolder{ownFolder};
     std::filesystem::path dataFolder =
         o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
-    if (!SessionAutomation::useLogFolder(dataFolder, error)) {
-        std::fprintf(stderr, "danmu: %s\n", error.c_str());
-        return 1;
-    }
+    if (!SessionAutomation::useLogFolder(dataFolder, error)) return StartFailure::report(error, windowWanted);
 
     // The window starts SDL's video itself (after asking what renderer the system has).
     Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_AUDIO);
-    if (SDL_Init(sdlParts) != 0) {
-        std::fprintf(stderr, "danmu: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (SDL_Init(sdlParts) != 0)
+        return StartFailure::report(std::string("cannot start SDL: ") + SDL_GetError(), windowWanted);
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdlQuit;
@@ -257,10 +256,7 @@ int GameApp::main(int argc, char** argv) {
         if (o.screenGiven) windowOptions.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
         windowOptions.renderer = o.renderer;
         window = eng::Window::open("弹幕突围", windowOptions, &error);
-        if (!window) {
-            std::fprintf(stderr, "danmu: cannot open a window: %s (try --headless)\n", error.c_str());
-            return 1;
-        }
+        if (!window) return StartFailure::report("cannot open a window: " + error + " (try --headless)", windowWanted);
     }
 
     GameSession::Config config;
@@ -282,8 +278,7 @@ int GameApp::main(int argc, char** argv) {
         if (o.demo) session->buildDemo();
         else session->buildTitle();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "danmu: %s\n", e.what());
-        return 1;
+        return StartFailure::report(e.what(), windowWanted, window ? window->sdlWindow() : nullptr);
     }
     eng::Scene& scene = session->scene();
     eng::Platform& platform = session->platform();
@@ -368,8 +363,7 @@ int GameApp::main(int argc, char** argv) {
                                  !platform.isDesktop(), hooks.hit};
             driver = std::make_unique<RunDriver>(std::move(game), std::move(d));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "danmu: %s\n", e.what());
-            return 1;
+            return StartFailure::report(e.what(), windowWanted, window ? window->sdlWindow() : nullptr);
         }
         if (o.headless) {
             while (!driver->done() && !stopped() && !titleQuit()) {
@@ -380,8 +374,20 @@ int GameApp::main(int argc, char** argv) {
         }
     }
 
+    // A start the title stops shows why on its fatal screen. In a window the reason also comes
+    // in a message box over it (the screen's text needs the game's font), and the game ends
+    // once the player has closed the box; where none can show, the screen stays until the
+    // window is closed.
+    bool boxTried = false;
+    auto quitOrStopped = [&] {
+        if (titleQuit()) return true;
+        if (!stopped() || boxTried) return false;
+        boxTried = true;
+        return StartFailure::showBox(session->title()->startError(), window->sdlWindow());
+    };
     if (!o.headless)
-        runWindow(*window, scene, platform, o, quit, titleQuit, driver.get(), [&session] { session->flushSaves(); });
+        runWindow(*window, scene, platform, o, quit, quitOrStopped, driver.get(),
+                  [&session] { session->flushSaves(); });
     if (driver) {
         if (o.headless && o.screenshot &&
             !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
@@ -400,7 +406,7 @@ int GameApp::main(int argc, char** argv) {
     if (o.screenshot &&
         !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
-    return 0;
+    return stopped() ? StartFailure::kStatus : 0;
 }
 
 }  // namespace danmu
