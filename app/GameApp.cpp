@@ -26,6 +26,7 @@
 #include "app/ScriptFeed.h"
 #include "app/SessionAutomation.h"
 #include "app/StartFailure.h"
+#include "app/StartHeader.h"
 #include "bot/Replay.h"
 #include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
@@ -236,6 +237,7 @@ int GameApp::main(int argc, char** argv) {
     std::filesystem::path dataFolder =
         o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
     if (!SessionAutomation::useLogFolder(dataFolder, error)) return StartFailure::report(error, windowWanted);
+    StartHeader::writeOpening(o.platform);
 
     // The window starts SDL's video itself (after asking what renderer the system has).
     Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_AUDIO);
@@ -282,6 +284,7 @@ int GameApp::main(int argc, char** argv) {
     }
     eng::Scene& scene = session->scene();
     eng::Platform& platform = session->platform();
+    StartHeader::writeDevices(window.get(), scene);
 
     bool quit = false;
     eng::Automation::Hooks hooks = SessionAutomation::hooks(*session);
