@@ -21,9 +21,12 @@
 
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/ScriptFeed.h"
 #include "app/SessionAutomation.h"
+#include "app/StartFailure.h"
+#include "app/StartHeader.h"
 #include "bot/Replay.h"
 #include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
@@ -47,174 +50,7 @@ namespace danmu {
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool demo = false;
-    std::optional<std::string> script;
-    std::optional<double> seconds;
-    std::string platform = "desktop";
-    int width = 1280, height = 720;
-    bool screenGiven = false;
-    // Frames a second at most in a window: nothing for the display's refresh rate, 0 for no cap.
-    std::optional<double> maxFps;
-    eng::Window::RendererChoice renderer = eng::Window::RendererChoice::Auto;
-    uint64_t seed = 0x5eed;
-    std::optional<std::filesystem::path> dataFolder;
-    std::optional<std::filesystem::path> assets;
-    std::optional<std::filesystem::path> screenshot;
-    bool autoplay = false;
-    bool endless = false;
-    int stage = 0;
-    std::optional<double> timeLimit;
-    std::optional<double> playFor;
-    std::optional<std::filesystem::path> record;
-    std::optional<std::filesystem::path> replay;
-    bool replayAnyBuild = false;
-};
-
-constexpr const char* kUsage =
-    "usage: danmu [options]\n"
-    "  --headless          no window and no sound; fixed steps as fast as the machine allows\n"
-    "  --demo              the engine demo scene instead of the game\n"
-    "  --script FILE       drive the game through the automation protocol ('-' for stdin); with a\n"
-    "                      window its lines run between frames as they come, add --headless for none\n"
-    "  --seconds S         run S seconds of game time, then quit\n"
-    "  --platform NAME     desktop (default) or phone\n"
-    "  --screen WxH        screen size in pixels (default 1280x720); with a window, its size, fitted to\n"
-    "                      the screen, for this start over the size the settings chose (not stored);\n"
-    "                      the game keeps a 16:9 view inside it\n"
-    "  --max-fps N         draw at most N frames a second (default: the display's refresh; 0: no cap)\n"
-    "  --renderer NAME     auto (default: the GPU, or our software frames where it is a CPU), gpu or software\n"
-    "  --seed N            seed of the game's random draws\n"
-    "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
-    "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
-    "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
-    "  --autoplay          the bot plays one run, then prints its report as a line of JSON\n"
-    "  --mode NAME         the bot's run: stage (default) or endless\n"
-    "  --stage N           the stage the profile has reached when the bot starts (default 0)\n"
-    "  --time-limit S      game seconds after which the bot's run stops unfinished (default 7200)\n"
-    "  --play-for S        game seconds the bot plays well; then it resigns and lets the run be lost\n"
-    "  --record FILE       record the run's input and state hashes as a replay\n"
-    "  --replay FILE       play a replay back, checking its state hashes (exit status 3 where it differs)\n"
-    "  --replay-any-build  with --replay, play one recorded by another build too, to see where the two\n"
-    "                      builds part (not a check: they may differ)\n"
-    "  --version           the game's version\n"
-    "  --help              this text\n";
-
-// Parse the command line; nothing (and a message on stderr) when it is wrong.
-std::optional<Options> parse(int argc, char** argv) {
-    Options o;
-    auto fail = [](const std::string& message) -> std::optional<Options> {
-        std::fprintf(stderr, "danmu: %s\n%s", message.c_str(), kUsage);
-        return std::nullopt;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (a == "--version") {
-            std::printf("danmu %s\n", DANMU_VERSION);
-            std::exit(0);
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--script") {
-            auto v = value();
-            if (!v) return fail("--script needs a file");
-            o.script = *v;
-        } else if (a == "--seconds") {
-            auto v = value();
-            char* end = nullptr;
-            double s = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || s < 0 || s > 1e6) return fail("--seconds needs a number of seconds");
-            o.seconds = s;
-        } else if (a == "--platform") {
-            auto v = value();
-            if (!v || (*v != "desktop" && *v != "phone")) return fail("--platform needs desktop or phone");
-            o.platform = *v;
-        } else if (a == "--screen") {
-            auto v = value();
-            int w = 0, h = 0;
-            char x = 0;
-            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192)
-                return fail("--screen needs WIDTHxHEIGHT, such as 1280x720");
-            o.width = w;
-            o.height = h;
-            o.screenGiven = true;
-        } else if (a == "--max-fps") {
-            auto v = value();
-            char* end = nullptr;
-            double fps = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || !(fps >= 0 && fps <= 1000))
-                return fail("--max-fps needs a number of frames a second from 0 (no cap) to 1000");
-            o.maxFps = fps;
-        } else if (a == "--renderer") {
-            auto v = value();
-            using Choice = eng::Window::RendererChoice;
-            if (v && *v == "auto") o.renderer = Choice::Auto;
-            else if (v && *v == "gpu") o.renderer = Choice::Gpu;
-            else if (v && *v == "software") o.renderer = Choice::Software;
-            else return fail("--renderer needs auto, gpu or software");
-        } else if (a == "--seed") {
-            auto v = value();
-            char* end = nullptr;
-            unsigned long long s = v ? std::strtoull(v->c_str(), &end, 10) : 0;
-            if (!v || end == v->c_str() || *end) return fail("--seed needs a whole number");
-            o.seed = s;
-        } else if (a == "--assets") {
-            auto v = value();
-            if (!v) return fail("--assets needs a folder");
-            o.assets = *v;
-        } else if (a == "--screenshot") {
-            auto v = value();
-            if (!v) return fail("--screenshot needs a file");
-            o.screenshot = *v;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--mode") {
-            auto v = value();
-            if (!v || (*v != "stage" && *v != "endless")) return fail("--mode needs stage or endless");
-            o.endless = *v == "endless";
-        } else if (a == "--stage") {
-            auto v = value();
-            char* end = nullptr;
-            long n = v ? std::strtol(v->c_str(), &end, 10) : -1;
-            if (!v || end == v->c_str() || *end || n < 0 || n > 1000) return fail("--stage needs a stage from 0");
-            o.stage = static_cast<int>(n);
-        } else if (a == "--time-limit" || a == "--play-for") {
-            auto v = value();
-            char* end = nullptr;
-            double t = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || !(t > 0 && t <= 1e6))
-                return fail(std::string(a) + " needs game seconds");
-            (a == "--time-limit" ? o.timeLimit : o.playFor) = t;
-        } else if (a == "--replay-any-build") {
-            o.replayAnyBuild = true;
-        } else if (a == "--record") {
-            auto v = value();
-            if (!v) return fail("--record needs a file");
-            o.record = *v;
-        } else if (a == "--replay") {
-            auto v = value();
-            if (!v) return fail("--replay needs a file");
-            o.replay = *v;
-        } else if (a == "--data") {
-            auto v = value();
-            if (!v) return fail("--data needs a folder");
-            o.dataFolder = *v;
-        } else {
-            return fail("unknown option '" + std::string(a) + "'");
-        }
-    }
-    return o;
-}
+using Options = CommandLine::Options;
 
 // Start SDL's game-controller layer with its own mappings, SDL_GAMECONTROLLERCONFIG's and the
 // player's file in the data folder.
@@ -276,9 +112,12 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     eng::FixedStepper stepper;
     stepper.advance(secondsNow());
-    // The run's length in whole steps, counted as steps (summed seconds would drift a step).
-    const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : 0;
-    while (!quit && !gameQuit() && !(driver && driver->done())) {
+    // The run's length in whole steps (none: until the game ends), counted as steps: summed
+    // seconds would drift a step.
+    const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : -1;
+    int steps = 0;
+    auto stepsUp = [&] { return limit >= 0 && steps >= limit; };
+    while (!quit && !gameQuit() && !(driver && driver->done()) && !stepsUp()) {
         pump.pump();
         while (auto e = pump.nextEvent()) {
             if (e->type == eng::AppEventType::Quit) quit = true;
@@ -299,12 +138,13 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
             scene.setScreenSize(map.viewSize());
             pump.setMapping(map);
         }
-        for (int due = stepper.advance(secondsNow()); due > 0 && !(driver && driver->done()); --due) {
+        for (int due = stepper.advance(secondsNow()); due > 0 && !(driver && driver->done()) && !stepsUp(); --due) {
             if (driver) driver->beforeStep();
             scene.step();
             if (driver) driver->afterStep();
+            ++steps;
         }
-        if (limit > 0 && stepper.ran() >= limit) break;
+        if (stepsUp()) break;
         if (!window.showing()) {
             // Nothing would be seen: no frame, only the steps as they fall due.
             sleepFor(stepper.untilNextStep());
@@ -325,14 +165,25 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
         if (pacer.retune(paceRate(), paceVsync())) tellPace();
         sleepFor(pacer.afterFrame(secondsNow()));
     }
+    eng::Log::info("window: the game ran " + std::to_string(steps) + " steps");
 }
 
 }  // namespace
 
 int GameApp::main(int argc, char** argv) {
-    std::optional<Options> parsed = parse(argc, argv);
-    if (!parsed) return 2;
-    Options o = *parsed;
+    const CommandLine::Parsed parsed = CommandLine::parse(argc, argv);
+    switch (parsed.ask) {
+        case CommandLine::Ask::Help: std::fputs(CommandLine::usage(), stdout); return 0;
+        case CommandLine::Ask::Version: std::printf("danmu %s\n", DANMU_VERSION); return 0;
+        case CommandLine::Ask::Wrong:
+            std::fprintf(stderr, "danmu: %s (danmu --help lists the options)\n", parsed.error.c_str());
+            return 2;
+        case CommandLine::Ask::Run: break;
+    }
+    Options o = parsed.options;
+    // A start that fails says why in a message box too where a window was wanted: a start from
+    // a desktop menu has no terminal to read stderr on.
+    const bool windowWanted = !o.headless && !o.script;
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
@@ -385,17 +236,13 @@ int GameApp::main(int argc, char** argv) {
     } removeFolder{ownFolder};
     std::filesystem::path dataFolder =
         o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
-    if (!SessionAutomation::useLogFolder(dataFolder, error)) {
-        std::fprintf(stderr, "danmu: %s\n", error.c_str());
-        return 1;
-    }
+    if (!SessionAutomation::useLogFolder(dataFolder, error)) return StartFailure::report(error, windowWanted);
+    StartHeader::writeOpening(o.platform);
 
     // The window starts SDL's video itself (after asking what renderer the system has).
     Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_AUDIO);
-    if (SDL_Init(sdlParts) != 0) {
-        std::fprintf(stderr, "danmu: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
-    }
+    if (SDL_Init(sdlParts) != 0)
+        return StartFailure::report(std::string("cannot start SDL: ") + SDL_GetError(), windowWanted);
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdlQuit;
@@ -411,10 +258,7 @@ int GameApp::main(int argc, char** argv) {
         if (o.screenGiven) windowOptions.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
         windowOptions.renderer = o.renderer;
         window = eng::Window::open("弹幕突围", windowOptions, &error);
-        if (!window) {
-            std::fprintf(stderr, "danmu: cannot open a window: %s (try --headless)\n", error.c_str());
-            return 1;
-        }
+        if (!window) return StartFailure::report("cannot open a window: " + error + " (try --headless)", windowWanted);
     }
 
     GameSession::Config config;
@@ -436,11 +280,11 @@ int GameApp::main(int argc, char** argv) {
         if (o.demo) session->buildDemo();
         else session->buildTitle();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "danmu: %s\n", e.what());
-        return 1;
+        return StartFailure::report(e.what(), windowWanted, window ? window->sdlWindow() : nullptr);
     }
     eng::Scene& scene = session->scene();
     eng::Platform& platform = session->platform();
+    StartHeader::writeDevices(window.get(), scene);
 
     bool quit = false;
     eng::Automation::Hooks hooks = SessionAutomation::hooks(*session);
@@ -522,8 +366,7 @@ int GameApp::main(int argc, char** argv) {
                                  !platform.isDesktop(), hooks.hit};
             driver = std::make_unique<RunDriver>(std::move(game), std::move(d));
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "danmu: %s\n", e.what());
-            return 1;
+            return StartFailure::report(e.what(), windowWanted, window ? window->sdlWindow() : nullptr);
         }
         if (o.headless) {
             while (!driver->done() && !stopped() && !titleQuit()) {
@@ -534,8 +377,20 @@ int GameApp::main(int argc, char** argv) {
         }
     }
 
+    // A start the title stops shows why on its fatal screen. In a window the reason also comes
+    // in a message box over it (the screen's text needs the game's font), and the game ends
+    // once the player has closed the box; where none can show, the screen stays until the
+    // window is closed.
+    bool boxTried = false;
+    auto quitOrStopped = [&] {
+        if (titleQuit()) return true;
+        if (!stopped() || boxTried) return false;
+        boxTried = true;
+        return StartFailure::showBox(session->title()->startError(), window->sdlWindow());
+    };
     if (!o.headless)
-        runWindow(*window, scene, platform, o, quit, titleQuit, driver.get(), [&session] { session->flushSaves(); });
+        runWindow(*window, scene, platform, o, quit, quitOrStopped, driver.get(),
+                  [&session] { session->flushSaves(); });
     if (driver) {
         if (o.headless && o.screenshot &&
             !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
@@ -554,7 +409,7 @@ int GameApp::main(int argc, char** argv) {
     if (o.screenshot &&
         !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
-    return 0;
+    return stopped() ? StartFailure::kStatus : 0;
 }
 
 }  // namespace danmu

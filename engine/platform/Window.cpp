@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/GpuProbe.h"
+#include "engine/platform/VideoDriver.h"
 
 namespace eng {
 
@@ -78,6 +79,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, const Options& op
     std::optional<GpuProbe::Answer> asked;
     if (options.renderer == RendererChoice::Auto && !virtualDriver) asked = GpuProbe::askChild();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+    // Without a display SDL falls back on a driver that shows nothing: a window there would be a
+    // game nobody sees. Such a driver is taken only where it was asked for by name.
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current && VideoDriver::fellBack(current, VideoDriver::askedNow())) {
+        if (why) *why = std::string("no display (SDL's video found none and fell back on its ") + current + " driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
 
     std::unique_ptr<Window> w(new Window());
     w->windowed_ = ScreenMapping::fitInside(options.size, sizeOf(usableBounds(0).w, usableBounds(0).h),

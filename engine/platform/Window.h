@@ -56,6 +56,8 @@ public:
     };
 
     // Open the window (initialising SDL's video); nothing, and the reason, when it cannot be.
+    // SDL's offscreen and dummy drivers count as no display unless asked for by name (see
+    // VideoDriver): the window is refused rather than opened where nobody sees it.
     static std::unique_ptr<Window> open(const std::string& title, const Options& options, std::string* why = nullptr);
     ~Window();
     Window(const Window&) = delete;
