@@ -43,7 +43,7 @@ void bullet::fields(eng::FieldVisitor& v) {
     v.field("word", word);
     v.field("wordList", wordList);
     v.field("effect", effect);
-    v.field("tools", tools);
+    v.requiredField("tools", tools);
     v.field("fc", fc);
     v.field("moveSpeed", moveSpeed);
     v.field("angle", angle);

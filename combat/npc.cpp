@@ -24,7 +24,7 @@ constexpr float kSelfEsteemShare = 0.15f;
 
 void npc::fields(eng::FieldVisitor& v) {
     v.field("type", type);
-    v.field("tools", tools);
+    v.requiredField("tools", tools);
     v.field("fc", fc);
     v.field("imageNode", imageNode);
     v.field("moveState", moveState);

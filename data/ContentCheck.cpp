@@ -11,6 +11,8 @@
 #include "data/RunRules.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/NodePath.h"
 #include "engine/resource/JsonText.h"
 #include "engine/resource/ResourcePath.h"
 #include "engine/resource/ResourceStore.h"
@@ -65,6 +67,18 @@ std::string at(const std::string& pointer, size_t index) { return eng::JsonText:
 // A text of the content in quotes, as JSON writes it.
 std::string quotedText(const std::string& text) { return nlohmann::json(text).dump(); }
 std::string amount(size_t n, const char* what) { return std::to_string(n) + " " + what; }
+
+// The node after n in a walk of top's tree, depth first, or nothing at its end.
+const eng::Node* nextBelow(const eng::Node& n, const eng::Node& top) {
+    if (n.childCount() > 0) return n.child(0);
+    for (const eng::Node* at = &n; at != &top && at->parent(); at = at->parent()) {
+        const eng::Node& parent = *at->parent();
+        const size_t next = at->siblingIndex() + 1;
+        if (next < parent.childCount()) return parent.child(next);
+        if (&parent == &top) break;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -445,6 +459,39 @@ void ContentCheck::checkTemplates() {
         if (store_.kindOf(folder + std::string(name)) != eng::ResourceKind::Template)
             fail(folder + std::string(name), "",
                  "the template " + eng::ResourcePath::quoted(name) + " (the game loads it)", "no such file");
+    checkTemplateParts();
+}
+
+void ContentCheck::checkTemplateParts() {
+    const std::string folder = std::string(eng::ResourceStore::kTemplateFolder) + "/";
+    for (const TemplatePart& part : kTemplateParts) {
+        const std::string name(part.templateName);
+        const eng::Node* root = nullptr;
+        try {
+            if (store_.kindOf(folder + name) == eng::ResourceKind::Template) root = store_.templateNode(name);
+        } catch (const std::exception&) {
+            // Reported above, with the template's own fault.
+        }
+        if (!root) continue;
+        const std::string where =
+            part.path.empty() ? "the template's root" : eng::ResourcePath::quoted(part.path);
+        const eng::Node* node = eng::NodePath::find(*root, part.path);
+        if (!node) {
+            fail(folder + name, "", "the node " + where + " (the game reads it)", "no such node");
+            continue;
+        }
+        if (part.component.empty()) continue;
+        bool found = false;
+        for (const eng::Node* n = node; n && !found; n = part.orBelow ? nextBelow(*n, *node) : nullptr)
+            found = n->getComponentByType(part.component) != nullptr;
+        const std::string type(part.component);
+        const char* article = type.find_first_of("AEIOU") == 0 ? "an " : "a ";
+        if (!found)
+            fail(folder + name, "",
+                 article + type + " component on " + where + (part.orBelow ? " or under it" : "") +
+                     " (the game reads it)",
+                 "none");
+    }
 }
 
 }  // namespace danmu

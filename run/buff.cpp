@@ -137,7 +137,7 @@ void buff::fields(eng::FieldVisitor& v) {
     auto record = [&v](const char* name, auto& value) { v.field(name, value); };
     danmu::buff::visit(record);
     v.field("chooseTimes", chooseTimes);
-    v.field("tools", tools);
+    v.requiredField("tools", tools);
     v.field("fc", fc);
     v.field("nameText", nameText);
     v.field("desText", desText);

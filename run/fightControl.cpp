@@ -69,7 +69,7 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("spareDanmu", spareDanmu);
     int spareEnemyBullets = static_cast<int>(enemyBulletRecycler.spareCount());
     v.field("spareEnemyBullets", spareEnemyBullets);
-    v.field("tools", tools);
+    v.requiredField("tools", tools);
     v.field("enemyGroupNow", enemyGroupNow);
     v.field("npcGroupNow", npcGroupNow);
     v.field("station", station);

@@ -42,7 +42,7 @@ bool dayBefore(const eng::DateTime& a, const eng::DateTime& b) {
 }  // namespace
 
 void startControl::fields(eng::FieldVisitor& v) {
-    v.field("tools", tools);
+    v.requiredField("tools", tools);
     v.field("yan", yan);
     v.field("tvLogo", tvLogo);
     v.field("startState", startState);

@@ -10,7 +10,7 @@
 #include "engine/ads/SimulatedAds.h"
 #include "engine/automation/CommandTokens.h"
 #include "engine/automation/FieldSetter.h"
-#include "engine/automation/NodePath.h"
+#include "engine/core/NodePath.h"
 #include "engine/automation/PlatformReport.h"
 #include "engine/core/Component.h"
 #include "engine/core/DispatchErrors.h"
@@ -229,12 +229,15 @@ json Automation::nodeState(const Node& n) {
 }
 
 json Automation::inspect(const Node& n, std::string_view type) {
+    // Handles name their nodes as every path the protocol answers, from the scene root, so
+    // that they can be sent back.
+    const Node& root = NodePath::top(n);
     json list = json::array();
     for (const auto& c : n.components()) {
         if (!type.empty() && c->typeName() != type) continue;
         list.push_back({{"type", std::string(c->typeName())},
                         {"enabled", c->enabled()},
-                        {"fields", JsonFieldWriter::write(*c, &n)}});
+                        {"fields", JsonFieldWriter::write(*c, &root)}});
     }
     return list;
 }

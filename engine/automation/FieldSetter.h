@@ -13,8 +13,9 @@ class Component;
 // group as "group.field". The value is one protocol word: a string field takes it as it is;
 // every other field takes JSON (3, 2.5, true, [1, 2], "text"), and a word that is no JSON
 // counts as a string (so a colour may be written #rrggbb or #rrggbbaa). Handles can only be
-// cleared (null, or [] for a list): the protocol has no way to name what they point at.
-// Nothing changes when it refuses.
+// cleared (null, or [] for a list): the protocol has no way to name what they point at; a
+// handle the component declares required (FieldVisitor::requiredField) refuses a null, as a
+// template's would. Nothing changes when it refuses.
 class FieldSetter {
 public:
     // A missing field, a group named as a field, or a value of the wrong kind.

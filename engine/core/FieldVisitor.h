@@ -29,6 +29,9 @@ public:
     virtual void field(const char* name, std::vector<std::string>& value) = 0;
     // A handle to a node or component; in templates written as {"ref": "path/from/template/root"}.
     virtual void field(const char* name, RefBase& value) = 0;
+    // A handle the component cannot do without: those who read fields in refuse to clear it
+    // (a null), and every other visitor sees a plain handle.
+    virtual void requiredField(const char* name, RefBase& value) { field(name, value); }
     // A list of handles, each as above.
     virtual void refList(const char* name, size_t& count, RefBase* (*at)(void* list, size_t index, bool grow),
                          void* list) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -104,8 +105,12 @@ Node* Node::createChild(std::string name) {
     return raw;
 }
 
-Node* Node::adoptChild(std::unique_ptr<Node> child) {
+Node* Node::adoptChild(std::unique_ptr<Node>&& child) {
     if (!child) return nullptr;
+    if (!child->mayJoin(*this)) {
+        Log::error("adoptChild: '" + child->name() + "' not adopted by '" + path() + "': it belongs to another scene");
+        return nullptr;
+    }
     Node* raw = child.get();
     raw->parent_ = this;
     raw->markDirty();
@@ -134,19 +139,21 @@ std::unique_ptr<Node> Node::unlinkChild(Node* child) {
     return nullptr;
 }
 
-void Node::setParent(Node* newParent, bool keepWorld) {
-    if (newParent == parent_ || newParent == this) return;
-    for (Node* n = newParent; n; n = n->parent_)
-        if (n == this) return;  // never under our own descendant
-    Affine world = worldMatrix();
-    std::unique_ptr<Node> owned;
-    if (parent_) {
-        owned = parent_->unlinkChild(this);
-    } else {
-        // A root node that nobody owns through a parent cannot be moved this way.
-        return;
+bool Node::setParent(Node* newParent, bool keepWorld) {
+    if (newParent == parent_) return true;
+    const char* refused = nullptr;
+    if (!newParent) refused = "under no parent";
+    else if (!parent_) refused = "a node without a parent";
+    else if (!mayJoin(*newParent)) refused = "under a node of another scene";
+    for (Node* n = newParent; n && !refused; n = n->parent_)
+        if (n == this) refused = "under itself";
+    if (refused) {
+        const std::string to = newParent ? " to '" + newParent->path() + "'" : std::string();
+        Log::error("setParent: '" + path() + "' not moved" + to + ": " + refused);
+        return false;
     }
-    if (!newParent) return;
+    Affine world = worldMatrix();
+    std::unique_ptr<Node> owned = parent_->unlinkChild(this);
     owned->parent_ = newParent;
     newParent->children_.push_back(std::move(owned));
     markDirty();
@@ -163,6 +170,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
         setLocalPosition(local.translation());
     }
     if (newParent->scene_ && scene_ != newParent->scene_) setSceneRecursive(newParent->scene_);
+    return true;
 }
 
 void Node::destroy() {

@@ -65,11 +65,19 @@ public:
     void reserveChildren(size_t count) { children_.reserve(count); }
     // Make a new child (the last one).
     Node* createChild(std::string name);
-    // Take a detached tree as the last child; it joins this node's scene.
-    Node* adoptChild(std::unique_ptr<Node> child);
+    // Take a detached tree as the last child; a tree of no scene (a template's, a fresh copy)
+    // joins this node's scene. A tree detached from another scene is refused: its components
+    // live there (see setParent). Answers the child, or nothing when refused, and then the
+    // tree stays with the caller.
+    Node* adoptChild(std::unique_ptr<Node>&& child);
     // Move this node under a new parent, as its last child. keepWorld keeps where it is on
-    // screen; otherwise its local values stay and it takes the new parent's space.
-    void setParent(Node* newParent, bool keepWorld = false);
+    // screen; otherwise its local values stay and it takes the new parent's space. A node of
+    // no scene moved under one joins it. Answers false and changes nothing (logging why) for a
+    // move it refuses: under no parent, under itself or its own descendant, a node that has no
+    // parent, or under a node of another scene (or of none). A node's components belong to its
+    // scene: their updates, their routines on its clock, its tweens, their bodies in its
+    // physics world; a scene cannot hand those to another, so its nodes stay in it.
+    bool setParent(Node* newParent, bool keepWorld = false);
 
     // Mark this node and everything under it for deletion at the end of the step.
     void destroy();
@@ -182,6 +190,8 @@ public:
 private:
     friend class Scene;
     Component* attach(std::unique_ptr<Component> component);
+    // Whether this node's tree may go under parent: it is of no scene or of the parent's.
+    bool mayJoin(const Node& parent) const { return !scene_ || scene_ == parent.scene_; }
     // Take a child out of the list without looking at what that changes.
     std::unique_ptr<Node> unlinkChild(Node* child);
     // The tree above this node changed: tell the scene, and work out again whether this

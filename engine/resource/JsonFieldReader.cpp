@@ -219,6 +219,14 @@ void JsonFieldReader::field(const char* name, RefBase& value) {
     if (const json* v = member(name, p)) resolve(value, *v, p);
 }
 
+void JsonFieldReader::requiredField(const char* name, RefBase& value) {
+    std::string p;
+    const json* v = member(name, p);
+    if (!v) return;
+    if (v->is_null()) fail(p, "a reference (the component cannot do without this one)", "null");
+    resolve(value, *v, p);
+}
+
 void JsonFieldReader::refList(const char* name, size_t& count, RefBase* (*at)(void*, size_t, bool), void* list) {
     std::string p;
     const json* v = member(name, p);

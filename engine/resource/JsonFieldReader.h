@@ -49,6 +49,8 @@ public:
     void field(const char* name, std::vector<float>& value) override;
     void field(const char* name, std::vector<std::string>& value) override;
     void field(const char* name, RefBase& value) override;
+    // A null for it is an error; anything else reads as for any handle.
+    void requiredField(const char* name, RefBase& value) override;
     void refList(const char* name, size_t& count, RefBase* (*at)(void* list, size_t index, bool grow),
                  void* list) override;
     void field(const char* name, nlohmann::json& value) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/core/NodePath.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -17,14 +18,10 @@ json JsonFieldWriter::write(Component& component, const Node* base) {
 }
 
 std::string JsonFieldWriter::pathOf(const Node& node) const {
-    if (base_) {
-        std::string relative;
-        for (const Node* n = &node; n; n = n->parent()) {
-            if (n == base_) return relative;
-            relative = relative.empty() ? n->name() : n->name() + "/" + relative;
-        }
-    }
-    return node.path();
+    if (base_ && NodePath::within(node, *base_)) return NodePath::of(node, base_);
+    const std::string below = NodePath::of(node);
+    const std::string& top = NodePath::top(node).name();
+    return below.empty() ? top : top + "/" + below;
 }
 
 json JsonFieldWriter::refJson(const RefBase& ref) const {

@@ -17,7 +17,9 @@ class Node;
 class JsonFieldWriter final : public FieldVisitor {
 public:
     // Handle paths are written relative to base when the target is inside it (base itself
-    // is ""), else as the target's full path; without a base, always the full path.
+    // is ""), else as the target's full path (the name of the top of its tree, then the path
+    // below it); without a base, always the full path. A name that an earlier sibling has too
+    // carries its index, as NodePath writes it ("enemies/player(Clone)[1]").
     explicit JsonFieldWriter(const Node* base = nullptr);
 
     // Every field of one component as a JSON object.

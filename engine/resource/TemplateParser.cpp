@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/NodeCloner.h"
+#include "engine/core/NodePath.h"
 #include "engine/core/Ref.h"
 #include "engine/resource/ComponentRegistry.h"
 #include "engine/resource/JsonFieldReader.h"
@@ -187,7 +188,7 @@ private:
     // component there that fits (or the one "component" names).
     void resolveOne(Node& root, RefBase& ref, const json& value, const std::string& pointer) const {
         const auto& path = JsonText::member(value, "ref")->get_ref<const std::string&>();
-        Node* target = root.find(path);
+        Node* target = NodePath::find(root, path);
         if (!target)
             fail(JsonText::child(pointer, "ref"), "a path to a node of this template", ResourcePath::quoted(path));
         if (const json* named = JsonText::member(value, "component")) {

@@ -345,6 +345,16 @@ TEST(BrokenContent, StartUpRefusesEachNamingFileEntryAndFault) {
          R"({a}/templates/my tip.json: expected a template name of letters, digits, _ and - between /, got "my tip")"},
         {"templates/word.json", removed(),
          R"({a}/templates/word.json: expected the template "word" (the game loads it), got no such file)"},
+        // Templates with every part the code reads from them.
+        {"templates/word.json", edited([](json& j) { j["components"] = json::array(); }),
+         "{a}/templates/word.json: expected a word component on the template's root (the game reads it), got none"},
+        {"templates/dialog.json", edited([](json& j) { j["children"][2].erase("components"); }),
+         R"({a}/templates/dialog.json: expected a Text component on "des" (the game reads it), got none)"},
+        {"templates/bloodTip.json", edited([](json& j) { j["components"] = json::array(); }),
+         "{a}/templates/bloodTip.json: expected a Text component on the template's root or under it (the game reads "
+         "it), got none"},
+        {"templates/guideLayer.json", replaced(R"("name": "guideLight")", R"("name": "guideLamp")"),
+         R"({a}/templates/guideLayer.json: expected the node "guideLight" (the game reads it), got no such node)"},
     };
 
     eng::Log::setQuiet(true);

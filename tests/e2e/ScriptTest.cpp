@@ -137,3 +137,15 @@ TEST_F(Script, ClickingTheAnswerThatClosesADialogNamesTheAnswer) {
     (*this)("step");
     EXPECT_FALSE((*this)("exists titleScreen(Clone)/dialog(Clone)")["exists"].get<bool>());
 }
+
+TEST_F(Script, TheTitlesToolsCannotBeCleared) {
+    // Every press of the title goes through its Tools: a null would be dereferenced by the
+    // next click, so set refuses it and the title goes on answering.
+    drive(base / "data");
+    json refused = (*this)("set titleScreen(Clone) startControl tools null");
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    EXPECT_EQ(refused["error"], "set: tools: expected a reference (the component cannot do without this one), got null");
+    EXPECT_TRUE(session->title()->tools);
+    json click = (*this)("click-node titleScreen(Clone)/menu/settingButton");
+    EXPECT_TRUE(click["ok"].get<bool>()) << click.dump();
+}

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/ads/SimulatedAds.h"
 #include "engine/automation/Automation.h"
@@ -74,6 +76,8 @@ public:
     Color tint{1, 1, 1, 1};
     int limit = 10;
     Ref<Node> target;
+    Ref<Node> owner;
+    std::vector<Ref<Node>> marks;
     void fields(FieldVisitor& v) override {
         v.field("count", count);
         v.field("speed", speed);
@@ -85,6 +89,8 @@ public:
             v.endGroup();
         }
         v.field("target", target);
+        v.requiredField("owner", owner);
+        v.field("marks", marks);
     }
 };
 
@@ -337,6 +343,32 @@ TEST(Automation, IndexedNamesPickAmongSameNamedSiblings) {
     EXPECT_EQ(d("children hand/card[2]")["children"], json::array({"face"}));
 }
 
+// The handles inspect shows name their nodes from the scene root, indices and all, so each
+// can be sent back and finds what the handle holds.
+TEST(Automation, InspectedHandlesCanBeSentBack) {
+    Driver d;
+    Node* room = d.scene.createNode("room");
+    Node* players = room->createChild("players");
+    for (int i = 0; i < 3; ++i) players->createChild("player(Clone)")->setAnchoredPosition({static_cast<float>(i * 10), 0});
+    players->child(1)->createChild("gun");
+    auto* t = room->addComponent<Tunable>();
+    t->target = players->child(2);
+    t->owner = room;
+    t->marks = {Ref<Node>(players->child(1)), Ref<Node>(players->child(2)), Ref<Node>(players->child(1)->child(0))};
+
+    const json fields = d("inspect room Tunable")["components"][0]["fields"];
+    EXPECT_EQ(fields["target"]["ref"], "room/players/player(Clone)[2]");
+    EXPECT_EQ(fields["owner"]["ref"], "room");
+    std::vector<std::pair<json, const Node*>> handles = {{fields["target"], t->target.get()},
+                                                         {fields["owner"], room}};
+    for (size_t i = 0; i < t->marks.size(); ++i) handles.emplace_back(fields["marks"][i], t->marks[i].get());
+    for (const auto& [handle, node] : handles) {
+        const std::string path = handle["ref"].get<std::string>();
+        EXPECT_EQ(d("get " + path)["world"][0], node->worldPosition().x) << path;
+        EXPECT_EQ(d("get " + path)["path"], path);
+    }
+}
+
 TEST(Automation, SetWritesAFieldThroughTheFieldDescription) {
     Driver d;
     auto* t = d.scene.createNode("panel")->addComponent<Tunable>();
@@ -376,6 +408,7 @@ TEST(Automation, SetRefusesAndChangesNothing) {
     auto* t = d.scene.createNode("panel")->addComponent<Tunable>();
     Node* elsewhere = d.scene.createNode("elsewhere");
     t->target = elsewhere;
+    t->owner = elsewhere;
     struct Case {
         const char* line;
         const char* error;
@@ -393,6 +426,8 @@ TEST(Automation, SetRefusesAndChangesNothing) {
          "set: tint: expected colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1), got string \"red\""},
         {"set panel Tunable target {\"ref\":\"elsewhere\"}",
          "set: 'target' is a handle: it can only be cleared (null)"},
+        {"set panel Tunable owner null",
+         "set: owner: expected a reference (the component cannot do without this one), got null"},
         {"set panel Tunable count", "set: usage: set PATH TYPE FIELD VALUE"},
     };
     for (const Case& c : cases) {
@@ -403,6 +438,7 @@ TEST(Automation, SetRefusesAndChangesNothing) {
     EXPECT_EQ(t->count, 1);
     EXPECT_EQ(t->offset, (Vec2{1, 2}));
     EXPECT_EQ(t->target.get(), elsewhere);
+    EXPECT_EQ(t->owner.get(), elsewhere);
 }
 
 TEST(Automation, PlatformAnswersItsStateAndTheAdvertCalls) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "tests/engine/LogCapture.h"
 #include "tests/engine/TestComponents.h"
 
 using namespace eng;
@@ -361,4 +362,53 @@ TEST(Component, StartWaitsUntilTheNodeIsActive) {
     n->setActive(true);
     scene.step();
     EXPECT_EQ(log, (std::vector<std::string>{"r:start", "r:update"}));
+}
+
+// A node's components belong to its scene (its update list, its routines, tweens and bodies):
+// a move that would take them under another scene, or out of every scene, is refused and
+// changes nothing; a tree of no scene joins the one it is moved into.
+TEST(Node, MovesBetweenScenesAreRefusedAndChangeNothing) {
+    enginetest::LogCapture errors(Log::Level::Error);
+    Scene here, there;
+    Node* shelf = here.createNode("shelf");
+    Node* word = shelf->createChild("word");
+    auto* r = word->addComponent<Recorder>();
+    Node* away = there.createNode("away");
+    std::unique_ptr<Node> loose = std::make_unique<Node>("template");
+    Node* looseChild = loose->createChild("part");
+    struct Case {
+        const char* what;
+        Node* target;
+    };
+    const Case cases[] = {{"under a node of another scene", away},
+                          {"under a tree of no scene", looseChild},
+                          {"under no parent", nullptr},
+                          {"under itself", word}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(word->setParent(c.target)) << c.what;
+        EXPECT_EQ(word->parent(), shelf) << c.what;
+        EXPECT_EQ(word->scene(), &here) << c.what;
+    }
+    EXPECT_EQ(errors.lines.size(), std::size(cases));
+    EXPECT_NE(errors.lines[0].find("another scene"), std::string::npos) << errors.lines[0];
+
+    // Detached from its scene and handed to another, the tree stays with the caller.
+    std::unique_ptr<Node> detached = shelf->detachChild(word);
+    EXPECT_EQ(away->adoptChild(std::move(detached)), nullptr);
+    ASSERT_TRUE(detached);
+    EXPECT_EQ(shelf->adoptChild(std::move(detached)), word);
+
+    // The other scene never heard of the component; its own scene goes on updating it.
+    there.step();
+    EXPECT_EQ(r->updates, 0);
+    here.step();
+    EXPECT_EQ(r->updates, 1);
+    EXPECT_EQ(there.updatingCount(), 0u);
+
+    // A template's part joins the scene it is moved into, and wakes there.
+    auto* fresh = looseChild->addComponent<Recorder>();
+    EXPECT_TRUE(looseChild->setParent(shelf));
+    EXPECT_EQ(looseChild->scene(), &here);
+    here.step();
+    EXPECT_EQ(fresh->updates, 1);
 }

@@ -212,6 +212,29 @@ TEST_F(TemplateTest, EveryFieldKindReadsAndWritesBack) {
     EXPECT_EQ(JsonFieldWriter::write(*copy->getComponent<Mover>(), copy.get()), written);
 }
 
+// Among children of one name, a reference picks one by its index, and the writer names it
+// the same way, so what it writes reads back to the same nodes.
+TEST_F(TemplateTest, ReferencesPickAmongSameNamedChildren) {
+    const char* text = R"({
+      "children": [{"name": "slot"}, {"name": "slot", "children": [{"name": "gem"}]}],
+      "components": [{"component": "Mover", "target": {"ref": "slot[1]/gem"},
+        "marks": [{"ref": "slot"}, {"ref": "slot[1]"}, {"ref": "slot[0]"}]}]
+    })";
+    std::unique_ptr<Node> root = TemplateParser::parse(text, "slots.json", registry, {}, "slots");
+    auto* m = root->getComponent<Mover>();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->target.get(), root->child(1)->child(0));
+    ASSERT_EQ(m->marks.size(), 3u);
+    EXPECT_EQ(m->marks[0].get(), root->child(0));
+    EXPECT_EQ(m->marks[1].get(), root->child(1));
+    EXPECT_EQ(m->marks[2].get(), root->child(0));
+
+    nlohmann::json written = JsonFieldWriter::write(*m, root.get());
+    EXPECT_EQ(written["target"]["ref"], "slot[1]/gem");
+    EXPECT_EQ(written["marks"], nlohmann::json::parse(R"([{"ref": "slot"}, {"ref": "slot[1]"}, {"ref": "slot"}])"));
+    EXPECT_EQ(JsonFieldWriter::write(*m)["marks"][1]["ref"], "slots/slot[1]");
+}
+
 TEST_F(TemplateTest, MalformedTemplatesNameFileJsonPathExpectedAndFound) {
     struct Case {
         std::string text;

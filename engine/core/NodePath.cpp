@@ -1,4 +1,4 @@
-#include "engine/automation/NodePath.h"
+#include "engine/core/NodePath.h"
 
 #include <charconv>
 
@@ -42,9 +42,10 @@ Node* NodePath::find(const Node& root, std::string_view path) {
     return const_cast<Node*>(current);
 }
 
-std::string NodePath::of(const Node& node) {
+std::string NodePath::of(const Node& node, const Node* base) {
+    if (base && !within(node, *base)) base = nullptr;
     std::string path;
-    for (const Node* n = &node; n->parent(); n = n->parent()) {
+    for (const Node* n = &node; n != base && n->parent(); n = n->parent()) {
         const Node& parent = *n->parent();
         size_t same = 0;
         for (size_t i = 0; parent.child(i) != n; ++i) same += parent.child(i)->name() == n->name();
@@ -52,6 +53,18 @@ std::string NodePath::of(const Node& node) {
         path = path.empty() ? segment : segment + "/" + path;
     }
     return path;
+}
+
+bool NodePath::within(const Node& node, const Node& base) {
+    for (const Node* n = &node; n; n = n->parent())
+        if (n == &base) return true;
+    return false;
+}
+
+const Node& NodePath::top(const Node& node) {
+    const Node* n = &node;
+    while (n->parent()) n = n->parent();
+    return *n;
 }
 
 }  // namespace eng
