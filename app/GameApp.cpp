@@ -25,6 +25,8 @@
 #include "app/ScriptFeed.h"
 #include "app/SessionAutomation.h"
 #include "bot/Replay.h"
+#include "bot/ReplayReader.h"
+#include "bot/RunLimits.h"
 #include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/FixedStepper.h"
@@ -142,8 +144,8 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             int w = 0, h = 0;
             char x = 0;
-            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192)
+            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < RunLimits::kMinScreen ||
+                h < RunLimits::kMinScreen || w > RunLimits::kMaxScreen || h > RunLimits::kMaxScreen)
                 return fail("--screen needs WIDTHxHEIGHT, such as 1280x720");
             o.width = w;
             o.height = h;
@@ -186,13 +188,14 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             char* end = nullptr;
             long n = v ? std::strtol(v->c_str(), &end, 10) : -1;
-            if (!v || end == v->c_str() || *end || n < 0 || n > 1000) return fail("--stage needs a stage from 0");
+            if (!v || end == v->c_str() || *end || n < 0 || n > RunLimits::kMaxStage)
+                return fail("--stage needs a stage from 0 to " + std::to_string(RunLimits::kMaxStage));
             o.stage = static_cast<int>(n);
         } else if (a == "--time-limit" || a == "--play-for") {
             auto v = value();
             char* end = nullptr;
             double t = v ? std::strtod(v->c_str(), &end) : -1;
-            if (!v || end == v->c_str() || *end || !(t > 0 && t <= 1e6))
+            if (!v || end == v->c_str() || *end || !(t > 0 && t <= RunLimits::kMaxSeconds))
                 return fail(std::string(a) + " needs game seconds");
             (a == "--time-limit" ? o.timeLimit : o.playFor) = t;
         } else if (a == "--replay-any-build") {
@@ -336,27 +339,28 @@ int GameApp::main(int argc, char** argv) {
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
-    std::optional<Replay> replay;
+    // The whole file is read through first: a damaged replay is refused before anything starts.
+    std::optional<Replay::Header> replay;
     if (o.replay) {
-        replay = Replay::load(*o.replay, error);
+        replay = ReplayReader::check(*o.replay, error);
         if (!replay) {
             std::fprintf(stderr, "danmu: %s\n", error.c_str());
             return 2;
         }
-        const bool otherBuild = replay->header.build != Replay::buildId();
+        const bool otherBuild = replay->build != Replay::buildId();
         if (otherBuild && o.replayAnyBuild) {
             std::fprintf(stderr,
                          "danmu: %s was recorded by another build (%s; this is %s): played to see where the builds "
                          "part, which is not a check\n",
-                         o.replay->string().c_str(), replay->header.build.c_str(), Replay::buildId().c_str());
+                         o.replay->string().c_str(), replay->build.c_str(), Replay::buildId().c_str());
         } else if (otherBuild) {
             std::fprintf(stderr,
                          "danmu: %s was recorded by another build (%s; this is %s): a replay plays only on the "
                          "build that recorded it\n",
-                         o.replay->string().c_str(), replay->header.build.c_str(), Replay::buildId().c_str());
+                         o.replay->string().c_str(), replay->build.c_str(), Replay::buildId().c_str());
             return 2;
         }
-        const Replay::Header& h = replay->header;
+        const Replay::Header& h = *replay;
         o.seed = h.seed;
         o.platform = h.profile;
         o.width = h.width;
@@ -516,7 +520,7 @@ int GameApp::main(int argc, char** argv) {
         if (o.timeLimit) d.timeLimit = *o.timeLimit;
         d.playFor = o.playFor;
         d.record = o.record;
-        d.replay = std::move(replay);
+        d.replay = o.replay;
         try {
             RunDriver::Game game{&scene, [&session]() -> const startControl* { return session->title(); },
                                  !platform.isDesktop(), hooks.hit};
