@@ -39,7 +39,9 @@ std::string shown(const json& v) {
 
 // A whole number from low to high (a JSON number too large for an int64 is an unsigned one).
 bool within(const json& v, int low, int high) {
-    if (v.is_number_unsigned()) return high >= 0 && v.get<uint64_t>() <= static_cast<uint64_t>(high);
+    if (v.is_number_unsigned())
+        return high >= 0 && v.get<uint64_t>() <= static_cast<uint64_t>(high) &&
+               (low <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(low));
     return v.is_number_integer() && v.get<int64_t>() >= low && v.get<int64_t>() <= high;
 }
 

@@ -98,6 +98,7 @@ TEST(ReplayReader, AHeaderOutsideTheCommandLinesBoundsIsRefusedByItsField) {
         {"\"seed\":3", "\"seed\":3.5", "/seed:"},
         {"[1280,720]", "[1280,9000]", "/screen: expected [width, height] of 64 to 8192 pixels, got [1280,9000]"},
         {"[1280,720]", "[1280]", "/screen:"},
+        {"[1280,720]", "[1280,20]", "/screen:"},
         {"[1280,720]", "[4294967296,720]", "/screen:"},
         {"\"mode\":\"stage\"", "\"mode\":\"arena\"", "/mode: expected \"stage\" or \"endless\", got \"arena\""},
         {"\"profile\":\"desktop\"", "\"profile\":\"tablet\"", "/profile:"},
