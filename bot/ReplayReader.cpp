@@ -73,6 +73,7 @@ struct HeaderFields {
     }
 };
 
+// Printable ASCII only: a build id is quoted in messages on stderr.
 bool printable(const std::string& s) {
     for (char c : s)
         if (c < 0x20 || c > 0x7e) return false;
