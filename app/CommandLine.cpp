@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "bot/RunLimits.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -105,8 +107,8 @@ CommandLine::Parsed CommandLine::parse(int argc, const char* const* argv) {
             auto v = value();
             int w = 0, h = 0;
             char x = 0;
-            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 || w > 8192 ||
-                h > 8192)
+            if (!v || std::sscanf(v->c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < RunLimits::kMinScreen ||
+                h < RunLimits::kMinScreen || w > RunLimits::kMaxScreen || h > RunLimits::kMaxScreen)
                 return fail("--screen needs WIDTHxHEIGHT, such as 1280x720");
             o.width = w;
             o.height = h;
@@ -143,11 +145,12 @@ CommandLine::Parsed CommandLine::parse(int argc, const char* const* argv) {
             auto v = value();
             char* end = nullptr;
             long n = v ? std::strtol(v->c_str(), &end, 10) : -1;
-            if (!v || end == v->c_str() || *end || n < 0 || n > 1000) return fail("--stage needs a stage from 0");
+            if (!v || end == v->c_str() || *end || n < 0 || n > RunLimits::kMaxStage)
+                return fail("--stage needs a stage from 0 to " + std::to_string(RunLimits::kMaxStage));
             o.stage = static_cast<int>(n);
         } else if (a == "--time-limit" || a == "--play-for") {
             const auto t = number(value());
-            if (!t || !(*t > 0 && *t <= 1e6)) return fail(name + " needs game seconds");
+            if (!t || !(*t > 0 && *t <= RunLimits::kMaxSeconds)) return fail(name + " needs game seconds");
             (a == "--time-limit" ? o.timeLimit : o.playFor) = *t;
         } else if (a == "--replay-any-build") {
             o.replayAnyBuild = true;

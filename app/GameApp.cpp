@@ -28,6 +28,7 @@
 #include "app/StartFailure.h"
 #include "app/StartHeader.h"
 #include "bot/Replay.h"
+#include "bot/ReplayReader.h"
 #include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/FixedStepper.h"
@@ -187,27 +188,28 @@ int GameApp::main(int argc, char** argv) {
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
-    std::optional<Replay> replay;
+    // The whole file is read through first: a damaged replay is refused before anything starts.
+    std::optional<Replay::Header> replay;
     if (o.replay) {
-        replay = Replay::load(*o.replay, error);
+        replay = ReplayReader::check(*o.replay, error);
         if (!replay) {
             std::fprintf(stderr, "danmu: %s\n", error.c_str());
             return 2;
         }
-        const bool otherBuild = replay->header.build != Replay::buildId();
+        const bool otherBuild = replay->build != Replay::buildId();
         if (otherBuild && o.replayAnyBuild) {
             std::fprintf(stderr,
                          "danmu: %s was recorded by another build (%s; this is %s): played to see where the builds "
                          "part, which is not a check\n",
-                         o.replay->string().c_str(), replay->header.build.c_str(), Replay::buildId().c_str());
+                         o.replay->string().c_str(), replay->build.c_str(), Replay::buildId().c_str());
         } else if (otherBuild) {
             std::fprintf(stderr,
                          "danmu: %s was recorded by another build (%s; this is %s): a replay plays only on the "
                          "build that recorded it\n",
-                         o.replay->string().c_str(), replay->header.build.c_str(), Replay::buildId().c_str());
+                         o.replay->string().c_str(), replay->build.c_str(), Replay::buildId().c_str());
             return 2;
         }
-        const Replay::Header& h = replay->header;
+        const Replay::Header& h = *replay;
         o.seed = h.seed;
         o.platform = h.profile;
         o.width = h.width;
@@ -360,7 +362,7 @@ int GameApp::main(int argc, char** argv) {
         if (o.timeLimit) d.timeLimit = *o.timeLimit;
         d.playFor = o.playFor;
         d.record = o.record;
-        d.replay = std::move(replay);
+        d.replay = o.replay;
         try {
             RunDriver::Game game{&scene, [&session]() -> const startControl* { return session->title(); },
                                  !platform.isDesktop(), hooks.hit};

@@ -18,6 +18,14 @@ namespace danmu {
 struct Replay {
     static constexpr int kFormat = 1;
     static constexpr uint64_t kCheckEvery = 30;
+    // The local clock every bot run holds: a run does not depend on the day it is played.
+    static constexpr const char* kClock = "2024-01-01 12:00:00";
+    // Record tags after the input events' own types.
+    static constexpr uint8_t kCheckTag = 0x40;
+    static constexpr uint8_t kRoomStartTag = 0x41;
+    static constexpr uint8_t kEndTag = 0x7f;
+    // A coordinate in quarter pixels is written as a varint when it lies within this reach.
+    static constexpr float kQuarterReach = 1 << 22;
 
     // What a run starts from, besides its input.
     struct Header {
@@ -29,7 +37,7 @@ struct Replay {
         std::string mode = "stage";
         int stage = 1;
         // The local clock the run holds.
-        std::string clock;
+        std::string clock = kClock;
         // Whether the bot played it (a replay then plays without one).
         bool autoplay = true;
         // The game seconds the bot played well before it resigned, where it was told to.
@@ -55,8 +63,15 @@ struct Replay {
     // An id of this very program: its version and a hash of its executable; a replay plays only
     // on the build that recorded it.
     static const std::string& buildId();
-    // Read a replay; nothing (and why) when it cannot be read or is damaged.
+    // Read a whole replay into memory (ReplayReader checks it as it reads); nothing (and why,
+    // with the place) when it cannot be read or is damaged. A run streams its replay instead.
     static std::optional<Replay> load(const std::filesystem::path& file, std::string& error);
+
+    // What an input event's record carries after its tag: its pad's id, its code (key, button,
+    // touch id, axis or pad button), a position.
+    static bool carriesPad(eng::InputEventType type);
+    static bool carriesCode(eng::InputEventType type);
+    static bool carriesPosition(eng::InputEventType type);
 };
 
 // Writes a replay as the run goes: the header first, then each record as it comes.

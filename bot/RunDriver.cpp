@@ -53,6 +53,11 @@ void RunDriver::prepare(eng::SaveStore& save, eng::LocalClock& clock, int stage,
 RunDriver::RunDriver(Game game, Options options) : game_(std::move(game)), options_(std::move(options)) {
     eng::Scene& scene = *game_.scene;
     if (options_.autoplay && !options_.replay) bot_.emplace(options_.endless, game_.phone, game_.hit);
+    if (options_.replay) {
+        std::string error;
+        if (!reader_.open(*options_.replay, error)) throw std::runtime_error(error);
+        readAhead();
+    }
     if (options_.record) {
         std::string error;
         if (!writer_.open(*options_.record, headerFor(game_, options_), error)) throw std::runtime_error(error);
@@ -81,11 +86,9 @@ void RunDriver::beforeStep() {
         eng::Log::info("the bot resigns at frame " + frameText(frame));
     }
     if (options_.replay) {
-        const auto& records = options_.replay->records;
-        while (cursor_ < records.size() && records[cursor_].frame <= frame &&
-               records[cursor_].kind == Replay::Record::Kind::Event) {
-            records[cursor_].event.feed(scene.input());
-            ++cursor_;
+        while (!done_ && ahead_ && ahead_->frame <= frame && ahead_->kind == Replay::Record::Kind::Event) {
+            ahead_->event.feed(scene.input());
+            readAhead();
         }
         return;
     }
@@ -108,15 +111,16 @@ void RunDriver::checkpoint(Replay::Record::Kind kind) {
     if (writer_.isOpen()) writer_.add(r);
     if (!options_.replay) return;
     // The recording's checkpoint of this step.
-    const auto& records = options_.replay->records;
-    while (cursor_ < records.size() && records[cursor_].frame < frame) ++cursor_;
-    if (cursor_ >= records.size() || records[cursor_].frame != frame || records[cursor_].kind != kind) {
+    while (!done_ && ahead_ && ahead_->frame < frame) readAhead();
+    if (done_) return;
+    if (!ahead_ || ahead_->frame != frame || ahead_->kind != kind) {
         divergence_ = "the replay parts from its recording at frame " + frameText(frame) +
                       ": the recording has no matching checkpoint here (the run took another course)";
         done_ = true;
         return;
     }
-    const Replay::Record& want = records[cursor_++];
+    const Replay::Record want = *ahead_;
+    readAhead();
     for (int p = 0; p < StateHash::PartCount; ++p)
         if (want.parts[static_cast<size_t>(p)] != r.parts[static_cast<size_t>(p)]) {
             divergence_ = "the replay parts from its recording at frame " + frameText(frame) + " (checked every " +
@@ -174,11 +178,13 @@ void RunDriver::afterStep() {
         if (done_) return;
     }
     if (static_cast<double>(frame) >= options_.timeLimit * 60) finish("timeout");
-    if (options_.replay && done_ && divergence_.empty()) {
-        const auto& records = options_.replay->records;
-        if (records.empty() || records.back().kind != Kind::End || records.back().frame != frame)
-            divergence_ = "the replay's run ended at frame " + frameText(frame) + " and its recording did not";
-    }
+}
+
+void RunDriver::readAhead() {
+    ahead_ = reader_.next();
+    if (ahead_ || reader_.error().empty()) return;
+    divergence_ = "the replay stops at frame " + frameText((*game_.scene).clock().frame()) + ": " + reader_.error();
+    done_ = true;
 }
 
 nlohmann::json RunDriver::report() const {

@@ -10,6 +10,7 @@
 
 #include "bot/Autoplay.h"
 #include "bot/Replay.h"
+#include "bot/ReplayReader.h"
 #include "bot/StateHash.h"
 
 namespace eng {
@@ -40,12 +41,13 @@ public:
         // lost through the game's own death. Nothing: it plays well to the end.
         std::optional<double> playFor;
         std::optional<std::filesystem::path> record;
-        // A loaded replay to play back and check.
-        std::optional<Replay> replay;
+        // A replay to play back and check, read as the run goes (ReplayReader::check it first
+        // to refuse a damaged one before the run starts).
+        std::optional<std::filesystem::path> replay;
     };
 
     // The local clock every bot run holds: a run does not depend on the day it is played.
-    static constexpr const char* kClock = "2024-01-01 12:00:00";
+    static constexpr const char* kClock = Replay::kClock;
 
     // What the driver sees of the game: its scene, the title (asked anew each time: a data
     // folder's move makes another), the profile, and the topmost interface node at a point.
@@ -56,7 +58,8 @@ public:
         std::function<eng::Node*(float, float)> hit;
     };
 
-    // The game must outlive the driver. Throws when the record file cannot be written.
+    // The game must outlive the driver. Throws when the record file cannot be written or the
+    // replay cannot be read.
     RunDriver(Game game, Options options);
     ~RunDriver();
 
@@ -79,13 +82,17 @@ public:
 
 private:
     void checkpoint(Replay::Record::Kind kind);
+    // Read the replay's next record ahead; a fault in the file stops the run and says where.
+    void readAhead();
     void finish(std::string outcome);
 
     Game game_;
     Options options_;
     std::optional<Autoplay> bot_;
     ReplayWriter writer_;
-    size_t cursor_ = 0;
+    ReplayReader reader_;
+    // The replay's next record, read ahead: nothing at its end.
+    std::optional<Replay::Record> ahead_;
     bool done_ = false;
     std::string divergence_;
     std::string outcome_ = "unfinished";

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -131,7 +132,30 @@ void Input::releaseAll() {
     escapeFromPad_ = false;
 }
 
+const char* InputEvent::fault() const {
+    using T = InputEventType;
+    if (static_cast<uint8_t>(type) >= static_cast<uint8_t>(T::Count)) return "no such input event";
+    auto below = [this](auto count) { return code >= 0 && code < static_cast<int>(count); };
+    const bool positioned =
+        type == T::PointerMove || type == T::TouchBegin || type == T::TouchMove || type == T::TouchEnd;
+    if (positioned && !(std::isfinite(position.x) && std::isfinite(position.y)))
+        return "a position that is not a number";
+    switch (type) {
+        case T::KeyDown:
+        case T::KeyUp: return below(Key::Count) ? nullptr : "no such key";
+        case T::ButtonDown:
+        case T::ButtonUp: return below(Input::kMouseButtons) ? nullptr : "no such mouse button";
+        case T::PadAxis:
+            if (!below(PadAxis::Count)) return "no such pad axis";
+            return std::isfinite(value) ? nullptr : "a pad axis value that is not a number";
+        case T::PadButtonDown:
+        case T::PadButtonUp: return below(PadButton::Count) ? nullptr : "no such pad button";
+        default: return nullptr;
+    }
+}
+
 void InputEvent::feed(Input& in) const {
+    if (fault()) return;
     switch (type) {
         case InputEventType::KeyDown: in.keyDown(static_cast<Key>(code)); break;
         case InputEventType::KeyUp: in.keyUp(static_cast<Key>(code)); break;

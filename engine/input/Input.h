@@ -25,6 +25,9 @@ enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 // automation) feed events between steps; "pressed" and "released" hold for one step.
 class Input {
 public:
+    // The mouse buttons the input keeps (MouseButton's).
+    static constexpr size_t kMouseButtons = 3;
+
     // Feeding.
     void keyDown(Key key);
     void keyUp(Key key);
@@ -90,7 +93,7 @@ private:
     Touch* findTouch(int id);
 
     std::array<State, static_cast<size_t>(Key::Count)> keys_{};
-    std::array<State, 3> buttons_{};
+    std::array<State, kMouseButtons> buttons_{};
     Vec2 pointer_;
     bool pointerMoved_ = false;
     bool focusLost_ = false;

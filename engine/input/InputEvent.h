@@ -36,7 +36,12 @@ struct InputEvent {
     Vec2 position;
     float value = 0.0f;
 
-    // Feed this event to the input, as the device that made it did.
+    // What makes this event unfit to feed, or nothing when it is fit: a key, mouse button, pad
+    // axis or pad button the input has no slot for, a position or axis value that is not a
+    // finite number, a type past the last. Events read from outside (a replay) are asked first.
+    const char* fault() const;
+    // Feed this event to the input, as the device that made it did. An event with a fault is
+    // not fed at all.
     void feed(Input& input) const;
     bool operator==(const InputEvent&) const = default;
 };

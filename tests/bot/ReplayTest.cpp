@@ -78,15 +78,28 @@ nlohmann::json record(const std::string& name, eng::PlatformProfile profile, uin
     return g.play();
 }
 
+// A replay as a file again, the way a run reads it.
+fs::path write(const std::string& name, const Replay& r) {
+    const fs::path file = scratch(name + ".rpl");
+    ReplayWriter w;
+    std::string error;
+    EXPECT_TRUE(w.open(file, r.header, error)) << error;
+    for (const auto& record : r.records) w.add(record);
+    EXPECT_TRUE(w.close());
+    return file;
+}
+
 nlohmann::json replay(const std::string& name, const Replay& r, std::string& divergence) {
     RunDriver::Options o;
     o.timeLimit = kSeconds;
     o.endless = r.header.mode == "endless";
-    o.replay = r;
+    const fs::path file = write(name, r);
+    o.replay = file;
     BotGame g(name, r.header.profile == "phone" ? eng::PlatformProfile::Phone : eng::PlatformProfile::Desktop,
               r.header.seed, std::move(o));
     nlohmann::json out = g.play();
     divergence = g.driver->divergence();
+    fs::remove(file);
     return out;
 }
 
@@ -260,7 +273,7 @@ TEST(BotReplay, AResignedEndlessRunIsLostAndBackAtTheTitle) {
         back.endless = true;
         back.playFor = r->header.playFor;
         back.timeLimit = 900;
-        back.replay = *r;
+        back.replay = file;
         BotGame g(phone ? "rp2" : "rd2", profile, 12, std::move(back));
         const nlohmann::json again = g.play();
         EXPECT_EQ(g.driver->divergence(), "");
