@@ -1,6 +1,7 @@
 #include "engine/store/SaveStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -161,6 +162,10 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
             // Intact files that this password does not open: leave them exactly as they are.
             result_.status = Status::WrongPassword;
             writable_ = false;
+            // The key of a new profile under a new salt, should the player set these copies aside.
+            std::array<std::uint8_t, 16> salt{};
+            SaveCipher::randomBytes(salt);
+            cipher_ = std::make_unique<SaveCipher>(game, password, salt, iterations);
             return;
         }
         for (const Copy& copy : copies)
@@ -452,6 +457,20 @@ const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason) {
         if (backup.present) setAside(backup, "the same copy as the save: " + std::string(reason));
     }
     DurableFile::syncFolder(folder_);
+    return result_;
+}
+
+const StoreOpenResult& SaveStore::setAsideAndStartNew() {
+    if (result_.status != Status::WrongPassword)
+        throw StoreError(file_.string() + ": only copies that do not open with this password are set aside to start anew");
+    const char* const detail = "does not open with this password; set aside to start a new save";
+    for (const fs::path& path : {file_, backup_})
+        if (DurableFile::exists(path)) moveAside(path, Problem::KeyMismatch, detail);
+    DurableFile::syncFolder(folder_);
+    values_.clear();
+    generation_ = 0;
+    result_.status = Status::Damaged;
+    writable_ = true;
     return result_;
 }
 
