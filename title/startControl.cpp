@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "run/fightControl.h"
 #include "run/RunMode.h"
+#include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "ui/FatalScreen.h"
 #include "ui/Tools.h"
@@ -229,9 +230,12 @@ void startControl::loadProfile() {
         firstStartValues();
         try {
             const bool missing = !ProfileSave::read(*settings, *this).empty();
+            // Values the game cannot use are taken to the nearest it can, and stored so.
+            const std::vector<std::string> mended = ProfileCheck::mend(*this, tools->keyConfig);
+            for (const std::string& line : mended) eng::Log::warn("profile: " + line);
             const bool noRunFlag = !settings->exists("haveSave");
             if (noRunFlag) writeProfile({{"haveSave", eng::SaveValue(false)}});
-            else if (missing) writeProfile();
+            else if (missing || !mended.empty()) writeProfile();
             return;
         } catch (const eng::StoreError& e) {
             // It opened but does not hold a profile: give it up for the backup, as a damaged one.
@@ -390,7 +394,8 @@ void startControl::showTvLine() {
 void startControl::startButton() {
     click();
     show(stepDesNode, false);
-    if (settings->exists("haveSave") && settings->getBool("haveSave")) {
+    const eng::SaveValue* savedRun = settings->find("haveSave");
+    if (savedRun && savedRun->type() == eng::SaveValue::Type::Bool && savedRun->asBool()) {
         tools->setADialog(node(), "检测到有未完成的存档，是否继续存档？", {"是", "否"},
                           {[this] {
                                tools->loadBlack([this] { loadFight(-1); }, true);
@@ -496,8 +501,9 @@ void startControl::closeSetting() {
 std::vector<int> startControl::keyBonuses(const std::vector<key>& keys) {
     std::vector<int> sum{0, 0, 0};
     for (const key& k : keys) {
-        if (k.quality == -1) continue;
-        sum.at(static_cast<size_t>(k.sEffect.at(0))) += k.sEffect.at(static_cast<size_t>(k.quality + 1));
+        // A loaded profile holds only usable keycaps; anything else gives nothing.
+        if (k.quality == -1 || !ProfileCheck::usable(k)) continue;
+        sum[static_cast<size_t>(k.sEffect[0])] += k.sEffect[static_cast<size_t>(k.quality + 1)];
     }
     return sum;
 }

@@ -110,7 +110,8 @@ public:
     void update(float dt) override;
     void fields(eng::FieldVisitor& v) override;
 
-    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes.
+    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes. A
+    // keycap the game cannot use (ProfileCheck::usable) gives nothing.
     static std::vector<int> keyBonuses(const std::vector<key>& keys);
 
     // The button handlers of the title menu.
