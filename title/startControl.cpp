@@ -32,6 +32,10 @@
 namespace danmu {
 
 namespace {
+const char* const kUnopenedSave =
+    "存档打不开：这个版本的存档密码解不开存档文件（可能是存档密码的设置改过了，也可能是文件开头损坏了）。"
+    "可以把存档文件移到存档文件夹里的一边保留（不会删除），开始一个新的存档；也可以先退出游戏，什么都不会改动。";
+
 bool sameDay(const eng::DateTime& a, const eng::DateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
@@ -90,10 +94,11 @@ void startControl::fields(eng::FieldVisitor& v) {
     v.field("coinText", coinText);
 }
 
-void startControl::start() {
+void startControl::start() { startUpGuarded(&startControl::startUp); }
+
+void startControl::startUpGuarded(void (startControl::*part)()) {
     try {
-        startUp();
-        bindButtons();
+        (this->*part)();
     } catch (const eng::StoreError& e) {
         stop(std::string("存档无法读写：") + e.what());
     } catch (const std::exception& e) {
@@ -157,10 +162,6 @@ void startControl::startUp() {
     // 1. The store, opened by the program with the password setting.
     settings = s.service<eng::SaveStore>();
     if (!settings) throw eng::StoreError("no save store");
-    if (settings->openResult().status == eng::StoreOpenResult::Status::WrongPassword) {
-        // The files are intact but this build cannot read them: touch nothing.
-        throw eng::StoreError(settings->openResult().describe());
-    }
 
     // 2. Adverts, on phones only.
     if (!eng::Platform::isDesktopIn(&s)) {
@@ -185,6 +186,32 @@ void startControl::startUp() {
         eng::TweenManager& tw = s.tweens();
         tw.sequence(*yan).append(tw.fadeAlpha(*yan, 0.0f, 2.0f)).append(tw.fadeAlpha(*yan, 1.0f, 2.0f)).loops(-1);
     }
+
+    // The copies do not open with this build's password: nothing is touched unless the player
+    // asks for a new profile.
+    if (settings->openResult().status == eng::StoreOpenResult::Status::WrongPassword) {
+        offerNewProfile();
+        return;
+    }
+    startWithProfile();
+}
+
+void startControl::offerNewProfile() {
+    eng::Log::error("save: " + settings->openResult().describe() + " (" + settings->file().string() + ")");
+    tools->setADialog(node(), kUnopenedSave, {"移开并新建存档", "退出游戏"},
+                      {[this] { startUpGuarded(&startControl::setAsideAndStartNew); },
+                       [this] { quitRequested = true; }});
+}
+
+void startControl::setAsideAndStartNew() {
+    eng::Log::warn("save: set aside at the player's word: " + settings->setAsideAndStartNew().describe());
+    // The player chose this in the dialog just closed: nothing more to tell.
+    storeProblemsTold_ = true;
+    startWithProfile();
+}
+
+void startControl::startWithProfile() {
+    eng::Scene& s = *scene();
 
     // 5. The profile, or the first-start defaults.
     loadProfile();
@@ -215,6 +242,7 @@ void startControl::startUp() {
     renewDiamond();
     reportStoreProblems();
     started_ = true;
+    bindButtons();
 }
 
 void startControl::loadProfile() {
@@ -286,7 +314,7 @@ void startControl::dailyReset() {
 
 void startControl::reportStoreProblems() {
     const eng::StoreOpenResult& r = settings->openResult();
-    if (!r.needsAttention()) return;
+    if (!r.needsAttention() || storeProblemsTold_) return;
     eng::Log::warn("save: " + r.describe());
     std::string text;
     switch (r.status) {

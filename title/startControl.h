@@ -201,7 +201,16 @@ public:
     void guideEffect(GuideEffect effect) override;
 
 private:
+    // Start-up in two parts: the store, the adverts, the content and the title image; then, once
+    // the profile can be read, everything from the profile on. Either part stops with its error on
+    // screen (startUpGuarded).
     void startUp();
+    void startWithProfile();
+    void startUpGuarded(void (startControl::*part)());
+    // The save's copies do not open with this password: ask the player whether to move them aside
+    // and start a new profile (then setAsideAndStartNew) or to quit, touching nothing.
+    void offerNewProfile();
+    void setAsideAndStartNew();
     // Load the profile, giving up a copy that does not hold one for its backup, or write the
     // first start's profile when there is none.
     void loadProfile();
@@ -237,6 +246,8 @@ private:
     std::string startError_;
     bool started_ = false;
     bool saveFailureTold_ = false;
+    // Set when the player already heard what became of the save's copies.
+    bool storeProblemsTold_ = false;
     // The action the settings panel waits for a new key for, and the keys pressed when it began.
     std::optional<KeyBindings::Action> listening_;
     std::vector<eng::Key> listenIgnore_;

@@ -268,14 +268,66 @@ TEST_F(Startup, ADamagedSaveIsMovedAsideAndThePlayerIsTold) {
     EXPECT_EQ(t->diamondNum, 0);  // a fresh profile; the old files are kept for recovery
 }
 
-TEST_F(Startup, AWrongPasswordTouchesNothingAndStops) {
-    { auto s = start(); }
+// Copies that do not open with the password (a changed setting, or a damaged salt in both) are
+// touched only at the player's word: quitting leaves them as they were, a new profile keeps them
+// moved aside.
+TEST_F(Startup, AnUnopenedSaveIsSetAsideOnlyAtThePlayersWord) {
+    {
+        auto s = start();
+        s->save().flush();
+        s->title()->diamondNum = 5;
+        s->title()->save("diamond");
+    }
     std::ofstream(data / "settings.json") << R"({"savePassword": "qwerty"})";
-    auto before = fs::last_write_time(data / "profile.sav");
-    auto s = start();
-    EXPECT_NE(s->title()->startError(), "");
-    EXPECT_NE(s->scene().find("fatal"), nullptr);
-    EXPECT_EQ(fs::last_write_time(data / "profile.sav"), before);
+    std::map<std::string, fs::file_time_type> before;
+    for (const auto& e : fs::directory_iterator(data)) before[e.path().filename().string()] = e.last_write_time();
+    ASSERT_TRUE(before.count("profile.sav") && before.count("profile.sav.bak"));
+    const auto dialogOf = [](GameSession& s) { return s.scene().find("titleScreen(Clone)/dialog(Clone)"); };
+    struct Case {
+        const char* answer;
+        const char* button;
+        bool newProfile;
+    };
+    const Case cases[] = {{"quit", "buttonR", false}, {"set aside and start anew", "buttonL", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto s = start();
+        startControl* t = s->title();
+        EXPECT_TRUE(t->startError().empty()) << t->startError();
+        EXPECT_FALSE(t->started());
+        eng::Node* dialog = dialogOf(*s);
+        ASSERT_NE(dialog, nullptr);
+        const std::string text = dialog->find("des")->getComponent<eng::Text>()->text();
+        EXPECT_NE(text.find("不会删除"), std::string::npos) << text;
+        EXPECT_EQ(text.find("password"), std::string::npos) << text;
+        // Nothing is touched while the player reads.
+        for (const auto& [name, time] : before) EXPECT_EQ(fs::last_write_time(data / name), time) << name;
+
+        dialog->find(c.button)->getComponent<eng::Button>()->press();
+        s->scene().step();
+        EXPECT_EQ(t->quitRequested, !c.newProfile);
+        EXPECT_EQ(t->started(), c.newProfile);
+        if (!c.newProfile) {
+            for (const auto& [name, time] : before) EXPECT_EQ(fs::last_write_time(data / name), time) << name;
+            continue;
+        }
+        EXPECT_TRUE(t->startError().empty()) << t->startError();
+        EXPECT_EQ(t->diamondNum, 0);
+        EXPECT_EQ(dialogOf(*s), nullptr);  // told once, in the dialog answered
+        // Both copies kept under new names, unchanged; the new profile is the save.
+        int kept = 0;
+        for (const auto& e : fs::directory_iterator(data)) {
+            const std::string name = e.path().filename().string();
+            for (const char* copy : {"profile.sav.damaged-", "profile.sav.bak.damaged-"})
+                if (name.rfind(copy, 0) == 0) {
+                    ++kept;
+                    const std::string original = name.substr(0, std::string(copy).size() - 9);
+                    EXPECT_EQ(e.last_write_time(), before.at(original)) << name;
+                }
+        }
+        EXPECT_EQ(kept, 2);
+        EXPECT_TRUE(wholeProfile(*onDisk(*s)));
+    }
 }
 
 TEST_F(Startup, ABrokenTableStopsWithItsMessageOnScreen) {
