@@ -18,7 +18,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(table_reader template_parser save_codec save_header resource_path
-                                     command_tokens automation)
+                                     command_tokens automation profile_loader)
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz: SECONDS must be a whole number, got '$seconds'" >&2; exit 2; }
 
 # clang and its libFuzzer runtime must both be there: a missing one is a failure, never a skip.
@@ -76,6 +76,7 @@ seedsOf() {
     template_parser) echo assets/templates tests/engine/fixtures/resources/templates ;;
     save_codec) echo fuzz/seeds/save_codec ;;
     save_header) echo tests/engine/fixtures/store ;;
+    profile_loader) echo fuzz/seeds/profile_loader ;;
     *) echo "$seeds/$1" ;;
   esac
 }
