@@ -38,6 +38,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/store/SaveFolderMove.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "engine/ui/SceneDrawer.h"
@@ -383,12 +384,21 @@ int GameApp::main(int argc, char** argv) {
             if (folder) std::filesystem::remove_all(*folder, ec);
         }
     } removeFolder{ownFolder};
-    std::filesystem::path dataFolder =
-        o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
+    // The platform's folder takes up what an older build kept one folder deeper.
+    std::vector<std::string> folderMoved;
+    std::filesystem::path dataFolder;
+    try {
+        dataFolder =
+            o.dataFolder ? *o.dataFolder : eng::SaveFolderMove::intoPlatformFolder(GameSession::kGameName, folderMoved);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "danmu: %s\n", e.what());
+        return 1;
+    }
     if (!SessionAutomation::useLogFolder(dataFolder, error)) {
         std::fprintf(stderr, "danmu: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& line : folderMoved) eng::Log::info(line);
 
     // The window starts SDL's video itself (after asking what renderer the system has).
     Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_AUDIO);

@@ -41,14 +41,6 @@ struct Copy {
     const SaveCipher* cipher = nullptr;
 };
 
-// The local time as a file-name suffix: 20240517-134502.
-std::string timestamp() {
-    const DateTime d = DateTime::now();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
-    return text;
-}
-
 // The cipher for a copy's header: its salt and iteration count; null when there is none for it.
 using CipherFor = std::function<const SaveCipher*(const SaveHeader&)>;
 
@@ -120,7 +112,8 @@ fs::path SaveStore::platformFolder(std::string_view game) {
     if (game.empty() || fs::path(game).has_parent_path())
         throw StoreError("save store: \"" + std::string(game) + "\" is not a plain folder name");
     const std::string name(game);
-    if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
+    // No organisation: one folder named after the game (~/.local/share/danmu/ on Linux).
+    if (char* pref = SDL_GetPrefPath("", name.c_str())) {
         fs::path folder(pref);
         SDL_free(pref);
         return folder;
@@ -200,9 +193,7 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
 }
 
 void SaveStore::moveAside(const fs::path& path, Problem problem, const std::string& detail) {
-    const std::string base = path.filename().string() + ".damaged-" + timestamp();
-    fs::path target = folder_ / base;
-    for (int n = 2; DurableFile::exists(target); ++n) target = folder_ / (base + "-" + std::to_string(n));
+    const fs::path target = DurableFile::asideName(folder_, path.filename().string(), "damaged");
     DurableFile::rename(path, target);
     result_.movedAside.push_back({path, target, problem, detail});
 }

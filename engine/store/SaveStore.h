@@ -86,7 +86,9 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    // The platform's folder for `game`'s saves (SDL's preference path, else the XDG data home).
+    // The platform's folder for `game`'s saves: SDL's preference path with no organisation
+    // (`$XDG_DATA_HOME/<game>/`, `~/.local/share/<game>/`), else the XDG data home. Builds before
+    // kept it one folder deeper (SaveFolderMove moves it up).
     static std::filesystem::path platformFolder(std::string_view game);
 
     // What opening found: the copy loaded and the copies moved aside (fallBackToBackup() adds to it).
