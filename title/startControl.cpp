@@ -32,9 +32,8 @@
 namespace danmu {
 
 namespace {
-const char* const kUnopenedSave =
-    "存档打不开：这个版本的存档密码解不开存档文件（可能是存档密码的设置改过了，也可能是文件开头损坏了）。"
-    "可以把存档文件移到存档文件夹里的一边保留（不会删除），开始一个新的存档；也可以先退出游戏，什么都不会改动。";
+// Short enough for the dialog's box: what happened, and the two ways on.
+const char* const kUnopenedSave = "存档打不开：密码对不上，或文件开头损坏了。可以把存档移到一边保留（不删除），开始新存档。";
 
 bool sameDay(const eng::DateTime& a, const eng::DateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
@@ -198,7 +197,7 @@ void startControl::startUp() {
 
 void startControl::offerNewProfile() {
     eng::Log::error("save: " + settings->openResult().describe() + " (" + settings->file().string() + ")");
-    tools->setADialog(node(), kUnopenedSave, {"移开并新建存档", "退出游戏"},
+    tools->setADialog(node(), kUnopenedSave, {"新存档", "退出"},
                       {[this] { startUpGuarded(&startControl::setAsideAndStartNew); },
                        [this] { quitRequested = true; }});
 }

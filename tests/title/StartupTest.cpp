@@ -298,7 +298,7 @@ TEST_F(Startup, AnUnopenedSaveIsSetAsideOnlyAtThePlayersWord) {
         eng::Node* dialog = dialogOf(*s);
         ASSERT_NE(dialog, nullptr);
         const std::string text = dialog->find("des")->getComponent<eng::Text>()->text();
-        EXPECT_NE(text.find("不会删除"), std::string::npos) << text;
+        EXPECT_NE(text.find("不删除"), std::string::npos) << text;
         EXPECT_EQ(text.find("password"), std::string::npos) << text;
         // Nothing is touched while the player reads.
         for (const auto& [name, time] : before) EXPECT_EQ(fs::last_write_time(data / name), time) << name;
