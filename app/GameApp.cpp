@@ -42,6 +42,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/store/SaveFolderMove.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
 #include "engine/ui/SceneDrawer.h"
@@ -236,10 +237,18 @@ int GameApp::main(int argc, char** argv) {
             if (folder) std::filesystem::remove_all(*folder, ec);
         }
     } removeFolder{ownFolder};
-    std::filesystem::path dataFolder =
-        o.dataFolder ? *o.dataFolder : eng::SaveStore::platformFolder(GameSession::kGameName);
+    // The platform's folder takes up what an older build kept one folder deeper.
+    std::vector<std::string> folderMoved;
+    std::filesystem::path dataFolder;
+    try {
+        dataFolder =
+            o.dataFolder ? *o.dataFolder : eng::SaveFolderMove::intoPlatformFolder(GameSession::kGameName, folderMoved);
+    } catch (const std::exception& e) {
+        return StartFailure::report(e.what(), windowWanted);
+    }
     if (!SessionAutomation::useLogFolder(dataFolder, error)) return StartFailure::report(error, windowWanted);
     StartHeader::writeOpening(o.platform);
+    for (const std::string& line : folderMoved) eng::Log::info(line);
 
     // The window starts SDL's video itself (after asking what renderer the system has).
     Uint32 sdlParts = SDL_INIT_EVENTS | (o.headless ? 0u : SDL_INIT_AUDIO);

@@ -6,6 +6,7 @@
 #include "data/KeyRecords.h"
 #include "data/StoredValue.h"
 #include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -91,19 +92,23 @@ void ProfileSave::writeWhole(eng::SaveStore& store, const startControl& sc,
 }
 
 std::vector<std::string> ProfileSave::read(const eng::SaveStore& store, startControl& sc) {
+    return read([&store](std::string_view k) { return store.find(k); }, sc);
+}
+
+std::vector<std::string> ProfileSave::read(const Lookup& find, startControl& sc) {
+    if (const eng::SaveValue* run = find("haveSave"); run && run->type() != eng::SaveValue::Type::Bool)
+        throw eng::StoreError(std::string("key \"haveSave\" holds a value of type ") + eng::SaveValue::typeName(run->type()) +
+                              ", read as bool");
     // Every value is decoded once into a scratch profile first, so a key of the wrong type throws
     // before any field has changed.
     startControl scratch;
     eachKey(scratch, [&](const char* k, auto& value) {
-        if (store.exists(k)) fromValue(store.get(k), value);
+        if (const eng::SaveValue* v = find(k)) fromValue(*v, value);
     });
     std::vector<std::string> missing;
     eachKey(sc, [&](const char* k, auto& value) {
-        if (!store.exists(k)) {
-            missing.emplace_back(k);
-            return;
-        }
-        fromValue(store.get(k), value);
+        if (const eng::SaveValue* v = find(k)) fromValue(*v, value);
+        else missing.emplace_back(k);
     });
     return missing;
 }

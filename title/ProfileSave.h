@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,10 +35,14 @@ public:
     static void writeWhole(eng::SaveStore& store, const startControl& sc,
                            const std::vector<std::pair<std::string, eng::SaveValue>>& others,
                            eng::SaveStore::WriteDone done = {});
+    // A store's values by key: the value, or null when there is none.
+    using Lookup = std::function<const eng::SaveValue*(std::string_view)>;
     // Read every key the store holds into its field; a key it lacks (a profile from before the key
     // existed) keeps the field's default. Returns the keys that were missing. Throws the store's
-    // StoreError when a key holds a value of another type.
+    // StoreError, changing no field, when a key holds a value of another type; "haveSave", which
+    // the title reads from the store when the start button is pressed, counts among them.
     static std::vector<std::string> read(const eng::SaveStore& store, startControl& sc);
+    static std::vector<std::string> read(const Lookup& find, startControl& sc);
 };
 
 }  // namespace danmu

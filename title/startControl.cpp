@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "run/fightControl.h"
 #include "run/RunMode.h"
+#include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "ui/FatalScreen.h"
 #include "ui/Tools.h"
@@ -31,6 +32,9 @@
 namespace danmu {
 
 namespace {
+// Short enough for the dialog's box: what happened, and the two ways on.
+const char* const kUnopenedSave = "存档打不开：密码对不上，或文件开头损坏了。可以把存档移到一边保留（不删除），开始新存档。";
+
 bool sameDay(const eng::DateTime& a, const eng::DateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
@@ -89,10 +93,11 @@ void startControl::fields(eng::FieldVisitor& v) {
     v.field("coinText", coinText);
 }
 
-void startControl::start() {
+void startControl::start() { startUpGuarded(&startControl::startUp); }
+
+void startControl::startUpGuarded(void (startControl::*part)()) {
     try {
-        startUp();
-        bindButtons();
+        (this->*part)();
     } catch (const eng::StoreError& e) {
         stop(std::string("存档无法读写：") + e.what());
     } catch (const std::exception& e) {
@@ -156,10 +161,6 @@ void startControl::startUp() {
     // 1. The store, opened by the program with the password setting.
     settings = s.service<eng::SaveStore>();
     if (!settings) throw eng::StoreError("no save store");
-    if (settings->openResult().status == eng::StoreOpenResult::Status::WrongPassword) {
-        // The files are intact but this build cannot read them: touch nothing.
-        throw eng::StoreError(settings->openResult().describe());
-    }
 
     // 2. Adverts, on phones only.
     if (!eng::Platform::isDesktopIn(&s)) {
@@ -184,6 +185,32 @@ void startControl::startUp() {
         eng::TweenManager& tw = s.tweens();
         tw.sequence(*yan).append(tw.fadeAlpha(*yan, 0.0f, 2.0f)).append(tw.fadeAlpha(*yan, 1.0f, 2.0f)).loops(-1);
     }
+
+    // The copies do not open with this build's password: nothing is touched unless the player
+    // asks for a new profile.
+    if (settings->openResult().status == eng::StoreOpenResult::Status::WrongPassword) {
+        offerNewProfile();
+        return;
+    }
+    startWithProfile();
+}
+
+void startControl::offerNewProfile() {
+    eng::Log::error("save: " + settings->openResult().describe() + " (" + settings->file().string() + ")");
+    tools->setADialog(node(), kUnopenedSave, {"新存档", "退出"},
+                      {[this] { startUpGuarded(&startControl::setAsideAndStartNew); },
+                       [this] { quitRequested = true; }});
+}
+
+void startControl::setAsideAndStartNew() {
+    eng::Log::warn("save: set aside at the player's word: " + settings->setAsideAndStartNew().describe());
+    // The player chose this in the dialog just closed: nothing more to tell.
+    storeProblemsTold_ = true;
+    startWithProfile();
+}
+
+void startControl::startWithProfile() {
+    eng::Scene& s = *scene();
 
     // 5. The profile, or the first-start defaults.
     loadProfile();
@@ -214,6 +241,7 @@ void startControl::startUp() {
     renewDiamond();
     reportStoreProblems();
     started_ = true;
+    bindButtons();
 }
 
 void startControl::loadProfile() {
@@ -229,9 +257,12 @@ void startControl::loadProfile() {
         firstStartValues();
         try {
             const bool missing = !ProfileSave::read(*settings, *this).empty();
+            // Values the game cannot use are taken to the nearest it can, and stored so.
+            const std::vector<std::string> mended = ProfileCheck::mend(*this, tools->keyConfig);
+            for (const std::string& line : mended) eng::Log::warn("profile: " + line);
             const bool noRunFlag = !settings->exists("haveSave");
             if (noRunFlag) writeProfile({{"haveSave", eng::SaveValue(false)}});
-            else if (missing) writeProfile();
+            else if (missing || !mended.empty()) writeProfile();
             return;
         } catch (const eng::StoreError& e) {
             // It opened but does not hold a profile: give it up for the backup, as a damaged one.
@@ -282,7 +313,7 @@ void startControl::dailyReset() {
 
 void startControl::reportStoreProblems() {
     const eng::StoreOpenResult& r = settings->openResult();
-    if (!r.needsAttention()) return;
+    if (!r.needsAttention() || storeProblemsTold_) return;
     eng::Log::warn("save: " + r.describe());
     std::string text;
     switch (r.status) {
@@ -390,7 +421,8 @@ void startControl::showTvLine() {
 void startControl::startButton() {
     click();
     show(stepDesNode, false);
-    if (settings->exists("haveSave") && settings->getBool("haveSave")) {
+    const eng::SaveValue* savedRun = settings->find("haveSave");
+    if (savedRun && savedRun->type() == eng::SaveValue::Type::Bool && savedRun->asBool()) {
         tools->setADialog(node(), "检测到有未完成的存档，是否继续存档？", {"是", "否"},
                           {[this] {
                                tools->loadBlack([this] { loadFight(-1); }, true);
@@ -496,8 +528,9 @@ void startControl::closeSetting() {
 std::vector<int> startControl::keyBonuses(const std::vector<key>& keys) {
     std::vector<int> sum{0, 0, 0};
     for (const key& k : keys) {
-        if (k.quality == -1) continue;
-        sum.at(static_cast<size_t>(k.sEffect.at(0))) += k.sEffect.at(static_cast<size_t>(k.quality + 1));
+        // A loaded profile holds only usable keycaps; anything else gives nothing.
+        if (k.quality == -1 || !ProfileCheck::usable(k)) continue;
+        sum[static_cast<size_t>(k.sEffect[0])] += k.sEffect[static_cast<size_t>(k.quality + 1)];
     }
     return sum;
 }

@@ -110,7 +110,8 @@ public:
     void update(float dt) override;
     void fields(eng::FieldVisitor& v) override;
 
-    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes.
+    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes. A
+    // keycap the game cannot use (ProfileCheck::usable) gives nothing.
     static std::vector<int> keyBonuses(const std::vector<key>& keys);
 
     // The button handlers of the title menu.
@@ -200,7 +201,16 @@ public:
     void guideEffect(GuideEffect effect) override;
 
 private:
+    // Start-up in two parts: the store, the adverts, the content and the title image; then, once
+    // the profile can be read, everything from the profile on. Either part stops with its error on
+    // screen (startUpGuarded).
     void startUp();
+    void startWithProfile();
+    void startUpGuarded(void (startControl::*part)());
+    // The save's copies do not open with this password: ask the player whether to move them aside
+    // and start a new profile (then setAsideAndStartNew) or to quit, touching nothing.
+    void offerNewProfile();
+    void setAsideAndStartNew();
     // Load the profile, giving up a copy that does not hold one for its backup, or write the
     // first start's profile when there is none.
     void loadProfile();
@@ -236,6 +246,8 @@ private:
     std::string startError_;
     bool started_ = false;
     bool saveFailureTold_ = false;
+    // Set when the player already heard what became of the save's copies.
+    bool storeProblemsTold_ = false;
     // The action the settings panel waits for a new key for, and the keys pressed when it began.
     std::optional<KeyBindings::Action> listening_;
     std::vector<eng::Key> listenIgnore_;

@@ -18,7 +18,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(table_reader template_parser save_codec save_header resource_path
-                                     command_tokens automation replay_reader)
+                                     command_tokens automation replay_reader profile_loader)
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz: SECONDS must be a whole number, got '$seconds'" >&2; exit 2; }
 
 # clang and its libFuzzer runtime must both be there: a missing one is a failure, never a skip.
@@ -77,6 +77,7 @@ seedsOf() {
     save_codec) echo fuzz/seeds/save_codec ;;
     save_header) echo tests/engine/fixtures/store ;;
     replay_reader) echo fuzz/seeds/replay_reader ;;
+    profile_loader) echo fuzz/seeds/profile_loader ;;
     *) echo "$seeds/$1" ;;
   esac
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/DateTime.h"
 #include "engine/store/StoreError.h"
 
 namespace eng {
@@ -109,6 +110,17 @@ void DurableFile::syncFolder(const std::filesystem::path& folder) {
     const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) fail(folder, "cannot open folder to flush it", errno);
     if (syncDescriptor(fd.get()) != 0) fail(folder, "cannot flush folder to disk", errno);
+}
+
+std::filesystem::path DurableFile::asideName(const std::filesystem::path& folder, const std::string& name,
+                                            const std::string& why) {
+    const DateTime d = DateTime::now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    const std::string base = name + "." + why + "-" + stamp;
+    std::filesystem::path target = folder / base;
+    for (int n = 2; exists(target); ++n) target = folder / (base + "-" + std::to_string(n));
+    return target;
 }
 
 }  // namespace eng

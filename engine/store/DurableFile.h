@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -21,6 +22,11 @@ public:
     static void rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // Flush a folder's entries (renames, new files) to the disk.
     static void syncFolder(const std::filesystem::path& folder);
+    // A free name in `folder` to keep a file under, moved aside: "profile.sav.damaged-20240517-134502"
+    // for `name` "profile.sav" and `why` "damaged", at the local time; "-2", "-3" … follow when
+    // the name is taken.
+    static std::filesystem::path asideName(const std::filesystem::path& folder, const std::string& name,
+                                           const std::string& why);
 };
 
 }  // namespace eng

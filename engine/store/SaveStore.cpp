@@ -1,6 +1,7 @@
 #include "engine/store/SaveStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -39,14 +40,6 @@ struct Copy {
     std::optional<SaveCodec::Values> values;  // set when the copy loaded
     const SaveCipher* cipher = nullptr;
 };
-
-// The local time as a file-name suffix: 20240517-134502.
-std::string timestamp() {
-    const DateTime d = DateTime::now();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
-    return text;
-}
 
 // The cipher for a copy's header: its salt and iteration count; null when there is none for it.
 using CipherFor = std::function<const SaveCipher*(const SaveHeader&)>;
@@ -119,7 +112,8 @@ fs::path SaveStore::platformFolder(std::string_view game) {
     if (game.empty() || fs::path(game).has_parent_path())
         throw StoreError("save store: \"" + std::string(game) + "\" is not a plain folder name");
     const std::string name(game);
-    if (char* pref = SDL_GetPrefPath(name.c_str(), name.c_str())) {
+    // No organisation: one folder named after the game (~/.local/share/danmu/ on Linux).
+    if (char* pref = SDL_GetPrefPath("", name.c_str())) {
         fs::path folder(pref);
         SDL_free(pref);
         return folder;
@@ -161,6 +155,10 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
             // Intact files that this password does not open: leave them exactly as they are.
             result_.status = Status::WrongPassword;
             writable_ = false;
+            // The key of a new profile under a new salt, should the player set these copies aside.
+            std::array<std::uint8_t, 16> salt{};
+            SaveCipher::randomBytes(salt);
+            cipher_ = std::make_unique<SaveCipher>(game, password, salt, iterations);
             return;
         }
         for (const Copy& copy : copies)
@@ -195,9 +193,7 @@ void SaveStore::open(std::string_view game, std::string_view password, std::uint
 }
 
 void SaveStore::moveAside(const fs::path& path, Problem problem, const std::string& detail) {
-    const std::string base = path.filename().string() + ".damaged-" + timestamp();
-    fs::path target = folder_ / base;
-    for (int n = 2; DurableFile::exists(target); ++n) target = folder_ / (base + "-" + std::to_string(n));
+    const fs::path target = DurableFile::asideName(folder_, path.filename().string(), "damaged");
     DurableFile::rename(path, target);
     result_.movedAside.push_back({path, target, problem, detail});
 }
@@ -452,6 +448,20 @@ const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason) {
         if (backup.present) setAside(backup, "the same copy as the save: " + std::string(reason));
     }
     DurableFile::syncFolder(folder_);
+    return result_;
+}
+
+const StoreOpenResult& SaveStore::setAsideAndStartNew() {
+    if (result_.status != Status::WrongPassword)
+        throw StoreError(file_.string() + ": only copies that do not open with this password are set aside to start anew");
+    const char* const detail = "does not open with this password; set aside to start a new save";
+    for (const fs::path& path : {file_, backup_})
+        if (DurableFile::exists(path)) moveAside(path, Problem::KeyMismatch, detail);
+    DurableFile::syncFolder(folder_);
+    values_.clear();
+    generation_ = 0;
+    result_.status = Status::Damaged;
+    writable_ = true;
     return result_;
 }
 

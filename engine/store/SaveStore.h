@@ -86,7 +86,9 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    // The platform's folder for `game`'s saves (SDL's preference path, else the XDG data home).
+    // The platform's folder for `game`'s saves: SDL's preference path with no organisation
+    // (`$XDG_DATA_HOME/<game>/`, `~/.local/share/<game>/`), else the XDG data home. Builds before
+    // kept it one folder deeper (SaveFolderMove moves it up).
     static std::filesystem::path platformFolder(std::string_view game);
 
     // What opening found: the copy loaded and the copies moved aside (fallBackToBackup() adds to it).
@@ -99,6 +101,12 @@ public:
     // when there is no save, or when a file cannot be moved; the store then holds what a later
     // open would read. Waits first for the writes handed over (their outcomes wait for poll()).
     const StoreOpenResult& fallBackToBackup(std::string_view reason);
+    // For a store that opened with WrongPassword, at the player's word: both copies are moved
+    // aside (renamed, never deleted; listed in openResult() as key mismatches) and the store
+    // starts empty and writable under a new salt, status Damaged, as if no copy had loaded. Throws
+    // StoreError, changing nothing, when the status is another; when a copy cannot be moved, the
+    // copies moved so far stay moved and writes stay refused.
+    const StoreOpenResult& setAsideAndStartNew();
     // How the last write reported (or refused) failed, or nothing when the last one reported
     // succeeded (or none was tried yet).
     const std::optional<WriteFailure>& lastWriteFailure() const;

@@ -605,6 +605,45 @@ TEST_F(StoreTest, WrongPasswordDamageAndTruncationAreToldApart) {
     }
 }
 
+// A damaged salt in both copies looks like a wrong password: nothing is touched until the player
+// asks for a new save, and then both copies are kept, moved aside unchanged.
+TEST_F(StoreTest, CopiesThatDoNotOpenAreSetAsideOnlyWhenAsked) {
+    {
+        SaveStore store = openStore();
+        store.set("diamond", 7);
+        store.flush();  // on the disk, to become the backup
+        store.set("diamond", 8);
+    }
+    EXPECT_THROW(openStore().setAsideAndStartNew(), StoreError);  // it loaded: nothing to set aside
+    for (const fs::path& copy : {main(), backup()}) {
+        Bytes bytes = read(copy);
+        flipBit(bytes, 20);  // inside the salt
+        write(copy, bytes);
+    }
+    const auto before = snapshot();
+
+    SaveStore store = openStore();
+    ASSERT_EQ(store.openResult().status, Status::WrongPassword);
+    EXPECT_EQ(snapshot(), before);
+    const auto& result = store.setAsideAndStartNew();
+    EXPECT_EQ(result.status, Status::Damaged);
+    ASSERT_EQ(result.movedAside.size(), 2u) << result.describe();
+    for (const auto& moved : result.movedAside) {
+        EXPECT_FALSE(fs::exists(moved.file));
+        EXPECT_EQ(read(moved.movedTo), before.at(moved.file.filename().string())) << moved.movedTo;
+    }
+    EXPECT_TRUE(store.keys().empty());
+    EXPECT_THROW(store.setAsideAndStartNew(), StoreError);
+
+    store.set("diamond", 1);
+    store.flush();
+    SaveStore reopened = openStore();
+    EXPECT_EQ(reopened.openResult().status, Status::Loaded);
+    EXPECT_EQ(reopened.getInt("diamond"), 1);
+    for (const auto& moved : result.movedAside)
+        EXPECT_EQ(read(moved.movedTo), before.at(moved.file.filename().string()));
+}
+
 TEST_F(StoreTest, BackupStandsInForADamagedOrMissingSave) {
     struct Case {
         const char* what;

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include "app/GameSession.h"
+#include "data/KeyRecords.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/store/Record.h"
 #include "engine/store/StoreError.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/LogCapture.h"
+#include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "title/startControl.h"
 #include "ui/Tools.h"
@@ -90,6 +99,29 @@ protected:
     std::unique_ptr<eng::SaveStore> onDisk(GameSession& s) const {
         s.save().flush();
         return std::make_unique<eng::SaveStore>(data, GameSession::kGameName, s.settings().savePassword());
+    }
+    // A session's settings on this data folder, for one that writes its store without a title.
+    GameSession::Config rawConfig() const {
+        GameSession::Config c;
+        c.assets = assets;
+        c.dataFolder = data;
+        return c;
+    }
+    // A first start's profile on the disk, then these keys written over it as a later write.
+    void profileWith(std::vector<std::pair<std::string, eng::SaveValue>> entries) {
+        fs::remove_all(data);
+        { auto first = start(); }
+        GameSession raw(rawConfig());
+        raw.save().setMany(std::move(entries));
+    }
+    // The run starts from the title as the mode chooser starts it, and the title's clicks answer.
+    static void playable(GameSession& s) {
+        startControl* t = s.title();
+        ASSERT_TRUE(t->started()) << t->startError();
+        EXPECT_NO_THROW(t->node()->find("startButton")->getComponent<eng::Button>()->press());
+        EXPECT_NO_THROW(t->openBonusSummary());
+        EXPECT_NO_THROW(t->loadFight(0));
+        EXPECT_TRUE(t->fightState);
     }
     // Every profile key the store holds, by the profile's own table.
     static bool wholeProfile(const eng::SaveStore& store) {
@@ -236,14 +268,66 @@ TEST_F(Startup, ADamagedSaveIsMovedAsideAndThePlayerIsTold) {
     EXPECT_EQ(t->diamondNum, 0);  // a fresh profile; the old files are kept for recovery
 }
 
-TEST_F(Startup, AWrongPasswordTouchesNothingAndStops) {
-    { auto s = start(); }
+// Copies that do not open with the password (a changed setting, or a damaged salt in both) are
+// touched only at the player's word: quitting leaves them as they were, a new profile keeps them
+// moved aside.
+TEST_F(Startup, AnUnopenedSaveIsSetAsideOnlyAtThePlayersWord) {
+    {
+        auto s = start();
+        s->save().flush();
+        s->title()->diamondNum = 5;
+        s->title()->save("diamond");
+    }
     std::ofstream(data / "settings.json") << R"({"savePassword": "qwerty"})";
-    auto before = fs::last_write_time(data / "profile.sav");
-    auto s = start();
-    EXPECT_NE(s->title()->startError(), "");
-    EXPECT_NE(s->scene().find("fatal"), nullptr);
-    EXPECT_EQ(fs::last_write_time(data / "profile.sav"), before);
+    std::map<std::string, fs::file_time_type> before;
+    for (const auto& e : fs::directory_iterator(data)) before[e.path().filename().string()] = e.last_write_time();
+    ASSERT_TRUE(before.count("profile.sav") && before.count("profile.sav.bak"));
+    const auto dialogOf = [](GameSession& s) { return s.scene().find("titleScreen(Clone)/dialog(Clone)"); };
+    struct Case {
+        const char* answer;
+        const char* button;
+        bool newProfile;
+    };
+    const Case cases[] = {{"quit", "buttonR", false}, {"set aside and start anew", "buttonL", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto s = start();
+        startControl* t = s->title();
+        EXPECT_TRUE(t->startError().empty()) << t->startError();
+        EXPECT_FALSE(t->started());
+        eng::Node* dialog = dialogOf(*s);
+        ASSERT_NE(dialog, nullptr);
+        const std::string text = dialog->find("des")->getComponent<eng::Text>()->text();
+        EXPECT_NE(text.find("不删除"), std::string::npos) << text;
+        EXPECT_EQ(text.find("password"), std::string::npos) << text;
+        // Nothing is touched while the player reads.
+        for (const auto& [name, time] : before) EXPECT_EQ(fs::last_write_time(data / name), time) << name;
+
+        dialog->find(c.button)->getComponent<eng::Button>()->press();
+        s->scene().step();
+        EXPECT_EQ(t->quitRequested, !c.newProfile);
+        EXPECT_EQ(t->started(), c.newProfile);
+        if (!c.newProfile) {
+            for (const auto& [name, time] : before) EXPECT_EQ(fs::last_write_time(data / name), time) << name;
+            continue;
+        }
+        EXPECT_TRUE(t->startError().empty()) << t->startError();
+        EXPECT_EQ(t->diamondNum, 0);
+        EXPECT_EQ(dialogOf(*s), nullptr);  // told once, in the dialog answered
+        // Both copies kept under new names, unchanged; the new profile is the save.
+        int kept = 0;
+        for (const auto& e : fs::directory_iterator(data)) {
+            const std::string name = e.path().filename().string();
+            for (const char* copy : {"profile.sav.damaged-", "profile.sav.bak.damaged-"})
+                if (name.rfind(copy, 0) == 0) {
+                    ++kept;
+                    const std::string original = name.substr(0, std::string(copy).size() - 9);
+                    EXPECT_EQ(e.last_write_time(), before.at(original)) << name;
+                }
+        }
+        EXPECT_EQ(kept, 2);
+        EXPECT_TRUE(wholeProfile(*onDisk(*s)));
+    }
 }
 
 TEST_F(Startup, ABrokenTableStopsWithItsMessageOnScreen) {
@@ -419,4 +503,112 @@ TEST_F(Startup, AFailedWriteIsCarriedByTheNext) {
     EXPECT_EQ(disk->getInt("diamond"), 500);
     EXPECT_FALSE(disk->getBool("haveSave"));
     EXPECT_EQ(disk->getFloat("sfxVolume"), 0.5f);
+}
+
+// A profile that decodes but holds values the game cannot use: out of range, it is mended with a
+// log line and the player keeps the rest; of the wrong type, that copy is given up for its backup.
+// Either way the title starts, and neither a run's start nor a click throws.
+TEST_F(Startup, OutOfRangeNumbersAreTakenToTheNearestSoundValue) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* key;
+        eng::SaveValue stored;
+        std::function<bool(const startControl&)> mended;
+        eng::SaveValue kept;
+    };
+    const Case cases[] = {
+        {"stepNum", eng::SaveValue(1'000'000), [](auto& t) { return t.stepNum == ProfileCheck::kMaxStage; },
+         eng::SaveValue(ProfileCheck::kMaxStage)},
+        {"stepNum", eng::SaveValue(INT_MAX), [](auto& t) { return t.stepNum == ProfileCheck::kMaxStage; },
+         eng::SaveValue(ProfileCheck::kMaxStage)},
+        {"stepNum", eng::SaveValue(-3), [](auto& t) { return t.stepNum == 0; }, eng::SaveValue(0)},
+        {"endLessHigh", eng::SaveValue(INT_MIN), [](auto& t) { return t.endLessHigh == 0; }, eng::SaveValue(0)},
+        {"diamond", eng::SaveValue(INT_MAX), [](auto& t) { return t.diamondNum == ProfileCheck::kMaxBeans; },
+         eng::SaveValue(ProfileCheck::kMaxBeans)},
+        {"diamond", eng::SaveValue(-50), [](auto& t) { return t.diamondNum == 0; }, eng::SaveValue(0)},
+        {"adsDiamondTimes", eng::SaveValue(-7), [](auto& t) { return t.adsDiamondTimes == 0; }, eng::SaveValue(0)},
+        {"guideStep", eng::SaveValue(40), [](auto& t) { return t.guideStep == 4; }, eng::SaveValue(4)},
+        {"bgmVolume", eng::SaveValue(3.5f), [](auto& t) { return t.bgmVolume == 1.0f; }, eng::SaveValue(1.0f)},
+        {"sfxVolume", eng::SaveValue(-1.0f), [](auto& t) { return t.sfxVolume == 0.0f; }, eng::SaveValue(0.0f)},
+        {"sfxVolume", eng::SaveValue(kNaN), [](auto& t) { return t.sfxVolume == 1.0f; }, eng::SaveValue(1.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " stored as " + (c.stored.type() == eng::SaveValue::Type::Int
+                                                                ? std::to_string(c.stored.asInt())
+                                                                : std::to_string(c.stored.asFloat())));
+        profileWith({{c.key, c.stored}, {"diamond", eng::SaveValue(c.key == std::string("diamond") ? c.stored : 77)}});
+        enginetest::LogCapture warnings(eng::Log::Level::Warn);
+        auto s = start();
+        EXPECT_TRUE(c.mended(*s->title()));
+        EXPECT_TRUE(s->save().openResult().movedAside.empty());
+        bool told = false;
+        for (const std::string& line : warnings.lines) told = told || line.find(c.key) != std::string::npos;
+        EXPECT_TRUE(told);
+        if (std::string(c.key) != "diamond") {
+            EXPECT_EQ(s->title()->diamondNum, 77);  // the rest is kept
+        }
+        EXPECT_TRUE(onDisk(*s)->get(c.key) == c.kept);
+        playable(*s);
+    }
+}
+
+TEST_F(Startup, AKeycapListKeepsEveryRecordItCanMend) {
+    const std::map<int, key> table = [this] {
+        auto s = start();
+        return s->title()->tools->keyConfig;
+    }();
+    ASSERT_GE(table.size(), 4u);
+    auto it = table.begin();
+    const key first = (it++)->second, second = (it++)->second, third = (it++)->second, fourth = (it++)->second;
+    const auto with = [](key k, int quality, std::vector<int> sEffect) {
+        k.quality = quality;
+        if (!sEffect.empty()) k.sEffect = std::move(sEffect);
+        return k;
+    };
+    const std::vector<key> stored = {
+        with(first, 7, {}),                          // quality above 2: taken as 2
+        with(second, -4, {5, 1, 2, 3}),              // below -1, and a kind outside 0..2
+        with(third, 1, {second.sEffect[0], INT_MAX, INT_MAX, INT_MAX}),  // bonuses that overflow a sum
+        with(first, 0, {}),                          // the same id again
+        key{9999, "?", 2, {0, 1}},                   // the wrong shape, and not in the table
+        with(fourth, 2, {}),                         // sound
+    };
+    profileWith({{"keyList", eng::SaveValue(KeyRecords::toStore(stored))}});
+    enginetest::LogCapture warnings(eng::Log::Level::Warn);
+    auto s = start();
+    const std::vector<key> expected = {with(first, 2, {}), with(second, -1, {}), with(third, 1, {}),
+                                       with(fourth, 2, {})};
+    const std::vector<key>& got = s->title()->keyList;
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].id, expected[i].id) << i;
+        EXPECT_EQ(got[i].quality, expected[i].quality) << i;
+        EXPECT_EQ(got[i].sEffect, expected[i].sEffect) << i;
+    }
+    int told = 0;
+    for (const std::string& line : warnings.lines) told += line.find("keyList") != std::string::npos;
+    EXPECT_EQ(told, 6);  // one line a change
+    EXPECT_EQ(KeyRecords::fromStore(onDisk(*s)->getRecordList("keyList")).size(), expected.size());
+    playable(*s);
+}
+
+// "haveSave" of another type is no run flag: that copy goes for its backup, and the player is told.
+TEST_F(Startup, ARunFlagOfAnotherTypeGivesTheCopyUpForItsBackup) {
+    fs::remove_all(data);
+    {
+        auto first = start();
+        first->title()->diamondNum = 30;
+        first->title()->save("diamond");
+    }
+    {
+        GameSession raw(rawConfig());
+        raw.save().set("haveSave", eng::SaveValue(1));
+    }
+    auto s = start();
+    EXPECT_EQ(s->save().openResult().status, eng::StoreOpenResult::Status::RestoredFromBackup);
+    EXPECT_EQ(s->title()->diamondNum, 30);
+    EXPECT_NE(s->scene().find("titleScreen(Clone)/dialog(Clone)"), nullptr);
+    // Set behind the title's back, it still never throws at a click.
+    s->save().set("haveSave", eng::SaveValue(1));
+    playable(*s);
 }

@@ -113,6 +113,9 @@ TEST(KeycapBonuses, SumOwnedKeycapsByKind) {
         {"one of each kind",
          {keycap(1, {0, 1, 2, 3}), keycap(0, {1, 10, 20, 30}), keycap(2, {2, 7, 8, 9})},
          {2, 10, 9}},
+        {"keycaps the game cannot use give nothing",
+         {keycap(7, {0, 1, 2, 3}), keycap(0, {5, 1, 2, 3}), keycap(0, {0, 1}), keycap(1, {1, 1, 2, 3})},
+         {0, 2, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(startControl::keyBonuses(c.keys), c.sum) << c.what;
 }
