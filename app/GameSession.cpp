@@ -25,7 +25,22 @@
 
 namespace danmu {
 
-GameSession::GameSession(const Config& config) : platform_(config.profile), windowSize_(config.windowSize) {
+namespace {
+
+// The main font must draw the game's name and the commonest characters of its tables and templates.
+eng::FontLibrary::Settings fontSettings() {
+    eng::FontLibrary::Settings s;
+    s.mustCover = U"弹幕突围一的粉黑了个心自会你";
+    return s;
+}
+
+}  // namespace
+
+GameSession::GameSession(const Config& config)
+    : platform_(config.profile), windowSize_(config.windowSize), fonts_(fontSettings()) {
+    if (!fonts_.problem().empty())
+        throw std::runtime_error("fonts: " + fonts_.problem() +
+                                 "; the game needs a Chinese font that fontconfig sees, such as Debian's fonts-wqy-microhei");
     platform_.setHeadlessScreenSize(config.screen);
     registerComponents(registry_);
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);

@@ -42,7 +42,8 @@ public:
         std::optional<eng::DateTime> clock;
     };
 
-    // Throws what the settings or the store throw (bad settings, an unusable save folder).
+    // Throws where no installed font draws the game's Chinese, and what the settings or the store
+    // throw (bad settings, an unusable save folder).
     explicit GameSession(const Config& config);
     ~GameSession();
     GameSession(const GameSession&) = delete;
