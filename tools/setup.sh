@@ -10,7 +10,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libssl-dev libfontconfig-dev
   fonts-wqy-microhei fonts-dejavu-core fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream
+  desktop-file-utils appstream xvfb x11-utils xdotool
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 
