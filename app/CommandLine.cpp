@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  --renderer NAME     auto (default: the GPU, or our software frames where it is a CPU), gpu or software\n"
     "  --seed N            seed of the game's random draws\n"
     "  --data DIR          folder for the save and the log (default: the platform's data folder)\n"
-    "  --assets DIR        folder of the shipped resources (default: found next to the program)\n"
+    "  --assets DIR        folder of the shipped resources (default: ../share/danmu/assets beside the program)\n"
     "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
     "  --autoplay          the bot plays one run, then prints its report as a line of JSON\n"
     "  --mode NAME         the bot's run: stage (default) or endless\n"

@@ -268,6 +268,7 @@ int GameApp::main(int argc, char** argv) {
         eng::Window::Options windowOptions;
         if (o.screenGiven) windowOptions.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
         windowOptions.renderer = o.renderer;
+        windowOptions.appId = DANMU_APP_ID;
         window = eng::Window::open("弹幕突围", windowOptions, &error);
         if (!window) return StartFailure::report("cannot open a window: " + error + " (try --headless)", windowWanted);
     }
@@ -286,7 +287,10 @@ int GameApp::main(int argc, char** argv) {
     std::unique_ptr<GameSession> session;
     try {
         session = std::make_unique<GameSession>(config);
-        if (window) session->platform().attachWindow(window.get());
+        if (window) {
+            session->platform().attachWindow(window.get());
+            window->setIcon((config.assets / "image" / "icon.png").string());
+        }
         if (botRun) RunDriver::prepare(session->save(), session->clock(), o.stage, o.endless);
         if (o.demo) session->buildDemo();
         else session->buildTitle();

@@ -25,9 +25,29 @@
 
 namespace danmu {
 
-GameSession::GameSession(const Config& config) : platform_(config.profile), windowSize_(config.windowSize) {
+namespace {
+
+// The main font must draw the game's name and the commonest characters of its tables and templates.
+eng::FontLibrary::Settings fontSettings() {
+    eng::FontLibrary::Settings s;
+    s.mustCover = U"弹幕突围一的粉黑了个心自会你";
+    return s;
+}
+
+}  // namespace
+
+GameSession::GameSession(const Config& config)
+    : platform_(config.profile), windowSize_(config.windowSize), fonts_(fontSettings()) {
+    if (!fonts_.problem().empty())
+        throw std::runtime_error("fonts: " + fonts_.problem() +
+                                 "; the game needs a Chinese font that fontconfig sees, such as Debian's fonts-wqy-microhei");
     platform_.setHeadlessScreenSize(config.screen);
     registerComponents(registry_);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(config.assets / "config", ec))
+        throw std::runtime_error("no game assets " +
+                                 (config.assets.empty() ? "beside the program" : "in " + config.assets.string()) +
+                                 " (a folder with config/ inside); name them with --assets DIR");
     store_ = std::make_unique<eng::ResourceStore>(config.assets, &registry_);
     settings_ = Settings::load(*store_, config.dataFolder);
     save_ = std::make_unique<eng::SaveStore>(config.dataFolder, kGameName, settings_->savePassword());
@@ -126,22 +146,18 @@ void GameSession::moveDataFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path GameSession::findAssets(const char* argv0) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory("assets/config", ec)) return "assets";
     // The program's own folder: SDL knows it however the program was started (from PATH too).
     fs::path exe;
+    std::error_code ec;
     if (char* base = SDL_GetBasePath()) {
         exe = base;
         SDL_free(base);
-    } else if (argv0) {
+    } else if (argv0 && fs::path(argv0).has_parent_path()) {
         exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
     }
-    if (!exe.empty()) {
-        // A build tree, a copied folder, or the install prefix (bin/ beside share/danmu/).
-        for (const fs::path& p : {exe / "assets", exe.parent_path() / "assets", exe / DANMU_ASSETS_FROM_BIN})
-            if (fs::is_directory(p / "config", ec)) return fs::weakly_canonical(p, ec);
-    }
-    return fs::path(DANMU_SOURCE_DIR) / "assets";
+    // Not knowing where the program is, there is nowhere to look (the current folder is not it).
+    if (exe.empty()) return {};
+    return fs::weakly_canonical(exe / DANMU_ASSETS_FROM_BIN, ec);
 }
 
 }  // namespace danmu

@@ -42,7 +42,8 @@ public:
         std::optional<eng::DateTime> clock;
     };
 
-    // Throws what the settings or the store throw (bad settings, an unusable save folder).
+    // Throws where the assets folder has no tables, where no installed font draws the game's
+    // Chinese, and what the settings or the store throw (bad settings, an unusable save folder).
     explicit GameSession(const Config& config);
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -72,8 +73,9 @@ public:
 
     // Every component the templates can name: the engine's and the game's.
     static void registerComponents(eng::ComponentRegistry& registry);
-    // Where the shipped resources are: ./assets, next to the program, under its install prefix
-    // (share/danmu/assets beside bin/), or the source tree.
+    // Where an installed game's resources are: share/danmu/assets beside the program's bin/
+    // folder, wherever the prefix is. Only there: never the current folder, never the sources
+    // (a game run from its build folder is handed its assets with --assets).
     static std::filesystem::path findAssets(const char* argv0);
 
 private:

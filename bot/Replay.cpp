@@ -52,8 +52,9 @@ const std::string& Replay::buildId() {
         }
         char buf[17];
         std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-        // Where the program cannot read itself, the moment it was built stands for it.
-        return std::string(DANMU_VERSION) + "+" + (any ? std::string(buf) : std::string(__DATE__ " " __TIME__));
+        // Where the program cannot read itself, it cannot tell one build of its version from another
+        // (the moment it was built would make every build of the same sources differ).
+        return std::string(DANMU_VERSION) + "+" + (any ? std::string(buf) : std::string("unknown"));
     }();
     return id;
 }

@@ -23,6 +23,7 @@ done
 shift $((OPTIND - 1))
 dir="${1:-build}"
 danmu="$dir/danmu"
+assets="$PWD/assets"
 [ -x "$danmu" ] || { echo "balance: no $danmu; build it first (tools/test.sh)" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 out="$dir/balance"
@@ -35,12 +36,12 @@ one() {
   local mode=$1 stage=$2 seed=$3 limit=$4 budget=${5:-}
   local name="$out/$mode-$stage-$seed" extra=()
   if [ -n "$budget" ]; then name="$out/budget-$stage-$seed" extra=(--play-for "$budget"); fi
-  "$danmu" --headless --autoplay --platform desktop --mode "$mode" --stage "$stage" --seed "$seed" \
+  "$danmu" --assets "$assets" --headless --autoplay --platform desktop --mode "$mode" --stage "$stage" --seed "$seed" \
     --time-limit "$limit" "${extra[@]}" >"$name.json" 2>"$name.log" ||
     echo "balance: $mode $stage $seed ${budget:+budget $budget }exited with $? (see $name.log)" >&2
 }
 export -f one
-export danmu out
+export danmu assets out
 start=$SECONDS
 {
   for s in $(seq 1 "$seeds"); do

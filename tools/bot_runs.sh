@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build-asan}"
 danmu="$dir/danmu"
+assets="$PWD/assets"
 [ -x "$danmu" ] || { echo "bot_runs: no $danmu; build it first" >&2; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -34,18 +35,18 @@ one() {
   local status=0
   local budget=()
   if [ "$mode" = endless ]; then budget=(--play-for "$play_for"); fi
-  "$danmu" --headless --autoplay --platform "$profile" --mode "$mode" --seed "$seed" --time-limit 3600 \
+  "$danmu" --assets "$assets" --headless --autoplay --platform "$profile" --mode "$mode" --seed "$seed" --time-limit 3600 \
     "${budget[@]}" --record "$name.rpl" >"$name.json" 2>"$name.log" || status=$?
   if [ "$status" -ne 0 ]; then echo "FAIL $profile $mode $seed: the run exited with $status (see $name.log)"; return 0; fi
   if ! grep -qE '"outcome":"(won|lost)"' "$name.json"; then echo "FAIL $profile $mode $seed: no end: $(cat "$name.json")"; return 0; fi
   if grep -qE 'error|runtime error|Sanitizer' "$name.log"; then echo "FAIL $profile $mode $seed: errors in $name.log"; return 0; fi
-  "$danmu" --headless --replay "$name.rpl" >"$name.replay.json" 2>"$name.replay.log" || status=$?
+  "$danmu" --assets "$assets" --headless --replay "$name.rpl" >"$name.replay.json" 2>"$name.replay.log" || status=$?
   if [ "$status" -ne 0 ]; then echo "FAIL $profile $mode $seed: the replay exited with $status: $(tail -1 "$name.replay.log")"; return 0; fi
   if ! grep -q '"replay":"agrees"' "$name.replay.json"; then echo "FAIL $profile $mode $seed: the replay does not agree"; return 0; fi
   echo "ok   $profile $mode $seed: $(cat "$name.json")"
 }
 export -f one
-export danmu out play_for
+export danmu assets out play_for
 start=$SECONDS
 printf '%s\n' "${runs[@]}" | xargs -P "$(nproc)" -L 1 bash -c 'one $0 $1 $2' | tee "$out/summary.txt"
 echo "bot runs: ${#runs[@]} runs recorded and replayed in $((SECONDS - start)) s"

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target danmu
-exec ./build/danmu "$@"
+exec ./build/danmu --assets "$PWD/assets" "$@"

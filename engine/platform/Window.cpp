@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -78,6 +79,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, const Options& op
     const bool virtualDriver = driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
     std::optional<GpuProbe::Answer> asked;
     if (options.renderer == RendererChoice::Auto && !virtualDriver) asked = GpuProbe::askChild();
+    // SDL reads the window class from its environment when the video starts.
+    if (!options.appId.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     // Without a display SDL falls back on a driver that shows nothing: a window there would be a
     // game nobody sees. Such a driver is taken only where it was asked for by name.
@@ -359,6 +365,17 @@ void Window::setPointerCaptured(bool captured) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_SetWindowGrab(window_, captured ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(captured ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool Window::setIcon(const std::string& pngFile) {
+    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    if (!icon) {
+        Log::warn("window: no icon from " + pngFile + ": " + IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 }  // namespace eng

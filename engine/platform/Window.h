@@ -53,6 +53,10 @@ public:
         Vec2 size{kWindowedWidth, kWindowedHeight};
         bool fullScreen = false;
         RendererChoice renderer = RendererChoice::Auto;
+        // The name the desktop ties the window to its launcher by: X11's WM_CLASS and Wayland's
+        // app id, the desktop entry's name without ".desktop". Empty: SDL's own (the program's
+        // name). SDL_VIDEO_X11_WMCLASS or SDL_VIDEO_WAYLAND_WMCLASS set by the user win over it.
+        std::string appId;
     };
 
     // Open the window (initialising SDL's video); nothing, and the reason, when it cannot be.
@@ -123,6 +127,9 @@ public:
     // Captured: the pointer is hidden and confined to the window (battle); released: shown and free.
     void setPointerCaptured(bool captured);
     bool pointerCaptured() const { return captured_; }
+
+    // Show this PNG as the window's icon; false (and a warning in the log) where it cannot be read.
+    bool setIcon(const std::string& pngFile);
 
 private:
     Window() = default;

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/FontFace.h"
 
@@ -25,6 +26,9 @@ public:
     std::optional<FontFace> forLanguage(std::string_view language) const;
     // The best font that has a glyph for this character.
     std::optional<FontFace> forCharacter(char32_t codepoint) const;
+    // Every installed font that has a glyph for each of these characters, the best for the
+    // language first (fontconfig's order); empty when none has them all.
+    std::vector<FontFace> covering(std::u32string_view characters, std::string_view language) const;
 
 private:
     _FcConfig* config_ = nullptr;

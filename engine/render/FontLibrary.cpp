@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/FontFinder.h"
 
 namespace eng {
@@ -30,24 +31,36 @@ FontLibrary::FontLibrary() : FontLibrary(Settings{}) {}
 FontLibrary::FontLibrary(Settings settings) : settings_(std::move(settings)), atlas_(settings_.pageSize) {
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) {
-        Log::error(std::string("fonts: SDL_ttf did not start: ") + TTF_GetError());
+        problem_ = std::string("SDL_ttf did not start: ") + TTF_GetError();
+        Log::error("fonts: " + problem_);
         return;
     }
-    if (!settings_.fontFile.empty() && !openFace({settings_.fontFile, settings_.fontIndex, ""}))
-        Log::warn("fonts: cannot open the font file " + settings_.fontFile + "; looking for an installed font");
-    if (faces_.empty()) {
+    if (!settings_.fontFile.empty() && !openMain({settings_.fontFile, settings_.fontIndex, ""}))
+        Log::warn("fonts: cannot use the font file " + settings_.fontFile + "; looking for an installed font");
+    if (faces_.empty() || !lacking(faces_.front()).empty()) {
         finder_ = std::make_unique<FontFinder>();
+        // The family asked for, then fontconfig's best for the language, then all the others of it.
         std::optional<FontFace> face = finder_->byFamily(settings_.family);
-        if (!face || !openFace(*face)) {
-            face = finder_->forLanguage("zh-cn");
-            if (face) openFace(*face);
+        bool found = face && openMain(*face);
+        if (!found) {
+            face = finder_->forLanguage(settings_.language);
+            found = face && openMain(*face);
         }
+        if (!found)
+            for (const FontFace& other : finder_->covering(settings_.mustCover, settings_.language))
+                if (openMain(other)) break;
     }
     if (faces_.empty()) {
-        Log::warn("fonts: no font found; texts will not be drawn");
+        problem_ = "no font found (fontconfig sees none for " + settings_.language + ")";
+        Log::error("fonts: " + problem_);
         return;
     }
     primary_ = faces_.front().face;
+    if (std::u32string missing = lacking(faces_.front()); !missing.empty()) {
+        problem_ = "no installed font has the characters " + encodeUtf8(missing) + " (the nearest, " + primary_.file +
+                   ", lacks them)";
+        Log::error("fonts: " + problem_);
+    }
 }
 
 FontLibrary::~FontLibrary() {
@@ -61,6 +74,27 @@ bool FontLibrary::openFace(const FontFace& face) {
     if (!font) return false;
     faces_.push_back({face, font, 16, TTF_STYLE_NORMAL});
     return true;
+}
+
+bool FontLibrary::openMain(const FontFace& face) {
+    if (std::any_of(faces_.begin(), faces_.end(), [&](const OpenFace& f) { return f.face == face; })) return false;
+    if (!openFace(face)) return false;
+    if (faces_.size() == 1) return lacking(faces_.front()).empty();
+    if (!lacking(faces_.back()).empty()) {
+        TTF_CloseFont(faces_.back().font);
+        faces_.pop_back();
+        return false;
+    }
+    // The new main font goes first; the one kept as a last resort stays behind it for fallbacks.
+    std::rotate(faces_.begin(), faces_.end() - 1, faces_.end());
+    return true;
+}
+
+std::u32string FontLibrary::lacking(const OpenFace& f) const {
+    std::u32string missing;
+    for (char32_t c : settings_.mustCover)
+        if (!TTF_GlyphIsProvided32(f.font, c)) missing.push_back(c);
+    return missing;
 }
 
 TTF_Font* FontLibrary::prepare(int faceIndex, int pixelSize, bool bold) {

@@ -21,6 +21,12 @@ class FontFinder;
 // per-character fallback to other installed fonts where it lacks a glyph, and a cache of
 // glyphs rasterised once per pixel size into the glyph atlas. A scene service: texts
 // measure and draw through it.
+//
+// The main font must have every character of a sample of the content (Settings::mustCover):
+// the file named, the family asked for and fontconfig's best font for the language are each
+// passed over when they lack one, and then every other installed font of the language is
+// tried in fontconfig's order. Where none has them all, problem() says so, and which
+// characters are missing; the program stops on it rather than draw boxes.
 class FontLibrary {
 public:
     struct Settings {
@@ -29,6 +35,10 @@ public:
         int fontIndex = 0;
         // The family fontconfig is asked for first.
         std::string family = "WenQuanYi Micro Hei";
+        // The language whose fonts are looked through, as fontconfig names it.
+        std::string language = "zh-cn";
+        // Characters the main font must have: a few of the content's. Empty: any font will do.
+        std::u32string mustCover;
         // Look for other fonts for characters the main one lacks.
         bool fallbacks = true;
         // Side of an atlas page in pixels.
@@ -44,6 +54,9 @@ public:
 
     // A font could be opened; without one, texts measure by estimate and draw nothing.
     bool available() const { return !faces_.empty(); }
+    // Why the content cannot be shown: no font at all, or none with every character of
+    // mustCover (the first font found is then kept for what it can draw). Empty when all is well.
+    const std::string& problem() const { return problem_; }
     // The main font in use.
     const FontFace& primaryFace() const { return primary_; }
     // The font a character is drawn with: the main one, or a fallback that has the glyph.
@@ -88,6 +101,11 @@ private:
         int style = 0;
     };
     bool openFace(const FontFace& face);
+    // Open a font as the main one if it has every character of mustCover (the first font
+    // opened is kept as a last resort either way).
+    bool openMain(const FontFace& face);
+    // The characters of mustCover an opened font lacks.
+    std::u32string lacking(const OpenFace& f) const;
     _TTF_Font* prepare(int faceIndex, int pixelSize, bool bold);
     int faceIndexFor(char32_t codepoint);
     Glyph rasterize(char32_t codepoint, int pixelSize, bool bold);
@@ -104,6 +122,7 @@ private:
     GlyphAtlas atlas_;
     uint64_t rasterized_ = 0;
     bool ttfStarted_ = false;
+    std::string problem_;
 };
 
 }  // namespace eng
