@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "combat/BuiltCopies.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 
@@ -34,6 +35,8 @@ private:
     eng::Ref<eng::Node> shelf_;
     std::vector<eng::Ref<eng::Node>> spares_;
     size_t built_ = 0;
+    // The tips built that may still exist: the lists' room.
+    BuiltCopies copies_;
     // Children the shelf has room for.
     size_t shelfRoom_ = 0;
 };
