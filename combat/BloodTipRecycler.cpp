@@ -35,6 +35,11 @@ eng::Node* BloodTipRecycler::take(const eng::Node& templ, eng::Node& parent, eng
     return made;
 }
 
+void BloodTipRecycler::trim() {
+    SpareShelf::dropGone(spares_);
+    copies_.trim();
+}
+
 void BloodTipRecycler::giveBack(eng::Node& tip) {
     // Its float and fade stop where they are (they would end this step anyway).
     eng::TweenManager& tweens = tip.scene()->tweens();

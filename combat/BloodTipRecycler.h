@@ -31,6 +31,10 @@ public:
     // Tips built because no spare one was free (more floating at once than ever before).
     size_t builtCount() const { return built_; }
 
+    // Drop what is gone from the spare list and the tally and let both shrink to what is left:
+    // between stations, where few tips are afloat.
+    void trim();
+
 private:
     eng::Ref<eng::Node> shelf_;
     std::vector<eng::Ref<eng::Node>> spares_;

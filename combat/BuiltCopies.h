@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "combat/SpareShelf.h"
 #include "engine/core/Ref.h"
 
 namespace danmu::combat {
@@ -22,6 +23,10 @@ public:
         return copies_.size();
     }
     size_t count() const { return copies_.size(); }
+    // Drop the gone copies and let the tally shrink to those alive (between stations).
+    void trim() {
+        SpareShelf::dropGone(copies_);
+    }
 
 private:
     std::vector<eng::Ref<eng::Node>> copies_;

@@ -91,6 +91,14 @@ bool DanmuRecycler::takeBack(bullet& fired) {
     return true;
 }
 
+void DanmuRecycler::trim() {
+    for (auto& list : spares_) SpareShelf::dropGone(list);
+    for (BuiltCopies& copies : danmuCopies_) copies.trim();
+    SpareShelf::dropGone(marks_);
+    markCopies_.trim();
+    copies_.trim();
+}
+
 size_t DanmuRecycler::spareCount() const {
     size_t n = 0;
     for (const auto& shelf : spares_)

@@ -45,6 +45,10 @@ public:
     // Danmu and marks built because no spare one was free (more in flight than ever before).
     size_t builtCount() const { return built_; }
 
+    // Drop what is gone from the spare lists and the tallies and let them shrink to what is
+    // left: between stations, where few danmu are in flight.
+    void trim();
+
 private:
     // The shelf the spares hang under, made with the first danmu taken back.
     eng::Ref<eng::Node> shelf_;

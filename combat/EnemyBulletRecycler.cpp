@@ -94,6 +94,14 @@ bool EnemyBulletRecycler::takeBack(enemyBullet& spent) {
     return true;
 }
 
+void EnemyBulletRecycler::trim() {
+    for (Kind& kind : kinds_) {
+        SpareShelf::dropGone(kind.spares);
+        kind.made.trim();
+    }
+    copies_.trim();
+}
+
 size_t EnemyBulletRecycler::spareCount() const {
     size_t n = 0;
     for (const Kind& kind : kinds_)

@@ -49,6 +49,10 @@ public:
     // Projectiles and markers built because no spare one was free.
     size_t builtCount() const { return built_; }
 
+    // Drop what is gone from the spare lists and the tallies and let them shrink to what is
+    // left: between stations, where few projectiles are in flight.
+    void trim();
+
 private:
     // The spares of one kind: copies of models of this name, with a ring of this name or none.
     struct Kind {

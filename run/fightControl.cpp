@@ -11,7 +11,6 @@
 #include "combat/bullet.h"
 #include "data/GuideEffect.h"
 #include "data/RunRules.h"
-#include "engine/core/BlockPool.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -337,7 +336,10 @@ void fightControl::setMission() {
     if (ending_ || !playerNode) return;
     // The last station's fights are over: what their projectiles took goes back to the system,
     // so an endless run holds what its current station needs, not the most any station needed.
-    eng::BlockPool::trim();
+    danmuRecycler.trim();
+    enemyBulletRecycler.trim();
+    bloodTipRecycler.trim();
+    scene()->trimMemory();
     station += 1;
     eng::CanvasGroup* banner = required(bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
     if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");

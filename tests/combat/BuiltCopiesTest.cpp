@@ -31,4 +31,8 @@ TEST(BuiltCopies, CountsTheCopiesAliveNotEveryCopyEverBuilt) {
         kept.push_back(scene.createNode("kept", nullptr));
         EXPECT_GE(copies.add(*kept.back()), kept.size());
     }
+    // Between stations the tally comes down to exactly those alive.
+    for (size_t i = 0; i < 50; ++i) kept[i]->destroy();
+    copies.trim();
+    EXPECT_EQ(copies.count(), kept.size() - 50);
 }
