@@ -15,10 +15,13 @@ TEST(BlockPool, TrimGivesBackTheSlabsOfABurstAndKeepsThoseInUse) {
     std::thread([] {
         constexpr std::size_t kSize = 96;
         const std::size_t before = BlockPool::heldBytes();
+        void* probe = BlockPool::allocate(kSize);
+        const bool pooled = BlockPool::heldBytes() > before;
+        BlockPool::release(probe, kSize);
+        if (!pooled) GTEST_SKIP() << "blocks come straight from the heap in this build";
         std::vector<void*> burst;
         for (int i = 0; i < 20000; ++i) burst.push_back(BlockPool::allocate(kSize));
         const std::size_t busy = BlockPool::heldBytes();
-        if (busy == before) GTEST_SKIP() << "blocks come straight from the heap in this build";
         ASSERT_GT(busy - before, 20000 * kSize);
 
         // One block in every 4000 stays in use: the slabs holding them must stay.
