@@ -247,10 +247,11 @@ bool signalled() {
     return signal != 0;
 }
 
-// Play in the window until it is closed, a quit signal comes, the game quits or the run's seconds are up. The game
-// advances in fixed steps of 1/60 s of real time, whatever is drawn: frames come at most at the
-// display's refresh rate (or --max-fps), none while the window is minimised or hidden, drawn by
-// the GPU or, where there is none, by our software renderer onto the window's surface.
+// Play in the window until it is closed, a quit signal comes, the game quits or the run's
+// seconds are up. The game advances in fixed steps of 1/60 s of real time, whatever is drawn:
+// frames come at most at the display's refresh rate (or --max-fps), none while the window is
+// minimised or hidden, drawn by the GPU or, where there is none, by our software renderer onto
+// the window's surface.
 void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
                const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves,
                const std::function<bool()>& betweenFrames = {}) {
@@ -513,7 +514,7 @@ int GameApp::main(int argc, char** argv) {
             if (!line) break;
             command(*line);
         }
-        signalled();
+        signalled();  // logs a signal that ended the wait for a line
         if (failures) std::fprintf(stderr, "danmu: %d command(s) of the script failed\n", failures);
         return failures || stopped() ? 1 : 0;
     }
