@@ -160,6 +160,10 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
     showOwnBlood();
 }
 
+void enemy::onDestroy() {
+    if (bulletNode) bulletNode->destroy();
+}
+
 danmu::enemy enemy::record() const {
     danmu::enemy e;
     e.id = id;

@@ -334,6 +334,12 @@ bool fightControl::changeLike(LikeChange changeType, int num) {
 
 void fightControl::setMission() {
     if (ending_ || !playerNode) return;
+    // The last station's fights are over: what their projectiles took goes back to the system,
+    // so an endless run holds what its current station needs, not the most any station needed.
+    danmuRecycler.trim();
+    enemyBulletRecycler.trim();
+    bloodTipRecycler.trim();
+    scene()->trimMemory();
     station += 1;
     eng::CanvasGroup* banner = required(bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
     if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
