@@ -93,6 +93,12 @@ if command -v Xvfb >/dev/null && command -v xprop >/dev/null && command -v xdoto
          xargs -r -n1 xprop WM_CLASS -id 2>/dev/null | tr '\n' ' '))"
   class=$(xprop -id "$window" WM_CLASS)
   [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || fail "the window's class is $class"
+  # The icon is set once the window is made, a moment after its class: a slow (sanitizer) build
+  # may be asked before it has it, so it gets as long as the window had to appear.
+  for _ in $(seq 200); do
+    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (128 x 128)" && break
+    sleep 0.1
+  done
   xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no icon"
   echo "check_install: the window's class is $id and it shows the icon"
 else
