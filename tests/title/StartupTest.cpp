@@ -17,7 +17,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
-#include "engine/store/Record.h"
+#include "engine/store/SaveValue.h"
 #include "engine/store/StoreError.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
