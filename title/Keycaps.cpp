@@ -156,7 +156,7 @@ void startControl::openKeyDetail(size_t i) {
 
 bool startControl::buyKey(size_t i, int q) {
     if (i >= keyList.size() || q < 0 || q > 2) return false;
-    if (!takeBeans(KeycapDraw::kBuyPrice[q])) return false;
+    if (!beans().take(KeycapDraw::kBuyPrice[q])) return false;
     keyList[i].quality = q;
     saveTogether({"diamond", "keyList"});
     renewDiamond();
@@ -182,7 +182,7 @@ void startControl::openBonusSummary() {
 
 void startControl::drawButton() {
     click();
-    if (keyList.empty() || !takeBeans(KeycapDraw::kDrawPrice)) return;
+    if (keyList.empty() || !beans().take(KeycapDraw::kDrawPrice)) return;
     drawAKey();
     renewKeyShow();
     renewDiamond();

@@ -303,7 +303,7 @@ void startControl::dailyReset() {
     eng::LocalClock* clock = scene()->service<eng::LocalClock>();
     eng::DateTime now = clock ? clock->now() : eng::DateTime::now();
     if (dayBefore(lastDate, now)) {
-        adsDiamondTimes = 0;
+        beans().newDay();
         lastDate = now;
         writeProfile();
     } else if (!sameDay(lastDate, now)) {
@@ -574,6 +574,16 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
         return nullptr;
     }
     return run;
+}
+
+bool startControl::changeDiamond(CoffeeBeans::Change how, int num, bool show) { return beans().change(how, num, show); }
+
+void startControl::renewDiamond() { beans().renew(); }
+
+void startControl::adsDiamondButton() { beans().advertButton(); }
+
+void startControl::actionForSdkRewardDidGiven(const std::string& placement, const std::string&) {
+    beans().advertClosed(placement);
 }
 
 void startControl::changeFightState(bool state) {

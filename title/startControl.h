@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "run/RunHost.h"
+#include "title/CoffeeBeans.h"
 #include "ui/GuideHost.h"
 #include "ui/Tools.h"
 
@@ -114,6 +115,8 @@ public:
     // keycap the game cannot use (ProfileCheck::usable) gives nothing.
     static std::vector<int> keyBonuses(const std::vector<key>& keys);
 
+    // The click of a menu button, at the effect volume.
+    void click();
     // The button handlers of the title menu.
     void startButton();
     void closeChooseMode();
@@ -151,15 +154,17 @@ public:
     void saveTogether(std::initializer_list<std::string_view> keys,
                       std::vector<std::pair<std::string, eng::SaveValue>> others = {});
 
-    // Coffee beans: type 0 spends num (false and the tip "咖啡豆不足" when short), any other type
-    // grants num, with the pop-up "getDiamond" when show is set. Saved at once.
-    bool changeDiamond(int type, int num, bool show);
+    // Coffee beans (CoffeeBeans): spend num (false and the tip "咖啡豆不足" when short) or grant
+    // num, with the pop-up "getDiamond" when show is set. Saved at once.
+    bool changeDiamond(CoffeeBeans::Change how, int num, bool show);
     // The balance on the keycap panel's "coin/num" and the title's own counter.
     void renewDiamond();
     // The keycap panel's advert button: an advert for 30 beans, ten a day.
     void adsDiamondButton();
     // The bean advert closed (normally or with an error): 30 beans, the music back, the next load.
     void actionForSdkRewardDidGiven(const std::string& placement, const std::string& reward);
+    // The beans' rules, on this title's profile.
+    CoffeeBeans beans() { return CoffeeBeans(*this); }
 
     // The keycap panel, locked until the tutorial's third step.
     void upButton();
@@ -225,7 +230,6 @@ private:
     void stop(const std::string& message);
     void reportStoreProblems();
     void bindButtons();
-    void click();
     void showChooser();
     void startMode(int type);
     void showTvLine();
@@ -239,9 +243,6 @@ private:
     void listenForKey(KeyBindings::Action action);
     // While waiting: bind the key pressed in this step, or refuse it and say why; Escape gives up.
     void takeListenedKey();
-
-    // Take num beans from the balance in memory; false and the tip when short.
-    bool takeBeans(int num);
 
     std::string startError_;
     bool started_ = false;

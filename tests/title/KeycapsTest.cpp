@@ -221,16 +221,16 @@ TEST_F(Keycaps, TheBonusSummarySumsTheOwnedKeycaps) {
 TEST_F(Keycaps, BeansAreSpentToTheLastAndAGrantPopsUpOnlyWhenAsked) {
     open();
     t->diamondNum = 40;
-    EXPECT_FALSE(t->changeDiamond(0, 41, false));
+    EXPECT_FALSE(t->changeDiamond(CoffeeBeans::Change::Spend, 41, false));
     EXPECT_EQ(t->diamondNum, 40);
     EXPECT_EQ(count("tips(Clone)"), 1);
-    EXPECT_TRUE(t->changeDiamond(0, 40, false));
+    EXPECT_TRUE(t->changeDiamond(CoffeeBeans::Change::Spend, 40, false));
     EXPECT_EQ(t->diamondNum, 0);
     EXPECT_EQ(store().getInt("diamond"), 0);
-    EXPECT_TRUE(t->changeDiamond(1, 30, false));
+    EXPECT_TRUE(t->changeDiamond(CoffeeBeans::Change::Grant, 30, false));
     EXPECT_EQ(count("getDiamond(Clone)"), 0);
     EXPECT_EQ(text(at("coin/num")), "30");
-    EXPECT_TRUE(t->changeDiamond(1, 30, true));
+    EXPECT_TRUE(t->changeDiamond(CoffeeBeans::Change::Grant, 30, true));
     eng::Node* pop = at("getDiamond(Clone)");
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(text(pop->find("back/num")), "+30");
