@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "run/fightControl.h"
 #include "run/RunMode.h"
+#include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "ui/FatalScreen.h"
@@ -525,18 +526,8 @@ void startControl::closeSetting() {
     show(settingNode, false);
 }
 
-std::vector<int> startControl::keyBonuses(const std::vector<key>& keys) {
-    std::vector<int> sum{0, 0, 0};
-    for (const key& k : keys) {
-        // A loaded profile holds only usable keycaps; anything else gives nothing.
-        if (k.quality == -1 || !ProfileCheck::usable(k)) continue;
-        sum[static_cast<size_t>(k.sEffect[0])] += k.sEffect[static_cast<size_t>(k.quality + 1)];
-    }
-    return sum;
-}
-
 void startControl::loadFight(int type) {
-    baseNum = keyBonuses(keyList);
+    baseNum = Keycaps::keyBonuses(keyList);
     openFight(type, stepNum, baseNum);
 }
 
@@ -580,7 +571,11 @@ bool startControl::changeDiamond(CoffeeBeans::Change how, int num, bool show) { 
 
 void startControl::renewDiamond() { beans().renew(); }
 
-void startControl::adsDiamondButton() { beans().advertButton(); }
+void startControl::upButton() { Keycaps(*this).upButton(); }
+
+void startControl::renewKeyShow() { Keycaps(*this).renewKeyShow(); }
+
+void startControl::drawAKey() { Keycaps(*this).drawAKey(); }
 
 void startControl::actionForSdkRewardDidGiven(const std::string& placement, const std::string&) {
     beans().advertClosed(placement);

@@ -111,10 +111,6 @@ public:
     void update(float dt) override;
     void fields(eng::FieldVisitor& v) override;
 
-    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes. A
-    // keycap the game cannot use (ProfileCheck::usable) gives nothing.
-    static std::vector<int> keyBonuses(const std::vector<key>& keys);
-
     // The click of a menu button, at the effect volume.
     void click();
     // The button handlers of the title menu.
@@ -159,28 +155,16 @@ public:
     bool changeDiamond(CoffeeBeans::Change how, int num, bool show);
     // The balance on the keycap panel's "coin/num" and the title's own counter.
     void renewDiamond();
-    // The keycap panel's advert button: an advert for 30 beans, ten a day.
-    void adsDiamondButton();
     // The bean advert closed (normally or with an error): 30 beans, the music back, the next load.
     void actionForSdkRewardDidGiven(const std::string& placement, const std::string& reward);
     // The beans' rules, on this title's profile.
     CoffeeBeans beans() { return CoffeeBeans(*this); }
 
-    // The keycap panel, locked until the tutorial's third step.
+    // The keycap panel (Keycaps): open it, locked until the tutorial's third step; colour the
+    // grid's tiles by quality; one draw, once its price is paid.
     void upButton();
-    // Colour the grid's tiles by quality and bind each to its detail window.
     void renewKeyShow();
-    // One draw, once its price is paid: the keycap, the refund, one write, the result.
     void drawAKey();
-    // The detail window of keycap i, with its buy buttons.
-    void openKeyDetail(size_t i);
-    // Buy keycap i at quality q (0 to 2): its price and the keycap in one write; false (nothing
-    // changed) when the beans are short.
-    bool buyKey(size_t i, int q);
-    // The bonus summary of the owned keycaps.
-    void openBonusSummary();
-    // The panel's draw button: pay, draw, refresh.
-    void drawButton();
     // The title's own bean counter, set in the scene (may be missing).
     eng::Ref<eng::Text> coinText;
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "tests/run/RunSession.h"
 #include "title/KeycapDraw.h"
+#include "title/Keycaps.h"
 
 using namespace danmu;
 using danmu::test::RunSession;
@@ -208,7 +209,7 @@ TEST_F(Keycaps, TheBonusSummarySumsTheOwnedKeycaps) {
     open();
     for (key& k : t->keyList) k.quality = -1;
     t->keyList[0].quality = 2;
-    const std::vector<int> sum = startControl::keyBonuses(t->keyList);
+    const std::vector<int> sum = danmu::Keycaps::keyBonuses(t->keyList);
     press("menu/upButton");
     press("upNode/upMessage");
     eng::Node* summary = at("jianmaoUp(Clone)");

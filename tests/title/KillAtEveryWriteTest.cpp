@@ -13,6 +13,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "tests/run/RunSession.h"
+#include "title/Keycaps.h"
 
 using namespace danmu;
 using danmu::test::RunSession;
@@ -95,7 +96,7 @@ TEST_F(KillAtEveryWrite, APurchaseSpendsItsBeansOnlyWithItsKeycap) {
     t->diamondNum = 1600;
     t->saveTogether({"diamond", "keyList"});
     killEverywhere();
-    ASSERT_TRUE(t->buyKey(4, 2));
+    ASSERT_TRUE(Keycaps(*t).buyKey(4, 2));
     everyRestart([](const startControl& again, const eng::SaveStore&) {
         const bool before = again.diamondNum == 1600 && again.keyList[4].quality == -1;
         const bool after = again.diamondNum == 100 && again.keyList[4].quality == 2;

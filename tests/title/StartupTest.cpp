@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/LogCapture.h"
+#include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "title/startControl.h"
@@ -119,7 +120,7 @@ protected:
         startControl* t = s.title();
         ASSERT_TRUE(t->started()) << t->startError();
         EXPECT_NO_THROW(t->node()->find("startButton")->getComponent<eng::Button>()->press());
-        EXPECT_NO_THROW(t->openBonusSummary());
+        EXPECT_NO_THROW(Keycaps(*t).openBonusSummary());
         EXPECT_NO_THROW(t->loadFight(0));
         EXPECT_TRUE(t->fightState);
     }

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "run/fightControl.h"
+#include "title/Keycaps.h"
 #include "title/startControl.h"
 #include "ui/Tools.h"
 
@@ -117,7 +118,7 @@ TEST(KeycapBonuses, SumOwnedKeycapsByKind) {
          {keycap(7, {0, 1, 2, 3}), keycap(0, {5, 1, 2, 3}), keycap(0, {0, 1}), keycap(1, {1, 1, 2, 3})},
          {0, 2, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(startControl::keyBonuses(c.keys), c.sum) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Keycaps::keyBonuses(c.keys), c.sum) << c.what;
 }
 
 TEST_F(TitleMenu, EscOpensTheQuitDialogOnlyWhenAllowed) {
