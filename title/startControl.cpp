@@ -27,6 +27,7 @@
 #include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
+#include "title/SettingsApply.h"
 #include "ui/FatalScreen.h"
 #include "ui/Tools.h"
 
@@ -373,7 +374,7 @@ void startControl::update(float dt) {
     // The store's finished writes are told once a frame, frozen or not.
     if (settings) settings->poll();
     if (!started_) return;
-    if (listening_) takeListenedKey();
+    if (keyWait_.action) settingsPanel().takeListenedKey();
     // 1. Esc opens the quit dialog once the tutorial is done, outside a run.
     if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState &&
         guideStep >= GuideProgress::kFinished) {
@@ -476,54 +477,14 @@ void startControl::openRank() {
     tools->showTips("暂未开放，敬请期待~", node());
 }
 
-void startControl::openSetting() {
-    click();
-    show(settingNode, true);
-    if (bgmSlider) {
-        bgmSlider->setValueWithoutNotify(bgmVolume);
-        bgmSlider->onValueChanged().removeAllListeners();
-        bgmSlider->onValueChanged().addListener([this](float v) {
-            bgmVolume = v;
-            if (startBgm) startBgm->setVolume(v);
-            save("bgmVolume");
-        });
-    }
-    if (sfxSlider) {
-        sfxSlider->setValueWithoutNotify(sfxVolume);
-        sfxSlider->onValueChanged().removeAllListeners();
-        sfxSlider->onValueChanged().addListener([this](float v) {
-            sfxVolume = v;
-            save("sfxVolume");
-        });
-    }
-    // Leaving the window (or the app) during a fight pauses it, unless turned off.
-    if (eng::Node* n = settingNode ? settingNode->find("focusPause") : nullptr)
-        if (auto* focusPause = n->getComponent<eng::Toggle>()) {
-            focusPause->setIsOnWithoutNotify(pauseOnFocusLoss);
-            focusPause->onValueChanged().removeAllListeners();
-            focusPause->onValueChanged().addListener([this](bool b) {
-                pauseOnFocusLoss = b;
-                save("pauseOnFocusLoss");
-            });
-        }
-    bindSettingRows();
-    if (!fullToggle) return;
-    fullToggle->setIsOnWithoutNotify(isFullScreen);
-    eng::Platform* platform = scene()->service<eng::Platform>();
-    fullToggle->node()->setActive(platform && platform->isDesktop());
-    if (!platform || !platform->isDesktop()) return;
-    fullToggle->onValueChanged().removeAllListeners();
-    fullToggle->onValueChanged().addListener([this, platform](bool b) {
-        isFullScreen = b;
-        platform->setFullScreen(b);
-        save("isFullScreen");
-    });
-}
+void startControl::openSetting() { settingsPanel().open(); }
 
-void startControl::closeSetting() {
-    click();
-    listening_.reset();
-    show(settingNode, false);
+void startControl::closeSetting() { settingsPanel().close(); }
+
+void startControl::applySettings() { SettingsApply::apply(*this); }
+
+void startControl::onDestroy() {
+    if (eng::Scene* s = scene(); s && s->service<KeyBindings>() == &keyBindings) s->setService<KeyBindings>(nullptr);
 }
 
 void startControl::loadFight(int type) {

@@ -19,6 +19,7 @@
 #include "engine/ui/Toggle.h"
 #include "run/RunHost.h"
 #include "title/CoffeeBeans.h"
+#include "title/SettingsPanel.h"
 #include "ui/GuideHost.h"
 #include "ui/Tools.h"
 
@@ -124,7 +125,9 @@ public:
     void openSetting();
     void closeSetting();
     // The settings panel waits for a key to bind.
-    bool listeningForKey() const { return listening_.has_value(); }
+    bool listeningForKey() const { return keyWait_.action.has_value(); }
+    // The settings panel (SettingsPanel), on this title's profile.
+    SettingsPanel settingsPanel() { return SettingsPanel(*this, keyWait_); }
     // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
     void loadFight(int type);
     // Make the battle scene under the title and start its run (type as for loadFight) at this
@@ -135,11 +138,7 @@ public:
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state) override;
 
-    // The windowed sizes the settings offer, in points; the first is the default.
-    static const std::vector<eng::Vec2>& windowSizes();
-    // Lay the settings onto the game at once: the key bindings onto the scene (a service the
-    // creator's input reads) and the pause key onto the input; on the desktop the window's
-    // mode, size and vsync.
+    // Lay the settings onto the game at once (SettingsApply).
     void applySettings();
 
     // Store the profile after a change of one of its keys (the whole profile is written).
@@ -217,25 +216,13 @@ private:
     void showChooser();
     void startMode(int type);
     void showTvLine();
-    // The settings panel's key and display rows (title/SettingsPanel.cpp): bind them, show the
-    // keys and the window size, lay a change onto the game and store it, tell the player.
-    void bindSettingRows();
-    void showSettingRows();
-    void settingsChanged(const std::string& storeKey);
-    void settingMessage(const std::string& text);
-    // Wait for the next key press to bind to this action.
-    void listenForKey(KeyBindings::Action action);
-    // While waiting: bind the key pressed in this step, or refuse it and say why; Escape gives up.
-    void takeListenedKey();
-
     std::string startError_;
     bool started_ = false;
     bool saveFailureTold_ = false;
     // Set when the player already heard what became of the save's copies.
     bool storeProblemsTold_ = false;
-    // The action the settings panel waits for a new key for, and the keys pressed when it began.
-    std::optional<KeyBindings::Action> listening_;
-    std::vector<eng::Key> listenIgnore_;
+    // What the settings panel waits for.
+    SettingsPanel::KeyWait keyWait_;
     // Run-save entries of a profile write that failed, written with the next one.
     std::vector<std::pair<std::string, eng::SaveValue>> pendingRunEntries_;
 };
