@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "run/fightControl.h"
 #include "run/RunMode.h"
+#include "title/DailyReset.h"
 #include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
@@ -36,15 +37,6 @@ namespace danmu {
 namespace {
 // Short enough for the dialog's box: what happened, and the two ways on.
 const char* const kUnopenedSave = "存档打不开：密码对不上，或文件开头损坏了。可以把存档移到一边保留（不删除），开始新存档。";
-
-bool sameDay(const eng::DateTime& a, const eng::DateTime& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day;
-}
-bool dayBefore(const eng::DateTime& a, const eng::DateTime& b) {
-    if (a.year != b.year) return a.year < b.year;
-    if (a.month != b.month) return a.month < b.month;
-    return a.day < b.day;
-}
 }  // namespace
 
 void startControl::fields(eng::FieldVisitor& v) {
@@ -222,7 +214,7 @@ void startControl::startWithProfile() {
     titleGuide();
 
     // 7. Daily reset.
-    dailyReset();
+    DailyReset::apply(*this);
 
     // 8. Title music.
     startBgm = tools->playAudio(node(), 1, "startBgm", true, bgmVolume);
@@ -299,18 +291,6 @@ void startControl::firstStartValues() {
 void startControl::writeFirstStart() {
     firstStartValues();
     writeProfile({{"haveSave", eng::SaveValue(false)}});
-}
-
-void startControl::dailyReset() {
-    eng::LocalClock* clock = scene()->service<eng::LocalClock>();
-    eng::DateTime now = clock ? clock->now() : eng::DateTime::now();
-    if (dayBefore(lastDate, now)) {
-        beans().newDay();
-        lastDate = now;
-        writeProfile();
-    } else if (!sameDay(lastDate, now)) {
-        clockMovedBack = true;
-    }
 }
 
 void startControl::reportStoreProblems() {

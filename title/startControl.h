@@ -209,7 +209,6 @@ private:
     // write that failed wait for the next one.
     void writeProfile(std::vector<std::pair<std::string, eng::SaveValue>> runEntries = {});
 
-    void dailyReset();
     void stop(const std::string& message);
     void reportStoreProblems();
     void bindButtons();
