@@ -28,7 +28,9 @@
 #include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
+#include "title/RunRecords.h"
 #include "title/SettingsApply.h"
+#include "title/TitleGuide.h"
 #include "ui/FatalScreen.h"
 #include "ui/Tools.h"
 
@@ -521,6 +523,23 @@ void startControl::drawAKey() { Keycaps(*this).drawAKey(); }
 void startControl::actionForSdkRewardDidGiven(const std::string& placement, const std::string&) {
     beans().advertClosed(placement);
 }
+
+void startControl::saveTogether(std::initializer_list<std::string_view> keys,
+                                std::vector<std::pair<std::string, eng::SaveValue>> others) {
+    for (std::string_view k : keys)
+        if (!ProfileSave::isKey(k)) throw std::invalid_argument("not a profile key: " + std::string(k));
+    writeProfile(std::move(others));
+}
+
+void startControl::recordRunEnd(const RunResult& result) { RunRecords::record(*this, result); }
+
+void startControl::restoreTitleMusic() {
+    if (startBgm) scene()->tweens().fadeVolume(*startBgm, bgmVolume, 0.5f);
+}
+
+void startControl::titleGuide() { TitleGuide(*this).start(); }
+
+void startControl::guideEffect(GuideEffect effect) { TitleGuide(*this).effect(effect); }
 
 void startControl::changeFightState(bool state) {
     fightState = state;
