@@ -28,7 +28,9 @@
 #include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
+#include "title/ModeChooser.h"
 #include "title/RunRecords.h"
+#include "title/RunStart.h"
 #include "title/SettingsApply.h"
 #include "title/TitleGuide.h"
 #include "ui/FatalScreen.h"
@@ -402,50 +404,13 @@ void startControl::showTvLine() {
     if (clockMovedBack) tools->showTips(kReproach, node());
 }
 
-void startControl::startButton() {
-    click();
-    show(stepDesNode, false);
-    const eng::SaveValue* savedRun = settings->find("haveSave");
-    if (savedRun && savedRun->type() == eng::SaveValue::Type::Bool && savedRun->asBool()) {
-        tools->setADialog(node(), "检测到有未完成的存档，是否继续存档？", {"是", "否"},
-                          {[this] {
-                               tools->loadBlack([this] { loadFight(-1); }, true);
-                               click();
-                           },
-                           [this] {
-                               writeProfile({{"haveSave", eng::SaveValue(false)}});
-                               showChooser();
-                               click();
-                           }});
-        return;
-    }
-    showChooser();
-}
+void startControl::startButton() { ModeChooser(*this).startButton(); }
 
-void startControl::showChooser() {
-    show(chooseMode, true);
-    if (stepNumText) stepNumText->setText("已到达第" + std::to_string(stepNum) + "阶段");
-    if (endLessHighText) endLessHighText->setText("最高到第" + std::to_string(endLessHigh) + "站");
-}
+void startControl::closeChooseMode() { ModeChooser(*this).close(); }
 
-void startControl::closeChooseMode() {
-    click();
-    show(chooseMode, false);
-}
+void startControl::stepMode() { ModeChooser(*this).choose(RunMode::Stage); }
 
-void startControl::stepMode() { startMode(0); }
-
-void startControl::endlessMode() { startMode(1); }
-
-void startControl::startMode(int type) {
-    click();
-    tools->loadBlack(
-        [this, type] {
-            show(chooseMode, false);
-            loadFight(type);
-        },
-        true);
-}
+void startControl::endlessMode() { ModeChooser(*this).choose(RunMode::Endless); }
 
 void startControl::openStepDes() {
     click();
@@ -469,45 +434,10 @@ void startControl::onDestroy() {
     if (eng::Scene* s = scene(); s && s->service<KeyBindings>() == &keyBindings) s->setService<KeyBindings>(nullptr);
 }
 
-void startControl::loadFight(int type) {
-    baseNum = Keycaps::keyBonuses(keyList);
-    openFight(type, stepNum, baseNum);
-}
+void startControl::loadFight(RunMode mode) { RunStart::load(*this, mode); }
 
-fightControl* startControl::openFight(int type, int stage, const std::vector<int>& bonuses) {
-    const eng::Node* tmpl = tools->loadTemplate("mainGame");
-    if (!tmpl) {
-        eng::Log::error("the battle scene template \"mainGame\" is missing");
-        return nullptr;
-    }
-    fightState = true;
-    if (startBgm) scene()->tweens().fadeVolume(*startBgm, 0.0f, 0.5f);
-    eng::Node* fight = tools->setAObject(tmpl, node(), {0.0f, 0.0f});
-    fightControl* run = fight->getComponent<fightControl>();
-    if (!run) {
-        eng::Log::error("the battle scene has no fightControl");
-        fight->destroy();
-        fightState = false;
-        restoreTitleMusic();
-        return nullptr;
-    }
-    try {
-        run->init(this, type, stage, bonuses);
-    } catch (const std::exception& e) {
-        // A run that cannot start leaves nothing half-built behind: back to the title as it was.
-        eng::Log::error(std::string("the run could not start: ") + e.what());
-        fight->destroy();
-        fightState = false;
-        restoreTitleMusic();
-        if (type == static_cast<int>(RunMode::Continue)) {
-            // The saved run does not open: it is given up, and the player hears why.
-            writeProfile({{"haveSave", eng::SaveValue(false)}});
-            tools->setADialog(node(), "未完成的存档无法读取，只能放弃这一局了。存档文件的其余内容都还在。", {"好的"},
-                              {[] {}});
-        }
-        return nullptr;
-    }
-    return run;
+fightControl* startControl::openFight(RunMode mode, int stage, const std::vector<int>& bonuses) {
+    return RunStart::open(*this, mode, stage, bonuses);
 }
 
 bool startControl::changeDiamond(CoffeeBeans::Change how, int num, bool show) { return beans().change(how, num, show); }

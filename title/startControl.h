@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "run/RunHost.h"
+#include "run/RunMode.h"
 #include "title/CoffeeBeans.h"
 #include "title/SettingsPanel.h"
 #include "ui/GuideHost.h"
@@ -128,13 +129,11 @@ public:
     bool listeningForKey() const { return keyWait_.action.has_value(); }
     // The settings panel (SettingsPanel), on this title's profile.
     SettingsPanel settingsPanel() { return SettingsPanel(*this, keyWait_); }
-    // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
-    void loadFight(int type);
-    // Make the battle scene under the title and start its run (type as for loadFight) at this
-    // stage with these keycap bonuses, the title in its fight state (fightState set, its music
-    // faded out); nothing, and the title as it was, when the template is broken or the run
-    // cannot start.
-    fightControl* openFight(int type, int stage, const std::vector<int>& bonuses);
+    // Start a run of this mode at the profile's stage with the owned keycaps' bonuses (RunStart).
+    void loadFight(RunMode mode);
+    // Make the battle scene under the title and start its run at this stage with these keycap
+    // bonuses (RunStart); null, and the title as it was, when it cannot start.
+    fightControl* openFight(RunMode mode, int stage, const std::vector<int>& bonuses);
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state) override;
 
@@ -212,8 +211,6 @@ private:
     void stop(const std::string& message);
     void reportStoreProblems();
     void bindButtons();
-    void showChooser();
-    void startMode(int type);
     void showTvLine();
     std::string startError_;
     bool started_ = false;

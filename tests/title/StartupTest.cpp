@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(t->started()) << t->startError();
         EXPECT_NO_THROW(t->node()->find("startButton")->getComponent<eng::Button>()->press());
         EXPECT_NO_THROW(Keycaps(*t).openBonusSummary());
-        EXPECT_NO_THROW(t->loadFight(0));
+        EXPECT_NO_THROW(t->loadFight(RunMode::Stage));
         EXPECT_TRUE(t->fightState);
     }
     // Every profile key the store holds, by the profile's own table.

@@ -257,7 +257,7 @@ TEST_F(TitleMenu, ContinueAcceptedAndModeButtonsStartARunBehindTheCurtain) {
         start();
         if (c.saved) {
             // A run saved as a buff choice saves it, to continue.
-            fightControl* saved = t->openFight(1, 0, {0, 0, 0});
+            fightControl* saved = t->openFight(RunMode::Endless, 0, {0, 0, 0});
             ASSERT_NE(saved, nullptr);
             saved->saveFightData();
             saved->node()->destroy();
@@ -281,7 +281,7 @@ TEST_F(TitleMenu, ContinueAcceptedAndModeButtonsStartARunBehindTheCurtain) {
 TEST_F(TitleMenu, LoadFightSumsTheOwnedKeycaps) {
     start();
     t->keyList = {keycap(0, {0, 5, 10, 15}), keycap(2, {0, 2, 4, 6}), keycap(-1, {1, 9, 9, 9})};
-    t->loadFight(0);
+    t->loadFight(RunMode::Stage);
     EXPECT_EQ(t->baseNum, (std::vector<int>{11, 0, 0}));
     EXPECT_TRUE(t->fightState);
     // The battle scene under the title controller, handed the title.
