@@ -33,6 +33,7 @@
 #include "title/RunStart.h"
 #include "title/SettingsApply.h"
 #include "title/TitleGuide.h"
+#include "title/TvLines.h"
 #include "ui/FatalScreen.h"
 #include "ui/Tools.h"
 
@@ -316,8 +317,6 @@ void startControl::reportStoreProblems() {
 }
 
 namespace {
-const char* const kReproach = "改系统时间可是不对的哟~我会一直存在到那一天真的来临~";
-
 void show(const eng::Ref<eng::Node>& n, bool on) {
     if (n) n->setActive(on);
 }
@@ -359,7 +358,7 @@ void startControl::update(float dt) {
     if (settings) settings->poll();
     if (!started_) return;
     if (keyWait_.action) settingsPanel().takeListenedKey();
-    // 1. Esc opens the quit dialog once the tutorial is done, outside a run.
+    // Esc opens the quit dialog once the tutorial is done, outside a run.
     if (!fightState && scene()->input().pressed(eng::Key::Escape) && !backState &&
         guideStep >= GuideProgress::kFinished) {
         backState = true;
@@ -370,38 +369,10 @@ void startControl::update(float dt) {
                            },
                            [this] { backState = false; }});
     }
-    // 2. A new TV line every 6 s.
-    if (sch >= 6.0f) showTvLine();
-    // 3. The timer runs on in the frame that reset it.
+    // A new TV line every six seconds.
+    if (sch >= TvLines::kInterval) TvLines::show(*this);
+    // The timer runs on in the frame that reset it, so a line's six seconds count from there.
     sch += dt;
-}
-
-void startControl::showTvLine() {
-    eng::Scene& s = *scene();
-    eng::TweenManager& tw = s.tweens();
-    sch = 0.0f;
-    const int count = static_cast<int>(tools->tvPlayerConfig.size());
-    const int k = s.random().rangeInt(0, count - 1);
-    const tvPlayer& line = tools->tvPlayerConfig.at(k);
-    if (tvText) {
-        tvText->setText(line.text);
-        tw.sequence(*tvText)
-            .appendInterval(1.0f)
-            .append(tw.fadeAlpha(*tvText, 1.0f, 0.5f))
-            .appendInterval(4.0f)
-            .append(tw.fadeAlpha(*tvText, 0.0f, 0.5f));
-    }
-    const float x = static_cast<float>(s.random().rangeInt(-300, 299));
-    if (bubbleNode) {
-        bubbleNode->setAnchoredPosition({x, -540.0f});
-        if (bubbleText) bubbleText->setText(line.coText);
-        tw.sequence(*bubbleNode)
-            .appendInterval(2.0f)
-            .append(tw.moveLocal(*bubbleNode, {x, -270.0f}, 0.5f))
-            .appendInterval(3.0f)
-            .append(tw.moveLocal(*bubbleNode, {x, -540.0f}, 0.5f));
-    }
-    if (clockMovedBack) tools->showTips(kReproach, node());
 }
 
 void startControl::startButton() { ModeChooser(*this).startButton(); }

@@ -211,7 +211,6 @@ private:
     void stop(const std::string& message);
     void reportStoreProblems();
     void bindButtons();
-    void showTvLine();
     std::string startError_;
     bool started_ = false;
     bool saveFailureTold_ = false;
