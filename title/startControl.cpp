@@ -27,7 +27,7 @@
 #include "title/DailyReset.h"
 #include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
-#include "title/ProfileSave.h"
+#include "title/ProfileStore.h"
 #include "title/ModeChooser.h"
 #include "title/RunRecords.h"
 #include "title/RunStart.h"
@@ -110,48 +110,16 @@ void startControl::stop(const std::string& message) {
     FatalScreen::show(*scene(), message);
 }
 
-void startControl::save(const std::string& k) {
-    if (!ProfileSave::isKey(k)) throw std::invalid_argument("not a profile key: " + k);
-    writeProfile();
+void startControl::save(const std::string& storeKey) { profileStore().save(storeKey); }
+
+void startControl::saveTogether(std::initializer_list<std::string_view> keys,
+                                std::vector<std::pair<std::string, eng::SaveValue>> others) {
+    profileStore().saveTogether(keys, std::move(others));
 }
 
-void startControl::writeProfile(std::vector<std::pair<std::string, eng::SaveValue>> runEntries) {
-    if (!settings) throw eng::StoreError("no save store");
-    // Entries of an earlier write that failed go again, unless this write changes them.
-    for (auto& entry : runEntries) {
-        std::erase_if(pendingRunEntries_, [&entry](const auto& p) { return p.first == entry.first; });
-        pendingRunEntries_.push_back(std::move(entry));
-    }
-    try {
-        // The whole profile every time. Once handed over, the store holds the change: should its
-        // write fail on the disk, the store's next write carries it.
-        eng::Ref<startControl> self(this);
-        ProfileSave::writeWhole(*settings, *this, pendingRunEntries_, [self](const eng::SaveStore::WriteReport& r) {
-            if (!self) return;
-            if (r.failure) self->saveFailed(r.failure->message);
-            else self->saveFailureTold_ = false;
-        });
-        pendingRunEntries_.clear();
-    } catch (const eng::StoreError& e) {
-        // Refused at the call: the change stays here and the next write tries again; the player
-        // hears of it once.
-        saveFailed(e.what());
-    }
-}
+void startControl::runSaveWritten() { profileStore().runSaveWritten(); }
 
-void startControl::runSaveWritten() {
-    // The run was saved afresh: a closed run's "haveSave" waiting to be written no longer holds.
-    std::erase_if(pendingRunEntries_, [](const auto& p) { return p.first == "haveSave"; });
-}
-
-void startControl::saveFailed(const std::string& why) {
-    eng::Log::error("save: " + why);
-    if (saveFailureTold_ || !tools) return;
-    saveFailureTold_ = true;
-    tools->setADialog(node(),
-                      "存档写入失败，这次的改动暂时没有保存（可能是磁盘已满或文件夹不可写）。下次改动时会再试一次。",
-                      {"好的"}, {[] {}});
-}
+void startControl::saveFailed(const std::string& why) { profileStore().failed(why); }
 
 void startControl::startUp() {
     eng::Scene& s = *scene();
@@ -212,7 +180,7 @@ void startControl::startWithProfile() {
     eng::Scene& s = *scene();
 
     // 5. The profile, or the first-start defaults.
-    loadProfile();
+    profileStore().load();
 
     // 6. The tutorial.
     tools->setGuideHost(this);
@@ -241,61 +209,6 @@ void startControl::startWithProfile() {
     reportStoreProblems();
     started_ = true;
     bindButtons();
-}
-
-void startControl::loadProfile() {
-    for (;;) {
-        bool any = false;
-        for (std::string_view k : ProfileSave::keys()) any = any || settings->exists(k);
-        if (!any) {
-            writeFirstStart();
-            return;
-        }
-        // A profile lacking keys (from before they existed, or written by an older version) keeps
-        // the first start's values for them and stores them at once.
-        firstStartValues();
-        try {
-            const bool missing = !ProfileSave::read(*settings, *this).empty();
-            // Values the game cannot use are taken to the nearest it can, and stored so.
-            const std::vector<std::string> mended = ProfileCheck::mend(*this, tools->keyConfig);
-            for (const std::string& line : mended) eng::Log::warn("profile: " + line);
-            const bool noRunFlag = !settings->exists("haveSave");
-            if (noRunFlag) writeProfile({{"haveSave", eng::SaveValue(false)}});
-            else if (missing || !mended.empty()) writeProfile();
-            return;
-        } catch (const eng::StoreError& e) {
-            // It opened but does not hold a profile: give it up for the backup, as a damaged one.
-            settings->fallBackToBackup(e.what());
-        }
-    }
-}
-
-void startControl::firstStartValues() {
-    startControl defaults;
-    startState = defaults.startState;
-    diamondNum = defaults.diamondNum;
-    stepNum = defaults.stepNum;
-    endLessHigh = defaults.endLessHigh;
-    bgmVolume = defaults.bgmVolume;
-    sfxVolume = defaults.sfxVolume;
-    isFullScreen = defaults.isFullScreen;
-    adsDiamondTimes = defaults.adsDiamondTimes;
-    guideStep = defaults.guideStep;
-    keyBindings = defaults.keyBindings;
-    vsyncOn = defaults.vsyncOn;
-    borderless = defaults.borderless;
-    windowSize = defaults.windowSize;
-    pauseOnFocusLoss = defaults.pauseOnFocusLoss;
-    keyList.clear();
-    for (int id : tools->constRow().keyPool) keyList.push_back(tools->keyConfig.at(id));
-    std::stable_sort(keyList.begin(), keyList.end(), [](const key& a, const key& b) { return a.id < b.id; });
-    eng::LocalClock* clock = scene()->service<eng::LocalClock>();
-    lastDate = clock ? clock->now() : eng::DateTime::now();
-}
-
-void startControl::writeFirstStart() {
-    firstStartValues();
-    writeProfile({{"haveSave", eng::SaveValue(false)}});
 }
 
 void startControl::reportStoreProblems() {
@@ -423,13 +336,6 @@ void startControl::drawAKey() { Keycaps(*this).drawAKey(); }
 
 void startControl::actionForSdkRewardDidGiven(const std::string& placement, const std::string&) {
     beans().advertClosed(placement);
-}
-
-void startControl::saveTogether(std::initializer_list<std::string_view> keys,
-                                std::vector<std::pair<std::string, eng::SaveValue>> others) {
-    for (std::string_view k : keys)
-        if (!ProfileSave::isKey(k)) throw std::invalid_argument("not a profile key: " + std::string(k));
-    writeProfile(std::move(others));
 }
 
 void startControl::recordRunEnd(const RunResult& result) { RunRecords::record(*this, result); }

@@ -20,6 +20,7 @@
 #include "run/RunHost.h"
 #include "run/RunMode.h"
 #include "title/CoffeeBeans.h"
+#include "title/ProfileStore.h"
 #include "title/SettingsPanel.h"
 #include "ui/GuideHost.h"
 #include "ui/Tools.h"
@@ -129,6 +130,8 @@ public:
     bool listeningForKey() const { return keyWait_.action.has_value(); }
     // The settings panel (SettingsPanel), on this title's profile.
     SettingsPanel settingsPanel() { return SettingsPanel(*this, keyWait_); }
+    // The profile's writes and its load (ProfileStore).
+    ProfileStore profileStore() { return ProfileStore(*this, pendingWrite_); }
     // Start a run of this mode at the profile's stage with the owned keycaps' bonuses (RunStart).
     void loadFight(RunMode mode);
     // Make the battle scene under the title and start its run at this stage with these keycap
@@ -198,28 +201,17 @@ private:
     // and start a new profile (then setAsideAndStartNew) or to quit, touching nothing.
     void offerNewProfile();
     void setAsideAndStartNew();
-    // Load the profile, giving up a copy that does not hold one for its backup, or write the
-    // first start's profile when there is none.
-    void loadProfile();
-    // The first start's values in every profile field (the keycaps of keyPool, today's date).
-    void firstStartValues();
-    void writeFirstStart();
-    // Write the whole profile, with these entries of the run save, in one write; entries of a
-    // write that failed wait for the next one.
-    void writeProfile(std::vector<std::pair<std::string, eng::SaveValue>> runEntries = {});
-
     void stop(const std::string& message);
     void reportStoreProblems();
     void bindButtons();
     std::string startError_;
     bool started_ = false;
-    bool saveFailureTold_ = false;
     // Set when the player already heard what became of the save's copies.
     bool storeProblemsTold_ = false;
     // What the settings panel waits for.
     SettingsPanel::KeyWait keyWait_;
-    // Run-save entries of a profile write that failed, written with the next one.
-    std::vector<std::pair<std::string, eng::SaveValue>> pendingRunEntries_;
+    // What waits for the next profile write.
+    ProfileStore::Pending pendingWrite_;
 };
 
 }  // namespace danmu
