@@ -106,17 +106,17 @@ void Keycaps::openKeyDetail(size_t i) {
     if (!tmpl || !capTmpl) return;
     eng::Node* window = title_.tools->setAObject(tmpl, title_.upNode.get(), {0.0f, 0.0f});
     eng::Ref<eng::Node> handle(window);
-    // 1. The keycap, large.
+    // The keycap itself, large, at the window's top left.
     eng::Node* cap = title_.tools->setAObject(capTmpl, window, {-115.0f, 75.0f});
     setText(cap, "text", k.k);
     if (auto* image = cap->getComponent<eng::Image>()) image->setColor(eng::Color::white());
     cap->setScale({1.5f, 1.5f});
-    // 2.
+    // The close button takes the window away.
     bind(window, "close", [t = &title_, handle] {
         t->click();
         if (handle) handle->destroy();
     });
-    // 3. The three purchases.
+    // The three purchases, each with its price; a purchase made closes the window.
     const char* const buy[3] = {"buy1", "buy2", "buy3"};
     const char* const cost[3] = {"buy1/cost/num", "buy2/cost/num", "buy3/cost/num"};
     for (int q = 0; q < 3; ++q) {
@@ -126,7 +126,7 @@ void Keycaps::openKeyDetail(size_t i) {
             if (Keycaps(*t).buyKey(i, q) && handle) handle->destroy();
         });
     }
-    // 4. Only a higher quality can be bought.
+    // What is owned, and only the qualities above it offered for sale, moved up to close the gap.
     if (eng::Text* own = textAt(window, "own")) {
         own->setText(KeycapDraw::ownership(k.quality));
         if (k.quality >= 0) own->setColor(KeycapDraw::colour(k.quality));
@@ -153,7 +153,7 @@ void Keycaps::openKeyDetail(size_t i) {
             break;
         default: break;
     }
-    // 5. The bonus at each quality.
+    // The bonus the keycap gives at each quality.
     const char* const attr[3] = {"attr1/num", "attr2/num", "attr3/num"};
     for (int q = 0; q < 3; ++q) setText(window, attr[q], KeycapDraw::effectText(k, q));
 }

@@ -98,6 +98,7 @@ void ProfileStore::load() {
             return;
         } catch (const eng::StoreError& e) {
             // It opened but does not hold a profile: give it up for the backup, as a damaged one.
+            eng::Log::warn(std::string("profile: the save holds no profile, its backup is tried: ") + e.what());
             store.fallBackToBackup(e.what());
         }
     }

@@ -125,11 +125,11 @@ void startControl::startUp() {
     eng::Scene& s = *scene();
     if (!tools) throw std::runtime_error("the title scene has no Tools");
 
-    // 1. The store, opened by the program with the password setting.
+    // The save store, opened by the program with the password setting before the title starts.
     settings = s.service<eng::SaveStore>();
     if (!settings) throw eng::StoreError("no save store");
 
-    // 2. Adverts, on phones only.
+    // The rewarded adverts come up on phones only, age-restricted, the first advert loading at once.
     if (!eng::Platform::isDesktopIn(&s)) {
         eng::RewardedAds* ads = s.service<eng::RewardedAds>();
         Settings* deploy = s.service<Settings>();
@@ -140,14 +140,14 @@ void startControl::startUp() {
         }
     }
 
-    // 3. Content.
+    // Every table, atlas and sound, checked before anything reads them: bad content stops here.
     tools->loadAllJson();
     tools->loadAllSprite();
     tools->loadAllAudio();
     ContentCheck(*tools, *s.service<eng::ResourceStore>()).require();
     arena::BuildGroups::require(*s.service<eng::ResourceStore>());
 
-    // 4. The title image pulses for ever.
+    // The title image fades out and in for ever.
     if (yan) {
         eng::TweenManager& tw = s.tweens();
         tw.sequence(*yan).append(tw.fadeAlpha(*yan, 0.0f, 2.0f)).append(tw.fadeAlpha(*yan, 1.0f, 2.0f)).loops(-1);
@@ -179,23 +179,23 @@ void startControl::setAsideAndStartNew() {
 void startControl::startWithProfile() {
     eng::Scene& s = *scene();
 
-    // 5. The profile, or the first-start defaults.
+    // The profile from the store, or the first-start values written.
     profileStore().load();
 
-    // 6. The tutorial.
+    // The tutorial runs its effects through the title, and starts a title chain where one is due.
     tools->setGuideHost(this);
     titleGuide();
 
-    // 7. Daily reset.
+    // A new day gives the day's bean adverts back.
     DailyReset::apply(*this);
 
-    // 8. Title music.
+    // The title music loops at the profile's music volume.
     startBgm = tools->playAudio(node(), 1, "startBgm", true, bgmVolume);
 
-    // 9. The window on the desktop, and the keys.
+    // The settings onto the game: the keys, and on the desktop the window.
     applySettings();
 
-    // 10. The TV logo.
+    // The TV's logo shows once, a second in, for two seconds.
     if (tvLogo) {
         eng::TweenManager& tw = s.tweens();
         tw.sequence(*tvLogo)
