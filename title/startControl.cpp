@@ -1,15 +1,12 @@
 #include "title/startControl.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "arena/BuildGroups.h"
 #include "data/ContentCheck.h"
-#include "data/KeyRecords.h"
 #include "data/Settings.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -21,14 +18,11 @@
 #include "engine/tween/SequenceHandle.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "run/fightControl.h"
 #include "run/RunMode.h"
 #include "title/DailyReset.h"
 #include "title/Keycaps.h"
-#include "title/ProfileCheck.h"
-#include "title/ProfileStore.h"
 #include "title/ModeChooser.h"
+#include "title/ProfileStore.h"
 #include "title/RunRecords.h"
 #include "title/RunStart.h"
 #include "title/SettingsApply.h"
