@@ -38,6 +38,14 @@ class fightControl;
 // starts the title music and sizes the window. The profile lives in its fields, and every
 // change is written through to the save store at once. Afterwards it runs the title menu:
 // the quit dialog, the TV lines, the mode chooser, the settings and the start of a run.
+//
+// It keeps the profile, the title's scene handles and the entry points the rest of the game
+// calls; the work of each concern lives in a class beside it, made for the call and handed this
+// title: ProfileStore (the profile's load and writes), CoffeeBeans (the beans and their advert),
+// Keycaps (the keycap panel), SettingsPanel and SettingsApply (the settings), DailyReset,
+// ModeChooser and RunStart (from the start button into a run), RunRecords (what a run leaves),
+// TitleGuide (the tutorial on the title) and TvLines. A copied title (a template's clone) holds
+// no concern bound to the original.
 class startControl final : public eng::ComponentOf<startControl>, public RunHost, public GuideHost {
 public:
     static constexpr std::string_view kTypeName = "startControl";
@@ -102,6 +110,16 @@ public:
     std::vector<int> baseNum{0, 0, 0};
     // The keycap panel, set in the scene.
     eng::Ref<eng::Node> upNode;
+
+    // The profile set up in memory, as a loaded save would leave it; nothing is stored (a test's
+    // or a tool's set-up before it drives the title).
+    void setBeans(int beans) { diamondNum = beans; }
+    void setTutorialStep(int step) { guideStep = step; }
+    // Keycap i (in keyList's order) owned at this quality, -1 for not owned; every keycap at once.
+    void setKeycapQuality(size_t i, int quality) { keyList.at(i).quality = quality; }
+    void setEveryKeycapQuality(int quality) {
+        for (key& k : keyList) k.quality = quality;
+    }
 
     // Why start-up stopped (bad content, an unreadable save); empty when it ran through.
     const std::string& startError() const { return startError_; }
@@ -204,6 +222,7 @@ private:
     void stop(const std::string& message);
     void reportStoreProblems();
     void bindButtons();
+
     std::string startError_;
     bool started_ = false;
     // Set when the player already heard what became of the save's copies.

@@ -134,7 +134,7 @@ TEST_F(SettingsPanel, RowsListenForANewKeyAndRefuseKeysInUseOrReserved) {
 
 TEST_F(SettingsPanel, EscapeWhileListeningLeavesTheKeyAndOpensNoQuitDialog) {
     open();
-    t->guideStep = 99;  // past the tutorial, where Escape on the title asks to quit
+    t->setTutorialStep(99);  // past the tutorial, where Escape on the title asks to quit
     press("settingNode/keys/up");
     key(K::Escape);
     EXPECT_FALSE(t->listeningForKey());
@@ -224,7 +224,7 @@ TEST_F(SettingsPanel, EveryRowKeepsAMarginInsideThePanel) {
 
 TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
     open();
-    t->guideStep = GuideProgress::kFinished;
+    t->setTutorialStep(GuideProgress::kFinished);
     t->save("guideStep");
     open();  // no tutorial over the panel now
     auto* events = t->node()->getComponent<eng::EventSystem>();
@@ -249,7 +249,7 @@ TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
 // the panel is still reached with the arrows alone, from wherever the focus starts.
 TEST_F(SettingsPanel, EveryControlIsReachedWithTheArrowsAndSlidersTakeLeftAndRight) {
     open();
-    t->guideStep = GuideProgress::kFinished;
+    t->setTutorialStep(GuideProgress::kFinished);
     t->save("guideStep");
     open();
     auto* events = t->node()->getComponent<eng::EventSystem>();

@@ -488,7 +488,7 @@ TEST_F(Startup, AFailedWriteIsCarriedByTheNext) {
     s->save().setFaultHook([failing](eng::SaveStore::WriteStep) {
         if (*failing) throw eng::StoreError("disk full (injected)");
     });
-    t->diamondNum = 500;
+    t->setBeans(500);
     t->saveTogether({"diamond"}, {{"haveSave", eng::SaveValue(false)}});
     s->save().flush();
     {

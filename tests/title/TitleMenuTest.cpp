@@ -135,7 +135,7 @@ TEST_F(TitleMenu, EscOpensTheQuitDialogOnlyWhenAllowed) {
     };
     for (const Case& c : cases) {
         start();
-        t->guideStep = c.guideStep;
+        t->setTutorialStep(c.guideStep);
         t->fightState = c.fighting;
         escape();
         EXPECT_EQ(live("dialog(Clone)").size(), c.opens ? 1u : 0u) << c.what;
@@ -145,7 +145,7 @@ TEST_F(TitleMenu, EscOpensTheQuitDialogOnlyWhenAllowed) {
 
 TEST_F(TitleMenu, QuitDialogAnswers) {
     start();
-    t->guideStep = 4;
+    t->setTutorialStep(4);
     escape();
     escape();  // already open: no second dialog
     auto dialogs = live("dialog(Clone)");
