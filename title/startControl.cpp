@@ -25,6 +25,7 @@
 #include "title/ProfileStore.h"
 #include "title/RunRecords.h"
 #include "title/RunStart.h"
+#include "title/SaveProblems.h"
 #include "title/SettingsApply.h"
 #include "title/TitleGuide.h"
 #include "title/TvLines.h"
@@ -32,11 +33,6 @@
 #include "ui/Tools.h"
 
 namespace danmu {
-
-namespace {
-// Short enough for the dialog's box: what happened, and the two ways on.
-const char* const kUnopenedSave = "存档打不开：密码对不上，或文件开头损坏了。可以把存档移到一边保留（不删除），开始新存档。";
-}  // namespace
 
 void startControl::fields(eng::FieldVisitor& v) {
     v.requiredField("tools", tools);
@@ -150,17 +146,10 @@ void startControl::startUp() {
     // The copies do not open with this build's password: nothing is touched unless the player
     // asks for a new profile.
     if (settings->openResult().status == eng::StoreOpenResult::Status::WrongPassword) {
-        offerNewProfile();
+        SaveProblems::offerNewProfile(*this, [this] { startUpGuarded(&startControl::setAsideAndStartNew); });
         return;
     }
     startWithProfile();
-}
-
-void startControl::offerNewProfile() {
-    eng::Log::error("save: " + settings->openResult().describe() + " (" + settings->file().string() + ")");
-    tools->setADialog(node(), kUnopenedSave, {"新存档", "退出"},
-                      {[this] { startUpGuarded(&startControl::setAsideAndStartNew); },
-                       [this] { quitRequested = true; }});
 }
 
 void startControl::setAsideAndStartNew() {
@@ -200,27 +189,10 @@ void startControl::startWithProfile() {
     }
 
     renewDiamond();
-    reportStoreProblems();
+    // The player already heard what became of the copies when a new profile was asked for.
+    if (!storeProblemsTold_) SaveProblems::report(*this);
     started_ = true;
     bindButtons();
-}
-
-void startControl::reportStoreProblems() {
-    const eng::StoreOpenResult& r = settings->openResult();
-    if (!r.needsAttention() || storeProblemsTold_) return;
-    eng::Log::warn("save: " + r.describe());
-    std::string text;
-    switch (r.status) {
-        case eng::StoreOpenResult::Status::RestoredFromBackup:
-            text = "存档文件损坏，已从备份恢复。损坏的文件已保留在存档文件夹中。";
-            break;
-        case eng::StoreOpenResult::Status::Loaded:
-            // Only the backup was bad: the save itself loaded whole.
-            text = "存档的备份文件损坏，已移到存档文件夹中保留。你的存档完好，没有丢失任何内容。";
-            break;
-        default: text = "存档文件损坏，无法读取，游戏已重新开始。损坏的文件已保留在存档文件夹中。"; break;
-    }
-    tools->setADialog(node(), text, {"好的"}, {[] {}});
 }
 
 namespace {

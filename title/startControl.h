@@ -44,7 +44,8 @@ class fightControl;
 // title: ProfileStore (the profile's load and writes), CoffeeBeans (the beans and their advert),
 // Keycaps (the keycap panel), SettingsPanel and SettingsApply (the settings), DailyReset,
 // ModeChooser and RunStart (from the start button into a run), RunRecords (what a run leaves),
-// TitleGuide (the tutorial on the title) and TvLines. A copied title (a template's clone) holds
+// TitleGuide (the tutorial on the title), TvLines and SaveProblems (what the player hears of
+// the save's copies). A copied title (a template's clone) holds
 // no concern bound to the original.
 class startControl final : public eng::ComponentOf<startControl>, public RunHost, public GuideHost {
 public:
@@ -215,12 +216,10 @@ private:
     void startUp();
     void startWithProfile();
     void startUpGuarded(void (startControl::*part)());
-    // The save's copies do not open with this password: ask the player whether to move them aside
-    // and start a new profile (then setAsideAndStartNew) or to quit, touching nothing.
-    void offerNewProfile();
+    // The player's word on copies that do not open with this password (SaveProblems): move them
+    // aside and start a new profile.
     void setAsideAndStartNew();
     void stop(const std::string& message);
-    void reportStoreProblems();
     void bindButtons();
 
     std::string startError_;
