@@ -1,5 +1,7 @@
 #include "title/CoffeeBeans.h"
 
+#include <string>
+
 #include "data/Settings.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/core/Node.h"
@@ -14,7 +16,6 @@ namespace danmu {
 namespace {
 
 const char* const kTooFewBeans = "咖啡豆不足";
-const char* const kAdvertLimit = "今天已经看过10次广告了，明天再来吧！";
 const char* const kNoAdvert = "当前没有广告";
 
 }  // namespace
@@ -70,7 +71,7 @@ void CoffeeBeans::renew() {
 
 void CoffeeBeans::advertButton() {
     if (title_.adsDiamondTimes >= kAdvertsPerDay) {
-        title_.tools->showTips(kAdvertLimit, title_.node());
+        title_.tools->showTips("今天已经看过" + std::to_string(kAdvertsPerDay) + "次广告了，明天再来吧！", title_.node());
         return;
     }
     eng::Scene& scene = *title_.scene();
