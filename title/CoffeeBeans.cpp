@@ -71,7 +71,8 @@ void CoffeeBeans::renew() {
 
 void CoffeeBeans::advertButton() {
     if (title_.adsDiamondTimes >= kAdvertsPerDay) {
-        title_.tools->showTips("今天已经看过" + std::to_string(kAdvertsPerDay) + "次广告了，明天再来吧！", title_.node());
+        title_.tools->showTips("今天已经看过" + std::to_string(kAdvertsPerDay) + "次广告了，明天再来吧！",
+                               title_.node());
         return;
     }
     eng::Scene& scene = *title_.scene();

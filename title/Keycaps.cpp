@@ -64,7 +64,8 @@ void Keycaps::upButton() {
             t->click();
             t->upNode->setActive(false);
         });
-        if (eng::Node* ads = title_.upNode->find("ads"); ads && eng::Platform::isDesktopIn(title_.scene())) ads->setActive(false);
+        if (eng::Node* ads = title_.upNode->find("ads"); ads && eng::Platform::isDesktopIn(title_.scene()))
+            ads->setActive(false);
         title_.beans().renew();
         renewKeyShow();
         bind(title_.upNode.get(), "upMessage", [t] { Keycaps(*t).openBonusSummary(); });
@@ -87,7 +88,8 @@ void Keycaps::renewKeyShow() {
         // A tile beyond the last keycap ends the update there.
         if (i >= title_.keyList.size()) return;
         eng::Node* tile = tiles->child(i);
-        if (auto* image = tile->getComponent<eng::Image>()) image->setColor(KeycapDraw::colour(title_.keyList[i].quality));
+        if (auto* image = tile->getComponent<eng::Image>())
+            image->setColor(KeycapDraw::colour(title_.keyList[i].quality));
         if (eng::Node* label = tile->find("text"))
             if (auto* text = label->getComponent<eng::Text>()) text->setText(title_.keyList[i].k);
         if (auto* button = tile->getComponent<eng::Button>()) {

@@ -33,8 +33,7 @@ void ModeChooser::startButton() {
 void ModeChooser::show() {
     if (title_.chooseMode) title_.chooseMode->setActive(true);
     if (title_.stepNumText) title_.stepNumText->setText("已到达第" + std::to_string(title_.stepNum) + "阶段");
-    if (title_.endLessHighText)
-        title_.endLessHighText->setText("最高到第" + std::to_string(title_.endLessHigh) + "站");
+    if (title_.endLessHighText) title_.endLessHighText->setText("最高到第" + std::to_string(title_.endLessHigh) + "站");
 }
 
 void ModeChooser::close() {

@@ -11,7 +11,8 @@ namespace danmu {
 
 namespace {
 // Short enough for the dialog's box: what happened, and the two ways on.
-const char* const kUnopenedSave = "存档打不开：密码对不上，或文件开头损坏了。可以把存档移到一边保留（不删除），开始新存档。";
+const char* const kUnopenedSave =
+    "存档打不开：密码对不上，或文件开头损坏了。可以把存档移到一边保留（不删除），开始新存档。";
 }  // namespace
 
 void SaveProblems::report(startControl& title) {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "data/KeyBindings.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -119,7 +119,8 @@ void SettingsPanel::showRows() {
     if (title_.startWindowSize)
         setText(title_.settingNode->find("display/windowSize"), "label", sizeLabel(*title_.startWindowSize));
     else if (title_.windowSize >= 0 && static_cast<size_t>(title_.windowSize) < sizes.size())
-        setText(title_.settingNode->find("display/windowSize"), "label", sizeLabel(sizes[static_cast<size_t>(title_.windowSize)]));
+        setText(title_.settingNode->find("display/windowSize"), "label",
+                sizeLabel(sizes[static_cast<size_t>(title_.windowSize)]));
 }
 
 void SettingsPanel::changed(const std::string& storeKey) {
