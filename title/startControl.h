@@ -45,8 +45,8 @@ class fightControl;
 // Keycaps (the keycap panel), SettingsPanel and SettingsApply (the settings), DailyReset,
 // ModeChooser and RunStart (from the start button into a run), RunRecords (what a run leaves),
 // TitleGuide (the tutorial on the title), TvLines and SaveProblems (what the player hears of
-// the save's copies). A copied title (a template's clone) holds
-// no concern bound to the original.
+// the save's copies). A copied title (a template's clone) holds no concern bound to the
+// original.
 class startControl final : public eng::ComponentOf<startControl>, public RunHost, public GuideHost {
 public:
     static constexpr std::string_view kTypeName = "startControl";
