@@ -11,9 +11,15 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-SaveWriter::SaveWriter(Paths paths) : paths_(std::move(paths)), thread_([this] { run(); }) {}
+SaveWriter::SaveWriter(Paths paths) : paths_(std::move(paths)) {
+    if constexpr (kThreaded) thread_ = std::thread([this] { run(); });
+}
 
 SaveWriter::~SaveWriter() {
+    if constexpr (!kThreaded) {
+        writeWaiting();
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
@@ -31,11 +37,16 @@ void SaveWriter::submit(std::uint64_t ticket, std::vector<std::uint8_t> bytes) {
 }
 
 std::vector<SaveWriter::Outcome> SaveWriter::take() {
+    if constexpr (!kThreaded) writeWaiting();
     const std::lock_guard lock(mutex_);
     return std::exchange(done_, {});
 }
 
 void SaveWriter::wait() {
+    if constexpr (!kThreaded) {
+        writeWaiting();
+        return;
+    }
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return !waiting_ && !writing_; });
 }
@@ -63,6 +74,12 @@ void SaveWriter::run() {
         done_.push_back(std::move(outcome));
         if (!waiting_) idle_.notify_all();
     }
+}
+
+void SaveWriter::writeWaiting() {
+    if (!waiting_) return;
+    const Job job = std::exchange(waiting_, std::nullopt).value();
+    done_.push_back(write(job.ticket, job.bytes, hook_, fault_));
 }
 
 SaveWriter::Outcome SaveWriter::write(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes,
