@@ -90,6 +90,11 @@ build_lib() {
             make -j "$jobs" build_libs && make install_dev
         ) >"$build.log" 2>&1 || { tail -n 30 "$build.log" >&2; return 1; }
         rm -rf "$build" ;;
+    nlohmann-json)
+        # Copied, so that the web build's include path holds no folder of the host's own headers.
+        mkdir -p "$prefix/include" "$prefix/share/cmake"
+        cp -a /usr/include/nlohmann "$prefix/include/"
+        cp -a /usr/share/cmake/nlohmann_json "$prefix/share/cmake/" ;;
     *) echo "web libs: no recipe for $name" >&2; return 1 ;;
     esac
 }
@@ -102,7 +107,14 @@ while read -r name pkg version; do
     if [ ! -f "$prefix/.built" ]; then
         echo "web libs: building $name $version" >&2
         rm -rf "$prefix"
-        source="$(fetch "$pkg" "$version")"
+        if [ "$name" = nlohmann-json ]; then
+            installed="$(dpkg-query -W -f='${Version}' "$pkg" 2>/dev/null || true)"
+            [ "$installed" = "$version" ] ||
+                { echo "web libs: $pkg $version is wanted, ${installed:-none} is installed" >&2; exit 1; }
+            source=""
+        else
+            source="$(fetch "$pkg" "$version")"
+        fi
         build_lib "$name" "$source" "$prefix"
         touch "$prefix/.built"
     fi

@@ -2,7 +2,8 @@
 # links against. One place to change them; tools/web/libs.sh builds each into its own cached
 # folder named after the version, so a new version builds afresh and an old one stays usable.
 #
-# Each line: the name the cache uses, the source package, its Debian version.
+# Each line: the name the cache uses, the source package, its Debian version. nlohmann-json is
+# headers only: the installed package's (of this version) are copied, nothing is built.
 # OpenSSL: the desktop links Debian's libssl3 as the security suite ships it; apt-get source
 # only has the suite's newest source (a newer security release of the same 3.0 branch).
 WEB_LIBS="
@@ -13,6 +14,7 @@ sdl2-ttf      libsdl2-ttf    2.20.1+dfsg-2
 sdl2-mixer    libsdl2-mixer  2.6.2+dfsg-2
 box2d         box2d          2.4.1-3
 openssl       openssl        3.0.20-1~deb12u2
+nlohmann-json nlohmann-json3-dev 3.11.2-2
 "
 
 # Where the built libraries are kept, outside the source tree.
