@@ -39,14 +39,20 @@ struct PageGame {
     std::unique_ptr<WindowLoop> loop;
 };
 
-// One animation frame of the page: a turn of the game's loop; at its end the loop stops, and
-// what the store still holds is written.
+// The page's Module.danmuEnded: the steps the game played before its loop ended.
+EM_JS(void, tellPageEnded, (int steps), { Module.danmuEnded = steps; });
+
+// One animation frame of the page: a turn of the game's loop. At its end the loop stops, what
+// the store still holds is written, the page keeps the last state drawn (a run of given seconds
+// shows where it stopped) and Module.danmuEnded holds the steps played, for tests to wait on.
 void turn(void* arg) {
     auto& game = *static_cast<PageGame*>(arg);
     if (game.loop->turn()) return;
     emscripten_cancel_main_loop();
     game.session->flushSaves();
+    if (game.options.seconds) game.loop->drawNow();
     eng::Log::info("window: the game ran " + std::to_string(game.loop->steps()) + " steps");
+    tellPageEnded(game.loop->steps());
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ bool WindowLoop::turn() {
     return true;
 }
 
+void WindowLoop::drawNow() {
+    const eng::ScreenMapping map = window_.mapping();
+    draw(map.viewOrigin(), map.viewSize());
+}
+
 void WindowLoop::draw(const eng::Vec2& origin, const eng::Vec2& view) {
     if (software_) {
         cpu_->resize(static_cast<int>(view.x), static_cast<int>(view.y));

@@ -58,6 +58,8 @@ public:
     double pause() const { return pause_; }
     // The steps played so far.
     int steps() const { return steps_; }
+    // Draw the scene as it is now (the web page's last frame, once its run's seconds are up).
+    void drawNow();
 
 private:
     using Clock = std::chrono::steady_clock;

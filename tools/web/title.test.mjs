@@ -1,0 +1,71 @@
+// The web build's first browser test: the title draws. The page plays seed 1 for three seconds
+// of game time at 1280x720 and keeps its last frame; that frame must match the desktop build's
+// headless frame of the same seed, size and steps within a small tolerance (the two builds'
+// floating point may part by a pixel here and there), and the page must throw nothing.
+//
+//     node --experimental-websocket tools/web/title.test.mjs http://127.0.0.1:PORT/ OUT_DIR
+// where the server serves build-web/ and OUT_DIR/desktop-title.png is the desktop's frame;
+// the page's own frame is written beside it as web-title.png.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Browser } from './cdp.mjs';
+
+const [base, out] = process.argv.slice(2);
+// Pixels whose channels part by more than this are counted as differing...
+const kChannelTolerance = 24;
+// ...and at most this share of them may.
+const kDifferingShare = 0.01;
+
+const browser = await Browser.start({ width: 1280, height: 720 });
+let failed = false;
+const fail = (why) => { console.error(`web test: ${why}`); failed = true; };
+try {
+  const opened = Date.now();
+  await browser.open(`${base}index.html?seed=1&seconds=3&platform=desktop&screen=1280x720`);
+  if (!(await browser.until('Module.danmuEnded !== undefined', 120))) {
+    fail('the page did not play its three seconds within two minutes');
+  } else {
+    const steps = await browser.evaluate('Module.danmuEnded');
+    console.log(`web test: the page played ${steps} steps in ${((Date.now() - opened) / 1000).toFixed(1)} s from opening`);
+    if (steps !== 180) fail(`the page played ${steps} steps, not 180`);
+    writeFileSync(join(out, 'web-title.png'), await browser.screenshot());
+    // Both frames compared in the page itself, which decodes PNGs and reads canvases.
+    const compared = await browser.evaluate(`(async () => {
+      const desktop = new Image();
+      desktop.src = 'test/desktop-title.png';
+      await desktop.decode();
+      const w = desktop.width, h = desktop.height, canvas = Module.canvas;
+      if (canvas.width !== w || canvas.height !== h) return { size: canvas.width + 'x' + canvas.height };
+      const read = (source) => {
+        const c = document.createElement('canvas');
+        c.width = w; c.height = h;
+        const g = c.getContext('2d');
+        g.drawImage(source, 0, 0);
+        return g.getImageData(0, 0, w, h).data;
+      };
+      const a = read(desktop), b = read(canvas);
+      let differing = 0, unequal = 0, lit = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+        if (d > 0) ++unequal;
+        if (d > ${kChannelTolerance}) ++differing;
+        if (b[i] + b[i + 1] + b[i + 2] > 60) ++lit;
+      }
+      return { differing: differing / (w * h), unequal, lit: lit / (w * h) };
+    })()`);
+    if (compared.size) fail(`the page's canvas is ${compared.size}, not the desktop frame's size`);
+    else {
+      console.log(`web test: ${(compared.differing * 100).toFixed(3)}% of the pixels part from the desktop frame` +
+                  ` by more than ${kChannelTolerance} (${compared.unequal} differ at all);` +
+                  ` ${(compared.lit * 100).toFixed(1)}% are lit`);
+      if (compared.lit < 0.2) fail('the page is mostly dark: the title did not draw');
+      if (compared.differing > kDifferingShare) fail("the page does not show the desktop build's title frame");
+    }
+  }
+  const thrown = browser.console.filter((line) => line.startsWith('uncaught'));
+  for (const line of thrown) fail(`the page threw: ${line}`);
+  if (failed) console.error(browser.console.join('\n'));
+} finally {
+  await browser.close();
+}
+process.exit(failed ? 1 : 0);
