@@ -45,6 +45,8 @@ function(danmu_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
     # The page is written as it is (its minifier, htmlmin, is not part of Debian's emscripten).
     -sMINIFY_HTML=0
+    # The save folder in IndexedDB (engine/store/PagePersistence.h), whose script reads C strings.
+    -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     --shell-file ${CMAKE_SOURCE_DIR}/tools/web/shell.html --pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${DANMU_WEB_FONT}@${DANMU_WEB_FONT_AT}")

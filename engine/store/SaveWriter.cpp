@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/store/DurableFile.h"
+#include "engine/store/PagePersistence.h"
 #include "engine/store/StoreError.h"
 
 namespace eng {
@@ -77,9 +78,27 @@ void SaveWriter::run() {
 }
 
 void SaveWriter::writeWaiting() {
+    if (persisting_) {
+        // The last file written waits for the browser's storage before it counts as written.
+        const PagePersistence::State state = PagePersistence::state();
+        if (state == PagePersistence::State::Pending) return;
+        Outcome outcome = std::exchange(persisting_, std::nullopt).value();
+        if (state == PagePersistence::State::Failed)
+            outcome.failure = Failure{Step::FolderSynced,
+                                      paths_.file.string() + ": the browser did not keep the save (" +
+                                          PagePersistence::failure() + "); it lasts only while the page is open",
+                                      true};
+        done_.push_back(std::move(outcome));
+    }
     if (!waiting_) return;
     const Job job = std::exchange(waiting_, std::nullopt).value();
-    done_.push_back(write(job.ticket, job.bytes, hook_, fault_));
+    Outcome outcome = write(job.ticket, job.bytes, hook_, fault_);
+    if (!outcome.failure && PagePersistence::available()) {
+        PagePersistence::persist();
+        persisting_ = std::move(outcome);
+        return;
+    }
+    done_.push_back(std::move(outcome));
 }
 
 SaveWriter::Outcome SaveWriter::write(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes,

@@ -26,7 +26,10 @@ namespace eng {
 // Where there are no threads (the web build), the file handed over waits until the store next
 // takes the outcomes (its poll, once a frame) or waits, and is written then on the store's own
 // thread, by the same steps and with the same outcomes: the write is handed over at the end of
-// the frame instead of at once. The hooks then run on the store's thread.
+// the frame instead of at once. The hooks then run on the store's thread. A page that keeps its
+// save folder in the browser's storage (PagePersistence) has each written file copied there
+// before its outcome is given: until then the next file waits, and wait() cannot wait for the
+// copy (the browser finishes it on its own time).
 class SaveWriter {
 public:
     // Whether the writes run on a thread of the writer's own.
@@ -111,6 +114,8 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     std::optional<Job> waiting_;
+    // Without threads: a file written, waiting for the browser's storage to keep it.
+    std::optional<Outcome> persisting_;
     bool writing_ = false;
     bool stop_ = false;
     std::vector<Outcome> done_;

@@ -1,4 +1,4 @@
-// The web build's first browser test: the title draws. The page plays seed 1 for three seconds
+// The web build's first browser tests: the title draws, and its profile outlives a reload. The page plays seed 1 for three seconds
 // of game time at 1280x720 and keeps its last frame; that frame must match the desktop build's
 // headless frame of the same seed, size and steps within a small tolerance (the two builds'
 // floating point may part by a pixel here and there), and the page must throw nothing.
@@ -62,6 +62,25 @@ try {
       if (compared.differing > kDifferingShare) fail("the page does not show the desktop build's title frame");
     }
   }
+  // The profile the title wrote is in the browser's storage: a reload starts from it. (The
+  // browser's profile is new, so the first page found nothing.)
+  if (!(await browser.until("Module.danmuPersist === 'done' || String(Module.danmuPersist).startsWith('failed')", 30)))
+    fail('the save folder was not copied to the browser\'s storage');
+  const before = await browser.evaluate(`({ storage: Module.danmuStorage, persist: Module.danmuPersist,
+      found: Module.danmuSavedAtStart, profile: Array.from(FS.readFile('/save/profile.sav')).join(',') })`);
+  if (before.storage !== 'idbfs') fail(`the page has no storage: ${before.storage}`);
+  if (before.persist !== 'done') fail(`the save was not kept: ${before.persist}`);
+  if (before.found.length) fail(`a new browser profile had saves already: ${before.found}`);
+  await browser.open(`${base}index.html?seed=1&seconds=1&platform=desktop&screen=1280x720`);
+  if (!(await browser.until('Module.danmuEnded !== undefined', 60))) fail('the reloaded page did not play');
+  const after = await browser.evaluate(`({ found: Module.danmuSavedAtStart })`);
+  if (!after.found.includes('profile.sav')) fail(`the reloaded page found ${JSON.stringify(after.found)}, no profile`);
+  else console.log(`web test: the reloaded page started from the kept profile (${before.profile.split(',').length} bytes)`);
+  // The title may have written the profile again since, the first page's copy becoming the backup.
+  const copies = await browser.evaluate(`['/save/profile.sav', '/save/profile.sav.bak']
+      .filter((f) => FS.analyzePath(f).exists).map((f) => Array.from(FS.readFile(f)).join(','))`);
+  if (!copies.includes(before.profile)) fail('neither copy of the profile is the one the first page wrote');
+
   const thrown = browser.console.filter((line) => line.startsWith('uncaught'));
   for (const line of thrown) fail(`the page threw: ${line}`);
   if (failed) console.error(browser.console.join('\n'));
