@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web build's browser tests (tools/web.sh --test runs them after building): the desktop build
 # draws the reference frame headless, a local server serves the page, and Debian's chromium,
-# headless, plays it (tools/web/title.test.mjs). The frames are left in BUILD/test/.
+# headless, plays it: the title and a reload (tools/web/title.test.mjs), seeded bot runs against the
+# desktop's (tools/web/bot.test.mjs). The frames and reports are left in BUILD/test/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 web="${1:-build-web}"
@@ -21,6 +22,15 @@ trap cleanup EXIT
 ./build/danmu --headless --seconds 3 --seed 1 --screen 1280x720 --platform desktop --assets "$PWD/assets" \
     --data "$data" --screenshot "$out/desktop-title.png" >/dev/null
 
+# The desktop's bot runs: a seed and a profile each; seed 2 parts from it at frame 5520 (the C
+# libraries' trigonometry, docs/web.md).
+bot_runs=(1:desktop 2:desktop:parts 3:phone)
+for run in "${bot_runs[@]}"; do
+    IFS=: read -r seed profile _ <<<"$run"
+    ./build/danmu --headless --autoplay --seed "$seed" --platform "$profile" --assets "$PWD/assets" \
+        2>/dev/null | tail -n 1 >"$out/desktop-bot-$seed-$profile.json"
+done
+
 # A server on a free port of localhost.
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web" >/dev/null 2>&1 &
@@ -31,4 +41,5 @@ for _ in $(seq 50); do
 done
 
 node --experimental-websocket --no-warnings tools/web/title.test.mjs "http://127.0.0.1:$port/" "$out"
+node --experimental-websocket --no-warnings tools/web/bot.test.mjs "http://127.0.0.1:$port/" "$out" "${bot_runs[@]}"
 echo "web test: passed (frames in $out)"
