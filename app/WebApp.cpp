@@ -1,6 +1,7 @@
 #include "app/WebApp.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <SDL.h>
 
@@ -45,6 +46,18 @@ struct PageGame {
     std::unique_ptr<WindowLoop> loop;
     std::unique_ptr<RunDriver> driver;
 };
+
+// The page's inner size in CSS pixels.
+EM_JS(int, pageWidth, (), { return window.innerWidth; });
+EM_JS(int, pageHeight, (), { return window.innerHeight; });
+
+// The canvas takes the whole page, whatever its size and orientation: the game letterboxes its
+// 16:9 picture inside, as in a desktop window of that size.
+EM_BOOL followPage(int, const EmscriptenUiEvent*, void* arg) {
+    auto& game = *static_cast<PageGame*>(arg);
+    if (game.window) SDL_SetWindowSize(game.window->sdlWindow(), pageWidth(), pageHeight());
+    return EM_FALSE;
+}
 
 // The page's Module.danmuEnded: the steps the game played before its loop ended.
 EM_JS(void, tellPageEnded, (int steps), { Module.danmuEnded = steps; });
@@ -146,6 +159,11 @@ int WebApp::main(int argc, char** argv) {
         return StartFailure::report(e.what(), true, game.window ? game.window->sdlWindow() : nullptr);
     }
     StartHeader::writeDevices(game.window.get(), game.session->scene());
+
+    if (game.window && !o.screenGiven) {
+        followPage(0, nullptr, &game);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &game, EM_FALSE, followPage);
+    }
 
     GameSession& session = *game.session;
     if (o.autoplay) {

@@ -1,4 +1,5 @@
-// The web build's first browser tests: the title draws, and its profile outlives a reload. The page plays seed 1 for three seconds
+// The web build's first browser tests: the title draws, its profile outlives a reload, and the
+// canvas follows the page. The page plays seed 1 for three seconds
 // of game time at 1280x720 and keeps its last frame; that frame must match the desktop build's
 // headless frame of the same seed, size and steps within a small tolerance (the two builds'
 // floating point may part by a pixel here and there), and the page must throw nothing.
@@ -80,6 +81,32 @@ try {
   const copies = await browser.evaluate(`['/save/profile.sav', '/save/profile.sav.bak']
       .filter((f) => FS.analyzePath(f).exists).map((f) => Array.from(FS.readFile(f)).join(','))`);
   if (!copies.includes(before.profile)) fail('neither copy of the profile is the one the first page wrote');
+
+  // Without ?screen the canvas takes the page, and follows it when it turns upright: the
+  // picture letterboxed inside, bars above and below.
+  await browser.open(`${base}index.html?seed=1&platform=desktop`);
+  await browser.until('Module.danmuSavedAtStart !== undefined && Module.canvas.width > 0', 30);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await browser.page('Emulation.setDeviceMetricsOverride', { width: 700, height: 900, deviceScaleFactor: 1, mobile: false });
+  const turned = await browser.until('Module.canvas.width === 700 && Module.canvas.height === 900', 10);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const bands = await browser.evaluate(`(() => {
+    const c = document.createElement('canvas');
+    c.width = 700; c.height = 900;
+    const g = c.getContext('2d');
+    g.drawImage(Module.canvas, 0, 0);
+    const lit = (y0, y1) => {
+      const d = g.getImageData(0, y0, 700, y1 - y0).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) ++n;
+      return n / (d.length / 4);
+    };
+    return { top: lit(0, 200), middle: lit(300, 600), bottom: lit(700, 900) };
+  })()`);
+  if (!turned) fail(`the canvas did not follow the page to 700x900: ${await browser.evaluate('Module.canvas.width + "x" + Module.canvas.height')}`);
+  else if (bands.top > 0.01 || bands.bottom > 0.01 || bands.middle < 0.5)
+    fail(`the upright page is not letterboxed: lit ${JSON.stringify(bands)}`);
+  else console.log('web test: the canvas follows the page upright, the picture letterboxed inside');
 
   const thrown = browser.console.filter((line) => line.startsWith('uncaught'));
   for (const line of thrown) fail(`the page threw: ${line}`);
