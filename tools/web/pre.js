@@ -11,4 +11,15 @@ var autoResumeAudioContext = function (context, elements) {
       if (element) element.addEventListener(name, resume);
     });
   });
+  // A hidden tab is silent (the game's frames stop there too, and the run pauses on the focus
+  // loss the browser sends); it sounds again once shown, if a gesture has let it start.
+  var started = false;
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      started = context.state === 'running';
+      context.suspend();
+    } else if (started) {
+      context.resume();
+    }
+  });
 };
