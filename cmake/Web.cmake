@@ -20,9 +20,11 @@ macro(danmu_web_libraries)
   set(DANMU_PLATFORM_LIBS "")
 endmacro()
 
-# The font the page carries, and where it is in the page's files.
-set(DANMU_WEB_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH "The Chinese font the page ships")
-set(DANMU_WEB_FONT_AT /fonts/wqy-microhei.ttc)
+# The font the page carries, cut down to the characters the game can show
+# (tools/web/font_subset.py), and where it is in the page's files.
+set(DANMU_WEB_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH "The Chinese font the page's font is cut from")
+set(DANMU_WEB_FONT_SUBSET ${CMAKE_BINARY_DIR}/font/danmu.ttf)
+set(DANMU_WEB_FONT_AT /fonts/danmu.ttf)
 
 # clang 14 says that coroutines on the Coroutines TS's library (engine/core/Coroutine.h) will
 # not outlive it; this toolchain has no other.
@@ -49,8 +51,18 @@ function(danmu_web_page target)
     -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     --shell-file ${CMAKE_SOURCE_DIR}/tools/web/shell.html --pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${DANMU_WEB_FONT}@${DANMU_WEB_FONT_AT}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/shell.html
+    "SHELL:--preload-file ${DANMU_WEB_FONT_SUBSET}@${DANMU_WEB_FONT_AT}")
+  # The subset is made again whenever a text the game shows may have changed.
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json)
+  add_custom_command(OUTPUT ${DANMU_WEB_FONT_SUBSET}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
+    COMMAND /usr/bin/python3 tools/web/font_subset.py make ${DANMU_WEB_FONT} ${DANMU_WEB_FONT_SUBSET}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/font_subset.py ${DANMU_WEB_FONT} ${texts} ${ENGINE_SOURCES} ${GAME_SOURCES}
+    COMMENT "Cutting the page's font down to the game's characters")
+  add_custom_target(${target}_font DEPENDS ${DANMU_WEB_FONT_SUBSET})
+  add_dependencies(${target} ${target}_font)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${DANMU_WEB_FONT_SUBSET} ${CMAKE_SOURCE_DIR}/tools/web/shell.html
                                                           ${CMAKE_SOURCE_DIR}/tools/web/pre.js)
 endfunction()
 

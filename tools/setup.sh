@@ -15,7 +15,7 @@ packages=(
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 # The web build: the toolchain, the tools apt-get source unpacks with, the browser of its tests.
-[ "${1:-}" = "--web" ] && packages+=(emscripten dpkg-dev python3 chromium)
+[ "${1:-}" = "--web" ] && packages+=(emscripten dpkg-dev python3 python3-fonttools chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,9 @@ web="${1:-build-web}"
 out="$web/test"
 mkdir -p "$out"
 
+# Every character the game can show has a glyph in the page's font.
+/usr/bin/python3 tools/web/font_subset.py check "$web/font/danmu.ttf"
+
 # The desktop's frame of the same seed, size and steps.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target danmu >/dev/null
