@@ -1,5 +1,5 @@
-// The web build's first browser tests: the title draws, its profile outlives a reload, and the
-// canvas follows the page. The page plays seed 1 for three seconds
+// The web build's first browser tests: the title draws, its profile outlives a reload, the
+// canvas follows the page, and a browser that keeps nothing still plays. The page plays seed 1 for three seconds
 // of game time at 1280x720 and keeps its last frame; that frame must match the desktop build's
 // headless frame of the same seed, size and steps within a small tolerance (the two builds'
 // floating point may part by a pixel here and there), and the page must throw nothing.
@@ -107,6 +107,20 @@ try {
   else if (bands.top > 0.01 || bands.bottom > 0.01 || bands.middle < 0.5)
     fail(`the upright page is not letterboxed: lit ${JSON.stringify(bands)}`);
   else console.log('web test: the canvas follows the page upright, the picture letterboxed inside');
+
+  // A browser that keeps nothing (no IndexedDB, as in some private windows): the game plays on
+  // and the page says once that this progress will not be kept.
+  const { identifier } = await browser.page('Page.addScriptToEvaluateOnNewDocument',
+    { source: 'Object.defineProperty(window, "indexedDB", { value: undefined });' });
+  await browser.open(`${base}index.html?seed=1&seconds=1&platform=desktop&screen=1280x720`);
+  const played = await browser.until('Module.danmuEnded === 60', 60);
+  const refused = await browser.evaluate(`({ storage: String(Module.danmuStorage),
+      told: getComputedStyle(document.getElementById('unsaved')).display !== 'none' })`);
+  await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  if (!played) fail('without storage the game did not play');
+  else if (!refused.storage.startsWith('refused') || !refused.told)
+    fail(`without storage the player was not told: ${JSON.stringify(refused)}`);
+  else console.log(`web test: without storage the game plays and the page says so (${refused.storage})`);
 
   const thrown = browser.console.filter((line) => line.startsWith('uncaught'));
   for (const line of thrown) fail(`the page threw: ${line}`);
