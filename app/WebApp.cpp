@@ -17,6 +17,7 @@
 #include "app/StartHeader.h"
 #include "app/WindowLoop.h"
 #include "bot/RunDriver.h"
+#include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
@@ -45,7 +46,12 @@ struct PageGame {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<WindowLoop> loop;
     std::unique_ptr<RunDriver> driver;
+    // The control protocol, for the page's script (Module.danmuCommand in pre.js).
+    std::unique_ptr<eng::Automation> automation;
+    std::string answer;
 };
+
+PageGame* running = nullptr;
 
 // The page's inner size in CSS pixels.
 EM_JS(int, pageWidth, (), { return window.innerWidth; });
@@ -105,6 +111,14 @@ void turn(void* arg) {
 }
 
 }  // namespace
+
+// One line of the control protocol (docs/automation.md) from the page's script; its answer, a
+// line of JSON, stays valid until the next call. Before the game has started: an error.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* danmu_command(const char* line) {
+    if (!running || !running->automation) return R"({"ok":false,"error":"the game has not started"})";
+    running->answer = running->automation->execute(line);
+    return running->answer.c_str();
+}
 
 int WebApp::main(int argc, char** argv) {
     const CommandLine::Parsed parsed = CommandLine::parse(argc, argv);
@@ -166,6 +180,10 @@ int WebApp::main(int argc, char** argv) {
     }
 
     GameSession& session = *game.session;
+    eng::Automation::Hooks automationHooks = SessionAutomation::hooks(session);
+    automationHooks.quit = [] { game.quit = true; };
+    game.automation = std::make_unique<eng::Automation>(session.scene(), session.clock(), automationHooks);
+    running = &game;
     if (o.autoplay) {
         RunDriver::Options d;
         d.endless = o.endless;
@@ -176,7 +194,7 @@ int WebApp::main(int argc, char** argv) {
         d.record = o.record;
         try {
             RunDriver::Game bot{&session.scene(), [&session]() -> const startControl* { return session.title(); },
-                                !session.platform().isDesktop(), SessionAutomation::hooks(session).hit};
+                                !session.platform().isDesktop(), automationHooks.hit};
             game.driver = std::make_unique<RunDriver>(std::move(bot), std::move(d));
         } catch (const std::exception& e) {
             return StartFailure::report(e.what(), true);

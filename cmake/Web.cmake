@@ -47,8 +47,9 @@ function(danmu_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
     # The page is written as it is (its minifier, htmlmin, is not part of Debian's emscripten).
     -sMINIFY_HTML=0
-    # The save folder in IndexedDB (engine/store/PagePersistence.h), whose script reads C strings.
-    -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    # The save folder in IndexedDB (engine/store/PagePersistence.h), whose script reads C strings;
+    # the control protocol for the page's script (pre.js).
+    -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_danmu_command
     --shell-file ${CMAKE_SOURCE_DIR}/tools/web/shell.html --pre-js ${CMAKE_SOURCE_DIR}/tools/web/pre.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${DANMU_WEB_FONT_SUBSET}@${DANMU_WEB_FONT_AT}")

@@ -23,3 +23,14 @@ var autoResumeAudioContext = function (context, elements) {
     }
   });
 };
+
+// The control protocol (docs/automation.md) from the page: Module.danmuCommand('get coin/num')
+// runs one line between two of the game's frames and gives its answer, parsed from its JSON.
+Module['danmuCommand'] = function (line) {
+  var size = lengthBytesUTF8(line) + 1;
+  var text = _malloc(size);
+  stringToUTF8(line, text, size);
+  var answer = UTF8ToString(_danmu_command(text));
+  _free(text);
+  return JSON.parse(answer);
+};

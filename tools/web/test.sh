@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web build's browser tests (tools/web.sh --test runs them after building): the desktop build
 # draws the reference frame headless, a local server serves the page, and Debian's chromium,
-# headless, plays it: the title and a reload (tools/web/title.test.mjs), seeded bot runs against the
-# desktop's (tools/web/bot.test.mjs). The frames and reports are left in BUILD/test/.
+# headless, plays it: the title and a reload (tools/web/title.test.mjs), the phone profile by touch
+# (tools/web/touch.test.mjs), seeded bot runs against the desktop's (tools/web/bot.test.mjs). The frames and reports are left in BUILD/test/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 web="${1:-build-web}"
@@ -44,5 +44,6 @@ for _ in $(seq 50); do
 done
 
 node --experimental-websocket --no-warnings tools/web/title.test.mjs "http://127.0.0.1:$port/" "$out"
+node --experimental-websocket --no-warnings tools/web/touch.test.mjs "http://127.0.0.1:$port/"
 node --experimental-websocket --no-warnings tools/web/bot.test.mjs "http://127.0.0.1:$port/" "$out" "${bot_runs[@]}"
 echo "web test: passed (frames in $out)"
