@@ -51,6 +51,8 @@ struct PageGame {
     std::string answer;
 };
 
+// The game danmu_command speaks to, once started: a function the page's script calls has no
+// user data to carry it.
 PageGame* running = nullptr;
 
 // The page's inner size in CSS pixels.
