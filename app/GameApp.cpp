@@ -14,7 +14,6 @@
 #include <SDL_image.h>
 
 #include <chrono>
-#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -26,27 +25,22 @@
 #include "app/SessionAutomation.h"
 #include "app/StartFailure.h"
 #include "app/StartHeader.h"
+#include "app/WindowLoop.h"
 #include "bot/Replay.h"
 #include "bot/ReplayReader.h"
 #include "bot/RunDriver.h"
 #include "engine/automation/Automation.h"
-#include "engine/core/FixedStepper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/input/PadMappings.h"
-#include "engine/input/SdlInputPump.h"
-#include "engine/platform/FramePacer.h"
 #include "engine/platform/LineReader.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Window.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/store/SaveFolderMove.h"
 #include "engine/store/SaveStore.h"
 #include "engine/store/StoreError.h"
-#include "engine/ui/SceneDrawer.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -85,103 +79,15 @@ bool signalled() {
     return signal != 0;
 }
 
-// Play in the window until it is closed, a quit signal comes, the game quits or the run's
-// seconds are up. The game advances in fixed steps of 1/60 s of real time, whatever is drawn:
-// frames come at most at the display's refresh rate (or --max-fps), none while the window is
-// minimised or hidden, drawn by the GPU or, where there is none, by our software renderer onto
-// the window's surface.
+// Play in the window until it is closed, a quit signal comes, the game quits or the run's seconds
+// are up, sleeping between the loop's turns as long as it asks.
 void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
                const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves,
                const std::function<bool()>& betweenFrames = {}) {
-    const bool software = window.presentation() == eng::Window::Presentation::Software;
-    std::optional<eng::SdlRenderer> gpu;
-    std::optional<eng::SoftwareRenderer> cpu;
-    eng::Renderer* renderer = nullptr;
-    if (software) {
-        const eng::Vec2 view = window.screenSize();
-        renderer = &cpu.emplace(static_cast<int>(view.x), static_cast<int>(view.y));
-        // Only what changed is drawn and copied onto the window; DANMU_CHECK_REDRAW=1 compares
-        // every such frame with a full redraw and logs any difference.
-        cpu->setPartialRedraw(true);
-        cpu->setCheckPartial(std::getenv("DANMU_CHECK_REDRAW") != nullptr);
-    } else {
-        renderer = &gpu.emplace(window.sdlRenderer());
-    }
-    eng::SceneDrawer drawer(*renderer);
-    std::vector<SDL_Rect> changed;  // what the software frame changed, for the window
-    eng::SdlInputPump pump(scene.input(), platform, &window);
-    // The cap and vsync as the window has them now: the settings switch vsync, and a window
-    // moved to another display (or a full-screen mode) may have another refresh rate.
-    auto paceRate = [&] { return o.maxFps.value_or(window.refreshRate()); };
-    auto paceVsync = [&] { return !software && window.vsync(); };
-    eng::FramePacer pacer(paceRate(), paceVsync());
-    auto tellPace = [&pacer] {
-        eng::Log::info("window: frames at most " +
-                       (pacer.framesPerSecond() > 0 ? std::to_string(std::lround(pacer.framesPerSecond())) + " a second"
-                                                    : std::string("as fast as they come")) +
-                       (pacer.vsync() ? " (vsync, paced by us where it does not wait)" : ""));
-    };
-    tellPace();
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    auto secondsNow = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    eng::FixedStepper stepper;
-    stepper.advance(secondsNow());
-    // The run's length in whole steps (none: until the game ends), counted as steps: summed
-    // seconds would drift a step.
-    const int limit = o.seconds ? eng::Scene::stepsFor(*o.seconds) : -1;
-    int steps = 0;
-    auto stepsUp = [&] { return limit >= 0 && steps >= limit; };
-    while (!quit && !gameQuit() && !(driver && driver->done()) && !stepsUp()) {
-        if (signalled()) break;
-        pump.pump();
-        while (auto e = pump.nextEvent()) {
-            if (e->type == eng::AppEventType::Quit) quit = true;
-            // A phone may end an app in the background without a word. The store's writer is at
-            // work already; waiting for it here lets the game hear how its last writes went (and
-            // try a failed one again) while it still runs.
-            const bool leaving = e->type == eng::AppEventType::WillEnterBackground ||
-                                 (e->type == eng::AppEventType::FocusLost && platform.isPhone());
-            if (leaving) flushSaves();
-        }
-        if (quit) break;
-        // A script's commands that arrived since the last frame (its steps run at once).
-        if (betweenFrames && !betweenFrames()) break;
-        if (quit || gameQuit()) break;
-        // The window's size, whether a resize event said so or not (a mode change may not).
-        const eng::ScreenMapping map = window.mapping();
-        if (scene.screenSize() != map.viewSize()) {
-            scene.setScreenSize(map.viewSize());
-            pump.setMapping(map);
-        }
-        for (int due = stepper.advance(secondsNow()); due > 0 && !(driver && driver->done()) && !stepsUp(); --due) {
-            if (driver) driver->beforeStep();
-            scene.step();
-            if (driver) driver->afterStep();
-            ++steps;
-        }
-        if (stepsUp()) break;
-        if (!window.showing()) {
-            // Nothing would be seen: no frame, only the steps as they fall due.
-            sleepFor(stepper.untilNextStep());
-            continue;
-        }
-        const eng::Vec2 origin = map.viewOrigin(), view = map.viewSize();
-        if (software) {
-            cpu->resize(static_cast<int>(view.x), static_cast<int>(view.y));
-            drawer.render(scene);
-            changed.clear();
-            for (const eng::PixelRect& r : cpu->changedRects()) changed.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
-            window.showFrame(cpu->surface(), changed);
-        } else {
-            gpu->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y),
-                                        static_cast<int>(view.x), static_cast<int>(view.y)});
-            drawer.render(scene);
-        }
-        if (pacer.retune(paceRate(), paceVsync())) tellPace();
-        sleepFor(pacer.afterFrame(secondsNow()));
-    }
-    eng::Log::info("window: the game ran " + std::to_string(steps) + " steps");
+    const std::function<bool()> quitOrSignalled = [&gameQuit] { return signalled() || (gameQuit && gameQuit()); };
+    WindowLoop loop(window, scene, platform, o, quit, WindowLoop::Hooks{quitOrSignalled, driver, flushSaves, betweenFrames});
+    while (loop.turn()) sleepFor(loop.pause());
+    eng::Log::info("window: the game ran " + std::to_string(loop.steps()) + " steps");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "bot/Replay.h"
 
-#include <bit>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "bot/ReplayReader.h"
+#include "engine/core/BitCast.h"
 
 namespace danmu {
 

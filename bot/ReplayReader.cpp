@@ -1,7 +1,6 @@
 #include "bot/ReplayReader.h"
 
 #include <array>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <set>
 
 #include "bot/RunLimits.h"
+#include "engine/core/BitCast.h"
 #include "engine/input/InputEvent.h"
 
 namespace danmu {

@@ -1,6 +1,5 @@
 #include "bot/StateHash.h"
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "combat/enemyBullet.h"
 #include "combat/player.h"
 #include "combat/word.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "run/fightControl.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, run and test.
 # Safe to run again: it only installs what is missing. With --fuzz, also clang 14 and its
-# libFuzzer and sanitizer runtimes, which tools/fuzz.sh builds with.
+# libFuzzer and sanitizer runtimes, which tools/fuzz.sh builds with; with --web, what
+# tools/web.sh builds and tests the web build with.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
   desktop-file-utils appstream xvfb x11-utils xdotool
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
+# The web build: the toolchain, the tools apt-get source unpacks with, the browser of its tests.
+[ "${1:-}" = "--web" ] && packages+=(emscripten dpkg-dev python3 python3-fonttools chromium)
 
 missing=()
 for p in "${packages[@]}"; do

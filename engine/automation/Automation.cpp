@@ -14,6 +14,7 @@
 #include "engine/automation/PlatformReport.h"
 #include "engine/core/Component.h"
 #include "engine/core/DispatchErrors.h"
+#include "engine/core/FromChars.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -41,7 +42,7 @@ double number(const std::vector<std::string>& w, size_t i, const char* what) {
     if (i >= w.size()) throw BadCommand{std::string("missing ") + what};
     const std::string& s = w[i];
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [p, ec] = fromChars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
         throw BadCommand{std::string(what) + ": expected a number, got '" + s + "'"};
     return v;

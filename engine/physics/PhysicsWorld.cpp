@@ -130,8 +130,8 @@ uint64_t PhysicsWorld::pairKey(const Collider* a, const Collider* b) {
 }
 
 PhysicsWorld::Pair* PhysicsWorld::findPair(Collider* a, Collider* b) {
-    auto it = pairIndex_.find(pairKey(a, b));
-    if (it == pairIndex_.end()) return nullptr;
+    auto it = pairIndex_.map.find(pairKey(a, b));
+    if (it == pairIndex_.map.end()) return nullptr;
     Pair& p = pairs_[it->second];
     if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
     // A hash clash: fall back to a search.
@@ -143,11 +143,11 @@ PhysicsWorld::Pair* PhysicsWorld::findPair(Collider* a, Collider* b) {
 void PhysicsWorld::erasePair(size_t index) {
     // Swap with the last: the order stays a function of the events, so replays agree.
     auto key = pairKey(pairs_[index].a, pairs_[index].b);
-    auto it = pairIndex_.find(key);
-    if (it != pairIndex_.end() && it->second == index) pairIndex_.erase(it);
+    auto it = pairIndex_.map.find(key);
+    if (it != pairIndex_.map.end() && it->second == index) pairIndex_.map.erase(it);
     if (index + 1 != pairs_.size()) {
         pairs_[index] = pairs_.back();
-        pairIndex_[pairKey(pairs_[index].a, pairs_[index].b)] = index;
+        pairIndex_.map[pairKey(pairs_[index].a, pairs_[index].b)] = index;
     }
     pairs_.pop_back();
 }
@@ -370,7 +370,7 @@ void PhysicsWorld::handleQueue() {
                 continue;
             }
             bool trigger = q.a->isTrigger || q.b->isTrigger;
-            pairIndex_[pairKey(q.a, q.b)] = pairs_.size();
+            pairIndex_.map[pairKey(q.a, q.b)] = pairs_.size();
             pairs_.push_back({q.a, q.b, 1, trigger, true});
             const bool told = deliver(trigger ? Event::TriggerEnter : Event::CollisionEnter, q.a, q.b);
             // The callbacks may have ended pairs (a collider switched off), so look it up again.

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/PooledHashMap.h"
 #include "engine/core/Vec2.h"
 
 class b2World;
@@ -107,8 +107,7 @@ private:
     std::vector<Pair> pairs_;
     // Lookups only, never iterated; its nodes come from a pool so pairs that come and go
     // cost no heap allocation once the pool has grown.
-    std::pmr::unsynchronized_pool_resource pairPool_;
-    std::pmr::unordered_map<uint64_t, size_t> pairIndex_{&pairPool_};
+    PooledHashMap<uint64_t, size_t> pairIndex_;
     std::vector<Queued> queue_;
     std::vector<Pair> staying_;
 };

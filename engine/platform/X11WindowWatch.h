@@ -36,8 +36,9 @@ public:
 
 private:
     bool watching_ = false;
-    void* display_ = nullptr;
-    unsigned long window_ = 0;
+    // Unused where SDL has no X11 (the web build).
+    [[maybe_unused]] void* display_ = nullptr;
+    [[maybe_unused]] unsigned long window_ = 0;
 };
 
 }  // namespace eng

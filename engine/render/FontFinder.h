@@ -18,7 +18,7 @@ public:
     FontFinder(const FontFinder&) = delete;
     FontFinder& operator=(const FontFinder&) = delete;
 
-    // Whether fontconfig could be set up at all.
+    // Whether fontconfig could be set up at all (never on the web, which has only its own font).
     bool ready() const { return config_ != nullptr; }
     // The font of exactly this family, or nothing when fontconfig only has a stand-in.
     std::optional<FontFace> byFamily(std::string_view family) const;

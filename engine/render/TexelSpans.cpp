@@ -337,7 +337,7 @@ bool shortcutRows(RowWalker rows, const TexelFill& f) {
 }
 
 void texelRows(RowWalker& rows, const TexelFill& f) {
-    const bool vectors = f.texture.width < 32768 && f.texture.height < 32768;
+    [[maybe_unused]] const bool vectors = f.texture.width < 32768 && f.texture.height < 32768;
 #if defined(ENG_RASTER_AVX2)
     if (vectors && f.wide && haveAvx2())
         return f.identity ? texelRowsAvx2<true>(rows, f) : texelRowsAvx2<false>(rows, f);

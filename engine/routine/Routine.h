@@ -1,11 +1,11 @@
 #pragma once
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 #include "engine/core/BlockPool.h"
+#include "engine/core/Coroutine.h"
 
 namespace eng {
 

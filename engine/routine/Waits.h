@@ -1,7 +1,7 @@
 #pragma once
-#include <coroutine>
 #include <functional>
 
+#include "engine/core/Coroutine.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
 

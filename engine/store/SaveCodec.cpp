@@ -1,9 +1,9 @@
 #include "engine/store/SaveCodec.h"
 
-#include <bit>
 #include <initializer_list>
 #include <limits>
 
+#include "engine/core/BitCast.h"
 #include "engine/store/StoreError.h"
 
 namespace eng {

@@ -1,8 +1,8 @@
 #include "engine/store/SaveValue.h"
 
-#include <bit>
 #include <utility>
 
+#include "engine/core/BitCast.h"
 #include "engine/store/StoreError.h"
 
 namespace eng {

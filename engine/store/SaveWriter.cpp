@@ -5,15 +5,22 @@
 #include <utility>
 
 #include "engine/store/DurableFile.h"
+#include "engine/store/PagePersistence.h"
 #include "engine/store/StoreError.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
 
-SaveWriter::SaveWriter(Paths paths) : paths_(std::move(paths)), thread_([this] { run(); }) {}
+SaveWriter::SaveWriter(Paths paths) : paths_(std::move(paths)) {
+    if constexpr (kThreaded) thread_ = std::thread([this] { run(); });
+}
 
 SaveWriter::~SaveWriter() {
+    if constexpr (!kThreaded) {
+        writeWaiting();
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
@@ -31,11 +38,16 @@ void SaveWriter::submit(std::uint64_t ticket, std::vector<std::uint8_t> bytes) {
 }
 
 std::vector<SaveWriter::Outcome> SaveWriter::take() {
+    if constexpr (!kThreaded) writeWaiting();
     const std::lock_guard lock(mutex_);
     return std::exchange(done_, {});
 }
 
 void SaveWriter::wait() {
+    if constexpr (!kThreaded) {
+        writeWaiting();
+        return;
+    }
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return !waiting_ && !writing_; });
 }
@@ -63,6 +75,30 @@ void SaveWriter::run() {
         done_.push_back(std::move(outcome));
         if (!waiting_) idle_.notify_all();
     }
+}
+
+void SaveWriter::writeWaiting() {
+    if (persisting_) {
+        // The last file written waits for the browser's storage before it counts as written.
+        const PagePersistence::State state = PagePersistence::state();
+        if (state == PagePersistence::State::Pending) return;
+        Outcome outcome = std::exchange(persisting_, std::nullopt).value();
+        if (state == PagePersistence::State::Failed)
+            outcome.failure = Failure{Step::FolderSynced,
+                                      paths_.file.string() + ": the browser did not keep the save (" +
+                                          PagePersistence::failure() + "); it lasts only while the page is open",
+                                      true};
+        done_.push_back(std::move(outcome));
+    }
+    if (!waiting_) return;
+    const Job job = std::exchange(waiting_, std::nullopt).value();
+    Outcome outcome = write(job.ticket, job.bytes, hook_, fault_);
+    if (!outcome.failure && PagePersistence::available()) {
+        PagePersistence::persist();
+        persisting_ = std::move(outcome);
+        return;
+    }
+    done_.push_back(std::move(outcome));
 }
 
 SaveWriter::Outcome SaveWriter::write(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes,

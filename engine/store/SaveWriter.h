@@ -22,8 +22,23 @@ namespace eng {
 // submit(), take(), wait() and setHooks() may be called from any one thread (the store's); the
 // writer touches only its own copy of the bytes and paths, and everything the two share is
 // guarded by one mutex. The hooks run on the writer thread.
+//
+// Where there are no threads (the web build), the file handed over waits until the store next
+// takes the outcomes (its poll, once a frame) or waits, and is written then on the store's own
+// thread, by the same steps and with the same outcomes: the write is handed over at the end of
+// the frame instead of at once. The hooks then run on the store's thread. A page that keeps its
+// save folder in the browser's storage (PagePersistence) has each written file copied there
+// before its outcome is given: until then the next file waits, and wait() cannot wait for the
+// copy (the browser finishes it on its own time).
 class SaveWriter {
 public:
+    // Whether the writes run on a thread of the writer's own.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kThreaded = false;
+#else
+    static constexpr bool kThreaded = true;
+#endif
+
     // The steps of one write, in order.
     enum class Step {
         TempWritten,           // the new save is complete and flushed under its temporary name
@@ -80,6 +95,8 @@ public:
 private:
     // The thread's loop: take the waiting file, write it, report, until stopped with none left.
     void run();
+    // Without a thread: write the waiting file now, if there is one, and keep its outcome.
+    void writeWaiting();
     // One durable write; touches only the paths and the bytes.
     Outcome write(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes, const Hook& hook,
                   const Hook& fault) const;
@@ -97,12 +114,14 @@ private:
         std::vector<std::uint8_t> bytes;
     };
     std::optional<Job> waiting_;
+    // Without threads: a file written, waiting for the browser's storage to keep it.
+    std::optional<Outcome> persisting_;
     bool writing_ = false;
     bool stop_ = false;
     std::vector<Outcome> done_;
     Hook hook_;
     Hook fault_;
-    // Last, so that it starts once everything above is made.
+    // Started once everything above is made (none without threads).
     std::thread thread_;
 };
 

@@ -5,10 +5,6 @@
 
 namespace eng {
 
-namespace {
-constexpr double kEpsilon = TweenCore::kEpsilon;
-}  // namespace
-
 double TweenCore::cycleDuration() const {
     if (kind == Kind::Tween) return std::max(0.0f, duration);
     double end = minEnd;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/FromChars.h"
 #include "engine/core/Utf8.h"
 
 namespace eng {
@@ -79,7 +80,7 @@ std::optional<OpenTag> openingTag(std::string_view body) {
     if (n == "size") {
         float size = 0;
         std::string v(value);
-        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), size);
+        auto [end, ec] = fromChars(v.data(), v.data() + v.size(), size);
         if (ec != std::errc() || end != v.data() + v.size() || !(size > 0.0f)) return std::nullopt;
         return OpenTag{TagKind::Size, {}, size};
     }
