@@ -13,22 +13,22 @@
 namespace danmu {
 
 void fightControl::adsBuff(adsBuffCall callback) {
-    // 1.
+    // The offer's panel over the battle, and what it calls once the player goes on.
     const eng::Node* templ = tools->loadTemplate("adsBuff");
     if (!templ) throw std::runtime_error("there is no template \"adsBuff\"");
     eng::Node* panel = tools->setAObject(templ, mask ? mask.get() : node(), {0.0f, 0.0f});
     adsBuffPanel = panel;
     adsBuffCallback = std::move(callback);
-    // 2.
+    // The buff on offer: one of the common pool.
     const std::vector<int>& pool = tools->constRow().commonBuffPool;
     if (pool.empty()) throw std::runtime_error("adsBuff: the common buff pool is empty");
     adsBuffId = scene()->random().pick(std::span<const int>(pool));
-    // 3.
+    // Its card, the creator's side, at count 1.
     eng::Node* cardNode = panel->find("buff");
     auto* card = cardNode ? cardNode->getComponent<run::buff>() : nullptr;
     if (!card) throw std::runtime_error("the template \"adsBuff\" has no buff card \"buff\"");
     card->initBuff(tools->buffConfig.at(adsBuffId), this, static_cast<int>(ShowType::Plain), true, 1);
-    // 4. Neither button plays the click.
+    // Neither button plays the click.
     eng::Ref<fightControl> self(this);
     struct Choice {
         const char* path;
@@ -47,12 +47,12 @@ void fightControl::adsBuff(adsBuffCall callback) {
 
 void fightControl::adsBuffWatch() {
     if (!adsBuffPanel) return;
-    // 1. to 4. The game stands still and silent until the advert closes.
+    // The game stands still and silent until the advert closes.
     if (!playRewardAdvert()) {
         tools->showTips(AdvertSlot::kNoAdvertTip, node());
         return;
     }
-    // 5. The reward at once: the panel goes, the run goes on, and the card flies to the pause button.
+    // The reward at once: the panel goes, the run goes on, and the card flies to the pause button.
     eng::Node* card = adsBuffPanel->find("buff");
     const eng::Vec2 from = card ? card->worldPosition() : adsBuffPanel->worldPosition();
     adsBuffPanel->destroy();

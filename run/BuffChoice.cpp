@@ -49,11 +49,11 @@ eng::Node* fightControl::placePanelPiece(std::string_view name, eng::Vec2 at, st
 }
 
 void fightControl::chooseAbuff(int type) {
-    // 1. The tutorial's buff chain points at the cards, so it starts once they lie (at the end).
-    // 2.
+    // The tutorial's buff chain points at the cards, so it starts once they lie (at the end).
+    // The fight is over until the next room starts.
     isInBattle = false;
     const bool afterBoss = isBossRoom();
-    // 3. A new draw, or the stored one of a continued run.
+    // A new draw, or the stored one of a continued run.
     if (type == 0) {
         eng::Random& random = scene()->random();
         const std::vector<int>& pool = tools->constRow().commonBuffPool;
@@ -67,23 +67,23 @@ void fightControl::chooseAbuff(int type) {
     chooseBuffList.resize(3, 0);
     eventId.resize(3, -1);
     eng::Ref<fightControl> self(this);
-    // 4. The event cards, under where the buff cards will lie.
+    // The event cards, under where the buff cards will lie.
     for (size_t i = 0; i < 3; ++i)
         if (eventId[i] != -1 && tools->eventsConfig.count(eventId[i]))
             choiceView.events[i] = placePanelPiece("event", cardAt(i), [self, i] {
                 if (self) self->openEventCard(i);
             });
-    // 5. The battle's figure and sticks go; the pointer is free.
+    // The battle's figure and sticks go; the pointer is free.
     changeCursorState(true);
     if (playerNode) playerNode->setActive(false);
     if (rocker1) rocker1->setActive(false);
     if (rocker2) rocker2->setActive(false);
-    // 6.
+    // The heading: every card granted after a boss, otherwise one to pick.
     eng::Node* title = placePanelPiece("title", kTitleAt, {});
     if (auto* text = title->getComponent<eng::Text>())
         text->setText(afterBoss ? "恭喜获得以下全部增益！" : "选择增益效果获得");
     choiceView.title = title;
-    // 7. The cards.
+    // The cards.
     for (size_t i = 0; i < 3; ++i) {
         eng::Node* card = placePanelPiece(
             "buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
@@ -95,7 +95,7 @@ void fightControl::chooseAbuff(int type) {
                        static_cast<int>(afterBoss ? ShowType::Plain : ShowType::FreePick), true, 1);
         choiceView.cards[i] = card;
     }
-    // 8.
+    // The button that leaves the choice.
     eng::Node* button = placePanelPiece("button", kButtonAt, [self] {
         if (self) self->leaveChoice();
     });
@@ -103,7 +103,7 @@ void fightControl::chooseAbuff(int type) {
                                                        : button->getComponentInChildren<eng::Text>())
         text->setText(afterBoss ? "我全都要！" : "继续");
     choiceView.button = button;
-    // 9. A run continued from here shows this choice again.
+    // A run continued from here shows this choice again.
     saveFightData();
     // The first choice of a profile teaches the choice.
     if (sc && sc->tutorialStep() == GuideProgress::kBattleDone) tools->goGuide(GuideChain::kBuff);
@@ -114,9 +114,9 @@ void fightControl::takeChoiceCard(size_t i) {
     if (!card) return;
     auto* face = card->getComponent<run::buff>();
     if (!face) return;
-    // 1.
+    // The click of the card.
     tools->playAudio(node(), 1, "click", false, effectVolume());
-    // 2. to 4. Free, then the price, then twice the price; a refused payment leaves the card.
+    // Free, then the price, then twice the price; a refused payment leaves the card.
     const int times = face->chooseTimes;
     if (times >= 1 && !changeLike(LikeChange::Spend, times == 1 ? buffPrice : 2 * buffPrice)) return;
     addBuff(0, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), 0);
@@ -127,7 +127,7 @@ void fightControl::takeChoiceCard(size_t i) {
                 if (auto* other = choiceView.cards[k]->getComponent<run::buff>())
                     other->initBuff(*other, this, static_cast<int>(next), true, 1);
     }
-    // 5. The event under it, if any, lies open.
+    // The event under it, if any, lies open.
     destroyIfAlive(card);
 }
 
@@ -140,9 +140,9 @@ void fightControl::openEventCard(size_t i) {
 }
 
 void fightControl::leaveChoice() {
-    // 1.
+    // The click of the button.
     tools->playAudio(node(), 1, "click", false, effectVolume());
-    // 2. After the boss room every card is granted, left to right.
+    // After the boss room every card is granted, left to right.
     const bool afterBoss = isBossRoom();
     if (afterBoss)
         for (size_t i = 0; i < choiceView.cards.size(); ++i)
@@ -150,12 +150,12 @@ void fightControl::leaveChoice() {
                 addBuff(0, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), 0);
                 destroyIfAlive(card);
             }
-    // 3. Whatever is left goes, unopened events with it.
+    // Whatever is left goes, unopened events with it.
     destroyIfAlive(choiceView.title);
     destroyIfAlive(choiceView.button);
     for (auto& card : choiceView.cards) destroyIfAlive(card);
     for (auto& card : choiceView.events) destroyIfAlive(card);
-    // 4. Behind the curtain: the next room, the boss warning, or the next station.
+    // Behind the curtain: the next room, the boss warning, or the next station.
     eng::Ref<fightControl> self(this);
     tools->loadBlack(
         [self] {

@@ -32,7 +32,7 @@ void fightControl::addToPack(std::vector<std::vector<int>>& pack, int id) {
 }
 
 eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType) {
-    // 1. The card, where the buff comes from.
+    // The card, where the buff comes from.
     const eng::Node* templ = tools->loadTemplate("buff");
     if (!templ) throw std::runtime_error("addBuff: there is no template \"buff\"");
     eng::Node* card = tools->setAObject(templ, node(), startPos);
@@ -43,7 +43,7 @@ eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 sta
     if (auto* hit = card->getComponent<eng::Image>()) hit->setRaycastTarget(false);
     if (auto* press = card->getComponent<eng::Button>()) press->setInteractable(false);
 
-    // 2. Into the pause button: shrinking at once, or popping up first.
+    // Into the pause button: shrinking at once, or popping up first.
     eng::TweenManager& tweens = scene()->tweens();
     eng::Ref<eng::Node> goal = pauseButtonNode;
     if (showType == 0) {
@@ -57,13 +57,13 @@ eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 sta
         startRoutine(buffFlight(card, goal, kPopGrow + kPopRest, kPopGrow + kPopRest + kFlight));
     }
 
-    // 3. The enemy side: counted now, taken by every enemy placed from now on.
+    // The enemy side: counted now, taken by every enemy placed from now on.
     if (target != 0) {
         face->initBuff(b, this, static_cast<int>(ShowType::Plain), false, 1);
         addToPack(enemyBuffPack, b.id);
         return card;
     }
-    // 4. to 6. The creator: the card, the sound, the pack and the effect.
+    // The creator: the card, the sound, the pack and the effect.
     face->initBuff(b, this, static_cast<int>(ShowType::Plain), true, 1);
     tools->playAudio(node(), 1, "newBuff", false, effectVolume());
     if (b.type == 0) addToPack(buffPack, b.id);

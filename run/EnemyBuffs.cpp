@@ -34,16 +34,16 @@ std::vector<int> fightControl::stationBuffList() {
 
 void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand) {
     const int n = static_cast<int>(array.size());
-    // 1.
+    // The heading.
     eng::Node* title = placePanelPiece("title", kTitleAt, {});
     setLabel(title, "敌人获得了增益");
     enemyBuffView.title = title;
-    // 2. The row.
+    // The row.
     const int step = n <= kCenteredCards ? kCardStep : 2 * kRowHalfWidth / (n - 1);
     const int first = n <= kCenteredCards ? -(kCardStep / 2) * (n - 1) : -kRowHalfWidth;
-    // 3.
+    // The frame behind the row, except at the start of a stage run.
     if (!allRand && kuangNode) kuangNode->setActive(true);
-    // 4. One card per buff, raising a readable copy while hovered.
+    // One card per buff, raising a readable copy while hovered.
     enemyBuffView.cards.clear();
     for (int i = 0; i < n; ++i) {
         eng::Node* card = placePanelPiece("buff", {static_cast<float>(first + step * i), kCardsY}, {});
@@ -53,7 +53,7 @@ void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callba
                        false, 1);
         enemyBuffView.cards.emplace_back(card);
     }
-    // 5.
+    // The button that grants them.
     eng::Ref<fightControl> self(this);
     eng::Node* button = placePanelPiece("button", kButtonAt, [self] {
         if (self) self->confirmEnemyBuffs();
@@ -64,10 +64,10 @@ void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callba
 }
 
 void fightControl::confirmEnemyBuffs() {
-    // 1.
+    // The frame goes and the click plays.
     if (kuangNode) kuangNode->setActive(false);
     tools->playAudio(node(), 1, "click", false, effectVolume());
-    // 2. Every buff goes to the enemy side, its card flying off.
+    // Every buff goes to the enemy side, its card flying off.
     for (eng::Ref<eng::Node>& card : enemyBuffView.cards) {
         if (!card) continue;
         if (auto* face = card->getComponent<run::buff>())
@@ -75,10 +75,10 @@ void fightControl::confirmEnemyBuffs() {
         card->destroy();
     }
     enemyBuffView.cards.clear();
-    // 3.
+    // The heading and the button go.
     if (enemyBuffView.title) enemyBuffView.title->destroy();
     if (enemyBuffView.button) enemyBuffView.button->destroy();
-    // 4.
+    // The announcement is closed before its callback runs, which may open the next one.
     DelegateDone2 callback = std::move(enemyBuffView.callback);
     enemyBuffView = {};
     if (callback) callback();

@@ -22,7 +22,7 @@ constexpr int kLastCountedStation = 4;
 void fightControl::placeEnemies() {
     eng::Random& random = scene()->random();
     const constData& row = tools->constRow();
-    // 1. The kinds and the count.
+    // The kinds and the count.
     std::vector<int> kinds;
     int count = 0;
     if (nextRoomIsBoss()) {
@@ -36,10 +36,10 @@ void fightControl::placeEnemies() {
         count = row.enemyNum.at(countRow).at(static_cast<size_t>(room));
     }
     if (count < 1) throw std::runtime_error("placeEnemies: a room of " + std::to_string(count) + " enemies");
-    // 2. The layout.
+    // The layout.
     const auto& layouts = row.formation.at(static_cast<size_t>(count - 1));
     const auto& layout = layouts.at(static_cast<size_t>(random.below(static_cast<int>(layouts.size()))));
-    // 3. Each enemy: a kind, an attack type, its place.
+    // Each enemy: a kind, an attack type, its place.
     for (int i = 0; i < count; ++i) {
         const int kind = kinds[static_cast<size_t>(random.below(static_cast<int>(kinds.size())))];
         const danmu::enemy& record = tools->enemyConfig.at(kind);
@@ -51,15 +51,15 @@ void fightControl::placeEnemies() {
 }
 
 combat::enemy* fightControl::setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos) {
-    // 1.
+    // The enemy's object from the combatants' template, at its place.
     const eng::Node* templ = tools->loadTemplate("player");
     if (!templ) throw std::runtime_error("setAEnemy: there is no template \"player\"");
     eng::Node* made = tools->setAObject(templ, playersNode.get(), pos);
     auto* foe = made->addComponent<combat::enemy>();
-    // 2. and 3.
+    // Its record and attack type, and it joins the room's enemies.
     foe->initEnemy(e, attackType, this);
     enemyGroupNow.emplace_back(foe);
-    // 4. The enemy side's buffs, each as many times as it was granted.
+    // The enemy side's buffs, each as many times as it was granted.
     const EnemyEffectFields extra{&foe->bulletScale, &foe->shotMinLike, foe->attackType};
     for (const std::vector<int>& entry : enemyBuffPack) {
         const buff& b = tools->buffConfig.at(entry.at(0));

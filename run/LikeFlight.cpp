@@ -16,11 +16,11 @@ constexpr float kFlyTime = 0.5f;
 }  // namespace
 
 void fightControl::startFly(eng::Vec2 startPos, FlyPay pay, int num) {
-    // 1.
+    // The icon, a copy of the parked one, at the start position in the world.
     if (!flyNode) return;
     eng::Node* icon = tools->setAObject(flyNode.get(), node(), startPos);
     icon->setWorldPosition(startPos);
-    // 3. Its picture and its way.
+    // Its picture and its way.
     const eng::Ref<eng::Node>& target = pay == FlyPay::Likes ? likeImage : bloodImage;
     if (pay == FlyPay::Likes || pay == FlyPay::SelfEsteem) {
         const char* sprite = pay == FlyPay::Likes ? "like" : "blood";
@@ -31,7 +31,7 @@ void fightControl::startFly(eng::Vec2 startPos, FlyPay pay, int num) {
         }
         if (target) scene()->tweens().moveWorld(*icon, target->worldPosition(), kFlyTime);
     }
-    // 4.
+    // The payment when it lands.
     startRoutine(flyLanding(eng::Ref<fightControl>(this), eng::Ref<eng::Node>(icon), pay, num));
 }
 

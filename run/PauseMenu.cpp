@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/GuideEffect.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -51,24 +52,25 @@ void fightControl::update(float) {
 }
 
 bool fightControl::pauseButton() {
-    // 1. Not before the battle chain of the tutorial is done, nor twice, nor once the run ends,
+    // Not before the battle chain of the tutorial is done, nor twice, nor once the run ends,
     // nor over another freeze (its own dialog or the advert holds the game) or a tutorial step.
     if (!sc || sc->tutorialStep() < GuideProgress::kBattleDone) return false;
     if (pauseMenu || ending_ || !tools || tools->freeze().frozen() || tools->guideNow != -1) return false;
     try {
-        // 2.
+        // The pointer is freed for the menu, and the click plays.
         changeCursorState(true);
         tools->playAudio(node(), 1, "click", false, effectVolume());
-        // 3.
+        // The menu's panel over the run; its focus starts on continue.
         const eng::Node* templ = tools->loadTemplate("buffPackNode");
         if (!templ) throw std::runtime_error("there is no template \"buffPackNode\"");
         eng::Node* menu = tools->setAObject(templ, node(), {0.0f, 0.0f});
         pauseMenu = menu;
         pauseFocus_ = 1;
-        // 4.
+        // Its panels and buttons, one a physics step.
         startRoutine(buildPauseMenu(eng::Ref<fightControl>(this), eng::Ref<eng::Node>(menu)));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The menu stays as far as it got.
+        eng::Log::error(std::string("pause menu: opening it: ") + e.what());
     }
     return true;
 }
@@ -101,7 +103,7 @@ eng::Routine fightControl::buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<
                 if (self) (self.get()->*press)();
             });
         }
-        // 5. The game stands still.
+        // The game stands still.
         self->tools->takeFreeze(FreezeReason::Pause);
         if (eng::Node* focus = menu->find("focus")) focus->setActive(true);
         // The focus starts on continue, wherever the scene's focus was before.
@@ -109,8 +111,9 @@ eng::Routine fightControl::buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<
             if (eng::Button* first = buttonAt(*menu, kPauseButtons[static_cast<size_t>(self->pauseFocus_)]))
                 events->focus().setFocus(first->node(), true);
         self->pauseMenuKeys();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The menu stays as far as it got.
+        eng::Log::error(std::string("pause menu: building it: ") + e.what());
     }
 }
 

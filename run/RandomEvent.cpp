@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "run/fightControl.h"
 
@@ -52,12 +53,12 @@ std::string fightControl::eventText(const danmu::events& e, int b) {
 }
 
 void fightControl::showEvent(int id) {
-    // 1. The pointer is free while a choice is open.
+    // The pointer is free while a choice is open.
     changeCursorState(true);
-    // 2. and 3.
+    // The event's record, and the base self-esteem its percentages are shares of.
     const danmu::events& e = tools->eventsConfig.at(id);
     const int b = playerNow ? playerNow->attr.bloodMaxBase : 0;
-    // 4. One callback per answer: the click, then that answer's price and reward.
+    // One callback per answer: the click, then that answer's price and reward.
     std::vector<Tools::dialogCallback> answers;
     eng::Ref<fightControl> self(this);
     for (size_t k = 0; k < e.effect.size() && k < e.chooseDes.size(); ++k)
@@ -66,8 +67,9 @@ void fightControl::showEvent(int id) {
             self->tools->playAudio(self->node(), 1, "click", false, self->effectVolume());
             try {
                 self->applyEventChoice(choice);
-            } catch (const std::exception&) {
+            } catch (const std::exception& failure) {
                 // What was applied before the failure stays.
+                eng::Log::error(std::string("random event: applying an answer: ") + failure.what());
             }
         });
     std::vector<std::string> labels(e.chooseDes.begin(), e.chooseDes.begin() + static_cast<long>(answers.size()));
@@ -83,7 +85,7 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
                            static_cast<float>(static_cast<int>(screen.y) / 2)};
     eng::Random& random = scene()->random();
 
-    // 1. The price.
+    // The price.
     const int v = choice[0][1];
     switch (static_cast<EventPrice>(choice[0][0])) {
         case EventPrice::None: break;
@@ -106,10 +108,10 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
         case EventPrice::Refused:
         default: return;
     }
-    // 2. A price that killed ends it.
+    // A price that killed ends it.
     if (p.attr.bloodNow <= 0 || !hasReward) return;
 
-    // 3. The reward.
+    // The reward.
     const int r = choice[1][1];
     switch (static_cast<EventReward>(choice[1][0])) {
         case EventReward::Heal: p.changeBlood(BloodChange::Heal, share(r, p.attr.bloodMaxBase)); break;

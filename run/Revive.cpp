@@ -15,15 +15,15 @@ const char* const kReviveOffer = "观看广告可以复活1次，是否选择复
 
 void fightControl::goDie() {
     if (ending_) return;
-    // 1.
+    // The touch sticks go.
     if (rocker1) rocker1->setActive(false);
     if (rocker2) rocker2->setActive(false);
-    // 2. No offer on the desktop, nor a second one in a run.
+    // No offer on the desktop, nor a second one in a run.
     if (onDesktop() || isReborn) {
         toEndFalse();
         return;
     }
-    // 3. The offer: used up the moment it is made, and stored so at once.
+    // The offer: used up the moment it is made, and stored so at once.
     isReborn = true;
     if (sc) {
         try {

@@ -28,14 +28,14 @@ void destroyIfAlive(const eng::Ref<eng::Node>& n) {
 void fightControl::endAMission() {
     // A run that is ending clears no more rooms.
     if (ending_) return;
-    // 1. The fourth stage boss: the run is won.
+    // The fourth stage boss: the run is won.
     if (!isEndless() && station == 4 && room == kBossRoom) {
         ending_ = true;
         destroyAll();
         startRoutine(wonEnd(eng::Ref<fightControl>(this)));
         return;
     }
-    // 2. The room clear.
+    // The room clear.
     startRoutine(roomClear(eng::Ref<fightControl>(this)));
 }
 
@@ -73,7 +73,7 @@ void fightControl::leaveClearedRoom() {
 }
 
 void fightControl::resetArena() {
-    // 1. The creator stands still.
+    // The creator stands still.
     if (playerNow) {
         player& p = *playerNow;
         p.walk = false;
@@ -82,14 +82,14 @@ void fightControl::resetArena() {
         p.moveState = false;
         if (p.walkAudio) p.walkAudio->setVolume(0.0f);
         if (auto* body = p.node()->getComponent<eng::Rigidbody>()) body->setVelocity({0.0f, 0.0f});
-        // 3. No finger holds a stick any more.
+        // No finger holds a stick any more.
         p.pointLeftState = p.pointRightState = false;
         p.touchleft = {false, false};
     }
-    // 2.
+    // The sticks are hidden.
     if (rocker1) rocker1->setActive(false);
     if (rocker2) rocker2->setActive(false);
-    // 4. to 6.
+    // What the room left goes: neutral characters, projectiles and buildings.
     for (const auto& n : npcGroupNow) destroyIfAlive(n);
     destroyChildren(bulletNode);
     destroyChildren(buildMother);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <span>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
@@ -57,19 +58,19 @@ void fightControl::toEnd(bool playerWin) {
     endShown_ = true;
     ending_ = true;
     try {
-        // 1. and 2. The reward, doubled for a won stage run; paid with the records in one write.
+        // The reward, doubled for a won stage run; paid with the records in one write.
         int reward = giveReward();
         if (!isEndless() && playerWin) reward *= 2;
         if (endRewardNum) endRewardNum->setText("+" + std::to_string(reward));
         if (sc) sc->recordRunEnd(RunResult{reward, playerWin, isEndless(), station});
-        // 3. The pointer is free on the end screen.
+        // The pointer is free on the end screen.
         changeCursorState(true);
-        // 4. and 5. Its sound and its line.
+        // Its sound and its line.
         const float volume = effectVolume();
         tools->playAudio(node(), 1, playerWin ? "win" : "loss", false, volume);
         const auto& row = tools->constRow();
         if (endDes) endDes->setText(drawLine(scene()->random(), playerWin ? row.winDesPool : row.lossDesPool));
-        // 6. The screen, every part hidden until its turn.
+        // The screen, every part hidden until its turn.
         for (eng::Node* part : {endDes ? endDes->node() : nullptr, endPlayerWinNode.get(), endPlayerLossNode.get(),
                                 endRewardNode.get(), endButtonNode.get()})
             if (part) part->setActive(false);
@@ -86,10 +87,11 @@ void fightControl::toEnd(bool playerWin) {
             group->setAlpha(0.0f);
             scene()->tweens().fadeAlpha(group, 1.0f, 1.0f);
         }
-        // 7.
+        // Then its parts, one after another.
         startRoutine(endReveal(eng::Ref<fightControl>(this), playerWin));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The end screen stays as far as it got.
+        eng::Log::error(std::string("run end: the end screen: ") + e.what());
     }
 }
 

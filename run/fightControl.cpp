@@ -11,6 +11,7 @@
 #include "combat/bullet.h"
 #include "data/GuideEffect.h"
 #include "data/RunRules.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -162,31 +163,31 @@ BattleControls fightControl::controls() {
 void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) {
     if (!s) throw std::invalid_argument("fightControl::init: no title controller");
     baseNum.resize(3, 0);
-    // 1. The title's profile and services.
+    // The title's profile and services.
     sc = s;
     stepNum = sn;
     tools = &s->hostTools();
 
-    // 2. The first run of a profile starts the tutorial.
+    // The first run of a profile starts the tutorial.
     if (s->tutorialStep() == GuideProgress::kNewProfile) s->advanceTutorial(GuideProgress::kFirstRun);
 
-    // 3. The keycaps' starting likes.
+    // The keycaps' starting likes.
     changeLike(LikeChange::Gain, baseNum[2]);
 
-    // 4. Templates and the parked fly-in icon.
+    // Templates and the parked fly-in icon.
     tanhao = tools->loadTemplate("tanhao");
     bloodTip = tools->loadTemplate("bloodTip");
     const eng::Node* flyTemplate = tools->loadTemplate("flyImage");
     if (!flyTemplate) throw std::runtime_error("fightControl::init: there is no template \"flyImage\"");
     flyNode = tools->setAObject(flyTemplate, required(mask, "mask"), {10000.0f, 10000.0f});
 
-    // 5. The battle music, silent until a station starts.
+    // The battle music, silent until a station starts.
     commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->musicVolume());
     bossBattleBgm = tools->playAudio(node(), 1, "bossBattle", true, s->musicVolume());
     commonBattleBgm->stop();
     bossBattleBgm->stop();
 
-    // 6. Esc hint on the desktop, the pause button on phones.
+    // Esc hint on the desktop, the pause button on phones.
     const bool desktop = onDesktop();
     required(pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
     required(escTextNode, "escTextNode")->setActive(desktop);
@@ -197,7 +198,7 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
         });
     }
 
-    // 7. Continue the saved run or start a new one.
+    // Continue the saved run or start a new one.
     if (mode == static_cast<int>(RunMode::Continue)) continueSavedRun(std::move(baseNum));
     else newRun(mode, std::move(baseNum));
 }
@@ -218,8 +219,9 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
                 if (self) self->newRunContinuation(mode);
             });
             return;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Without its panel the run starts without the offer.
+            eng::Log::error(std::string("new run: the advertised start buff: ") + e.what());
             if (adsBuffPanel) adsBuffPanel->destroy();
             adsBuffPanel.reset();
             adsBuffCallback = {};
@@ -243,8 +245,9 @@ void fightControl::newRunContinuation(int mode) {
                 if (self) self->setMission();
             },
             true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failure while the run starts leaves it where it stopped.
+        eng::Log::error(std::string("new run: its start: ") + e.what());
     }
 }
 
@@ -270,25 +273,25 @@ std::vector<int> fightControl::stageBuffList(int s) {
 }
 
 void fightControl::continueSavedRun(std::vector<int> baseNum) {
-    // 1. The common battle track.
+    // The common battle track.
     commonBattleBgm->play();
     bossBattleBgm->stop();
 
-    // 2. The saved run.
+    // The saved run.
     Attr saved;
     RunSave::read(sc->saveStore(), *this, saved);
 
-    // 3. The player, with the saved attributes.
+    // The player, with the saved attributes.
     setPlayer(baseNum);
     playerNow->attr = saved;
     // What the attributes show: a shrunk figure and body, the shield badge.
     if (saved.scale != 1.0f) playerNow->showScale();
     playerNow->changeIgnore(ShieldChange::Add, 0);
 
-    // 4. The saved buff choice, at the free price again.
+    // The saved buff choice, at the free price again.
     chooseAbuff(1);
 
-    // 5. The displays.
+    // The displays.
     playerNow->showBlood();
     required(likeText, "likeText")->setText(std::to_string(like));
     showCornerTitle();
@@ -403,7 +406,7 @@ std::pair<int, int> fightControl::drawBuildGroup() {
 void fightControl::setRoom() {
     // A run that is ending (its creator fell behind a curtain or a choice) starts no more rooms.
     if (ending_ || !playerNode) return;
-    // 1. Fresh danmu pools for the lengths the player fires now.
+    // Fresh danmu pools for the lengths the player fires now.
     bulletPool.assign(maxWordNum, {});
     if (playerNow) {
         const Attr& a = playerNow->attr;
@@ -413,19 +416,19 @@ void fightControl::setRoom() {
         setBullet(a.word90);
         setBullet(a.word135);
     }
-    // 2.
+    // The fight is on, the pointer captured for aiming.
     isInBattle = true;
     changeCursorState(false);
-    // 3. The player, shown at the arena's lower middle.
+    // The player, shown at the arena's lower middle.
     eng::Node* p = required(playerNode, "playerNode");
     p->setActive(true);
     if (playerNow && playerNow->playerNode)
         if (auto* figure = playerNow->playerNode->getComponent<eng::Image>()) figure->setColor(eng::Color::white());
     p->setAnchoredPosition({0.0f, -100.0f});
-    // 4.
+    // The last room's enemies and neutral characters are forgotten.
     enemyGroupNow.clear();
     npcGroupNow.clear();
-    // 5. The boss room's music and heal, or an ordinary room's buildings.
+    // The boss room's music and heal, or an ordinary room's buildings.
     if (nextRoomIsBoss()) {
         if (commonBattleBgm) commonBattleBgm->stop();
         if (bossBattleBgm) bossBattleBgm->play();
@@ -435,13 +438,13 @@ void fightControl::setRoom() {
         auto [group, kind] = drawBuildGroup();
         setBuildGroup(group, kind);
     }
-    // 6. The room's enemies.
+    // The room's enemies.
     placeEnemies();
-    // 7.
+    // The room counter moves on only now: the placement above read the index of this room.
     room += 1;
-    // 8.
+    // The corner title shows the new room.
     showCornerTitle();
-    // 9.
+    // The creator may move a second later.
     startRoutine(releasePlayer(eng::Ref<fightControl>(this)));
 }
 
