@@ -59,7 +59,7 @@ void fightControl::adsBuffWatch() {
     adsBuffPanel.reset();
     adsBuffCall callback = std::exchange(adsBuffCallback, {});
     if (callback) callback();
-    addBuff(0, tools->buffConfig.at(adsBuffId), from, 0);
+    addBuff(EffectSide::Player, tools->buffConfig.at(adsBuffId), from, BuffFlight::Shrink);
 }
 
 void fightControl::adsBuffNext() {

@@ -119,7 +119,7 @@ void fightControl::takeChoiceCard(size_t i) {
     // Free, then the price, then twice the price; a refused payment leaves the card.
     const int times = face->chooseTimes;
     if (times >= 1 && !changeLike(LikeChange::Spend, times == 1 ? buffPrice : 2 * buffPrice)) return;
-    addBuff(0, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), 0);
+    addBuff(EffectSide::Player, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), BuffFlight::Shrink);
     if (times <= 1) {
         const ShowType next = times == 0 ? ShowType::SecondPick : ShowType::ThirdPick;
         for (size_t k = 0; k < choiceView.cards.size(); ++k)
@@ -147,7 +147,7 @@ void fightControl::leaveChoice() {
     if (afterBoss)
         for (size_t i = 0; i < choiceView.cards.size(); ++i)
             if (eng::Ref<eng::Node>& card = choiceView.cards[i]) {
-                addBuff(0, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), 0);
+                addBuff(EffectSide::Player, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), BuffFlight::Shrink);
                 destroyIfAlive(card);
             }
     // Whatever is left goes, unopened events with it.

@@ -31,7 +31,7 @@ void fightControl::addToPack(std::vector<std::vector<int>>& pack, int id) {
     pack.push_back({id, 1});
 }
 
-eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType) {
+eng::Node* fightControl::addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight) {
     // The card, where the buff comes from.
     const eng::Node* templ = tools->loadTemplate("buff");
     if (!templ) throw std::runtime_error("addBuff: there is no template \"buff\"");
@@ -46,7 +46,7 @@ eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 sta
     // Into the pause button: shrinking at once, or popping up first.
     eng::TweenManager& tweens = scene()->tweens();
     eng::Ref<eng::Node> goal = pauseButtonNode;
-    if (showType == 0) {
+    if (flight == BuffFlight::Shrink) {
         tweens.scaleTo(*card, 0.0f, kShrink);
         startRoutine(buffFlight(card, goal, 0.0f, kFlight));
     } else {
@@ -58,7 +58,7 @@ eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 sta
     }
 
     // The enemy side: counted now, taken by every enemy placed from now on.
-    if (target != 0) {
+    if (target == EffectSide::Enemy) {
         face->initBuff(b, this, static_cast<int>(ShowType::Plain), false, 1);
         addToPack(enemyBuffPack, b.id);
         return card;

@@ -71,7 +71,7 @@ void fightControl::confirmEnemyBuffs() {
     for (eng::Ref<eng::Node>& card : enemyBuffView.cards) {
         if (!card) continue;
         if (auto* face = card->getComponent<run::buff>())
-            addBuff(1, tools->buffConfig.at(face->id), card->worldPosition(), 0);
+            addBuff(EffectSide::Enemy, tools->buffConfig.at(face->id), card->worldPosition(), BuffFlight::Shrink);
         card->destroy();
     }
     enemyBuffView.cards.clear();

@@ -100,10 +100,11 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
             }
             if (!changeLike(LikeChange::Spend, v)) return;
             break;
-        case EventPrice::EnemyBuff: addBuff(1, tools->buffConfig.at(v), centre, 1); break;
+        case EventPrice::EnemyBuff: addBuff(EffectSide::Enemy, tools->buffConfig.at(v), centre, BuffFlight::PopUp); break;
         case EventPrice::EnemyPoolBuff:
-            addBuff(1, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre,
-                    1);
+            addBuff(EffectSide::Enemy,
+                    tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre,
+                    BuffFlight::PopUp);
             break;
         case EventPrice::Refused:
         default: return;
@@ -117,10 +118,11 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
         case EventReward::Heal: p.changeBlood(BloodChange::Heal, share(r, p.attr.bloodMaxBase)); break;
         case EventReward::MaxSelfEsteem: p.changeBlood(BloodChange::RaiseMax, share(r, p.attr.bloodMaxBase)); break;
         case EventReward::Likes: changeLike(LikeChange::Gain, r); break;
-        case EventReward::Buff: addBuff(0, tools->buffConfig.at(r), centre, 1); break;
+        case EventReward::Buff: addBuff(EffectSide::Player, tools->buffConfig.at(r), centre, BuffFlight::PopUp); break;
         case EventReward::PoolBuff:
-            addBuff(0, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().commonBuffPool))),
-                    centre, 1);
+            addBuff(EffectSide::Player,
+                    tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().commonBuffPool))), centre,
+                    BuffFlight::PopUp);
             break;
         case EventReward::RandomHeal: {
             const int x = share(r, p.attr.bloodMaxBase);

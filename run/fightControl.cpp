@@ -160,7 +160,7 @@ BattleControls fightControl::controls() {
                           {rockerContent1.get(), rockerContent2.get()}};
 }
 
-void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) {
+void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseNum) {
     if (!s) throw std::invalid_argument("fightControl::init: no title controller");
     baseNum.resize(3, 0);
     // The title's profile and services.
@@ -199,11 +199,11 @@ void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) 
     }
 
     // Continue the saved run or start a new one.
-    if (mode == static_cast<int>(RunMode::Continue)) continueSavedRun(std::move(baseNum));
+    if (mode == RunMode::Continue) continueSavedRun(std::move(baseNum));
     else newRun(mode, std::move(baseNum));
 }
 
-void fightControl::newRun(int mode, std::vector<int> baseNum) {
+void fightControl::newRun(RunMode mode, std::vector<int> baseNum) {
     setPlayer(baseNum);
 
     // The stage order, drawn for every new run (endless mode never reads it).
@@ -230,9 +230,9 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
     newRunContinuation(mode);
 }
 
-void fightControl::newRunContinuation(int mode) {
+void fightControl::newRunContinuation(RunMode mode) {
     try {
-        gameMode = mode;
+        gameMode = static_cast<int>(mode);
         if (isEndless() || stepNum < 1) {
             setMission();
             return;

@@ -8,6 +8,7 @@
 #include "combat/BloodTipRecycler.h"
 #include "combat/bullet.h"
 #include "combat/CombatRun.h"
+#include "combat/EffectCodes.h"
 #include "combat/DanmuRecycler.h"
 #include "combat/enemy.h"
 #include "combat/EnemyBulletRecycler.h"
@@ -19,6 +20,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Text.h"
 #include "run/BuffChoiceView.h"
+#include "run/BuffFlight.h"
 #include "run/EnemyBuffView.h"
 #include "run/RunHost.h"
 #include "run/RunMode.h"
@@ -117,7 +119,7 @@ public:
     std::vector<std::vector<int>> buffPack;
     // The enemy side's buffs, each [buff id, count].
     std::vector<std::vector<int>> enemyBuffPack;
-    // 0 stage mode, 1 endless mode.
+    // The RunMode of a new run as the run save stores it: 0 stage mode, 1 endless mode.
     int gameMode = 0;
     // The stage number handed over by the title.
     int stepNum = 0;
@@ -170,9 +172,9 @@ public:
     // The open pause menu (template "buffPackNode"), if any.
     eng::Ref<eng::Node> pauseMenu;
 
-    // Start the run: mode is a RunMode (-1 continues the saved run, 0 stage mode, 1 endless); sn is
-    // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
-    void init(RunHost* s, int mode, int sn, std::vector<int> baseNum);
+    // Start the run: continue the saved one, or a new one of stage or endless mode; sn is the
+    // profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
+    void init(RunHost* s, RunMode mode, int sn, std::vector<int> baseNum);
     // Make the player from the template "player" under playersNode, hidden.
     void setPlayer(const std::vector<int>& baseNum);
     // Write every run-save key in one write.
@@ -244,11 +246,10 @@ public:
     void startFly(eng::Vec2 startPos, FlyPay pay, int num) override;
     // The room was cleared: the won end after the fourth stage boss, or the buff choice.
     void endAMission() override;
-    // Grant buff b to the creator (target 0) or the enemy side (any other): a card flies from the
-    // world position startPos into the pause button, shrinking (showType 0) or first popping up
-    // (any other), and the buff goes into its side's pack; the creator's takes its effect at once
-    // and keeps only buffs of type 0. Returns the flying card.
-    eng::Node* addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType);
+    // Grant buff b to the creator's side or the enemy side: a card flies from the world position
+    // startPos into the pause button as flight says, and the buff goes into its side's pack; the
+    // creator's takes its effect at once and keeps only buffs of type 0. Returns the flying card.
+    eng::Node* addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight);
     // Count one more of buff id in a pack: its entry's count, or a new entry [id, 1] at the end.
     static void addToPack(std::vector<std::vector<int>>& pack, int id);
     // Open the buff choice after a room: type 0 draws three cards and their events, 1 shows the
@@ -326,8 +327,8 @@ public:
     void fields(eng::FieldVisitor& v) override;
 
 private:
-    void newRun(int mode, std::vector<int> baseNum);
-    void newRunContinuation(int mode);
+    void newRun(RunMode mode, std::vector<int> baseNum);
+    void newRunContinuation(RunMode mode);
     void continueSavedRun(std::vector<int> baseNum);
     // Draw a bad buff from the constant pool that is neither 102 nor 103.
     int drawBadBuff();

@@ -558,7 +558,7 @@ fightControl* startControl::openFight(int type, int stage, const std::vector<int
         return nullptr;
     }
     try {
-        run->init(this, type, stage, bonuses);
+        run->init(this, static_cast<RunMode>(type), stage, bonuses);
     } catch (const std::exception& e) {
         // A run that cannot start leaves nothing half-built behind: back to the title as it was.
         eng::Log::error(std::string("the run could not start: ") + e.what());

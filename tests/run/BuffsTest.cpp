@@ -134,19 +134,19 @@ TEST_F(Buffs, AddBuffFillsThePacksAndAppliesTheCreatorsEffect) {
     const int words = p->attr.wordNum;
     ASSERT_EQ(shipped(0).type, 0);
     ASSERT_EQ(shipped(3).type, 1);
-    eng::Ref<eng::Node> shrink = fc->addBuff(0, shipped(4), {640, 360}, 0);
-    eng::Ref<eng::Node> pop = fc->addBuff(0, shipped(0), {640, 360}, 1);
-    fc->addBuff(0, shipped(4), {640, 360}, 0);
-    fc->addBuff(0, shipped(4), {640, 360}, 0);
-    fc->addBuff(0, shipped(3), {640, 360}, 0);
+    eng::Ref<eng::Node> shrink = fc->addBuff(EffectSide::Player, shipped(4), {640, 360}, BuffFlight::Shrink);
+    eng::Ref<eng::Node> pop = fc->addBuff(EffectSide::Player, shipped(0), {640, 360}, BuffFlight::PopUp);
+    fc->addBuff(EffectSide::Player, shipped(4), {640, 360}, BuffFlight::Shrink);
+    fc->addBuff(EffectSide::Player, shipped(4), {640, 360}, BuffFlight::Shrink);
+    fc->addBuff(EffectSide::Player, shipped(3), {640, 360}, BuffFlight::Shrink);
     EXPECT_EQ(fc->buffPack, (std::vector<std::vector<int>>{{4, 3}, {0, 1}}));
     EXPECT_EQ(p->attr.wordNum, words + static_cast<int>(shipped(0).effect[1]));
     EXPECT_EQ(p->attr.bloodMax, max + 3 * static_cast<int>(shipped(4).effect[1] * 100.0f / 100.0f));
     EXPECT_EQ(shrink->worldPosition(), (eng::Vec2{640, 360}));
 
     const Attr before = p->attr;
-    fc->addBuff(1, shipped(102), {0, 0}, 0);
-    fc->addBuff(1, shipped(102), {0, 0}, 1);
+    fc->addBuff(EffectSide::Enemy, shipped(102), {0, 0}, BuffFlight::Shrink);
+    fc->addBuff(EffectSide::Enemy, shipped(102), {0, 0}, BuffFlight::PopUp);
     EXPECT_EQ(fc->enemyBuffPack, (std::vector<std::vector<int>>{{102, 2}}));
     EXPECT_EQ(p->attr.damage, before.damage);
     EXPECT_EQ(fc->buffPack.size(), 2u);
