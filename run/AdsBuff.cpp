@@ -16,7 +16,7 @@ void fightControl::adsBuff(adsBuffCall callback) {
     // The offer's panel over the battle, and what it calls once the player goes on.
     const eng::Node* templ = tools->loadTemplate("adsBuff");
     if (!templ) throw std::runtime_error("there is no template \"adsBuff\"");
-    eng::Node* panel = tools->setAObject(templ, mask ? mask.get() : node(), {0.0f, 0.0f});
+    eng::Node* panel = tools->setAObject(templ, hud_.mask ? hud_.mask.get() : node(), {0.0f, 0.0f});
     adsBuffPanel = panel;
     adsBuffCallback = std::move(callback);
     // The buff on offer: one of the common pool.

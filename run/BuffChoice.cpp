@@ -76,8 +76,7 @@ void fightControl::chooseAbuff(int type) {
     // The battle's figure and sticks go; the pointer is free.
     changeCursorState(true);
     if (playerNode) playerNode->setActive(false);
-    if (rocker1) rocker1->setActive(false);
-    if (rocker2) rocker2->setActive(false);
+    hud_.hideSticks();
     // The heading: every card granted after a boss, otherwise one to pick.
     eng::Node* title = placePanelPiece("title", kTitleAt, {});
     if (auto* text = title->getComponent<eng::Text>())
@@ -147,7 +146,8 @@ void fightControl::leaveChoice() {
     if (afterBoss)
         for (size_t i = 0; i < choiceView.cards.size(); ++i)
             if (eng::Ref<eng::Node>& card = choiceView.cards[i]) {
-                addBuff(EffectSide::Player, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), BuffFlight::Shrink);
+                addBuff(EffectSide::Player, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(),
+                        BuffFlight::Shrink);
                 destroyIfAlive(card);
             }
     // Whatever is left goes, unopened events with it.

@@ -45,7 +45,7 @@ eng::Node* fightControl::addBuff(EffectSide target, const danmu::buff& b, eng::V
 
     // Into the pause button: shrinking at once, or popping up first.
     eng::TweenManager& tweens = scene()->tweens();
-    eng::Ref<eng::Node> goal = pauseButtonNode;
+    eng::Ref<eng::Node> goal = hud_.pauseButtonNode;
     if (flight == BuffFlight::Shrink) {
         tweens.scaleTo(*card, 0.0f, kShrink);
         startRoutine(buffFlight(card, goal, 0.0f, kFlight));

@@ -42,7 +42,7 @@ void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callba
     const int step = n <= kCenteredCards ? kCardStep : 2 * kRowHalfWidth / (n - 1);
     const int first = n <= kCenteredCards ? -(kCardStep / 2) * (n - 1) : -kRowHalfWidth;
     // The frame behind the row, except at the start of a stage run.
-    if (!allRand && kuangNode) kuangNode->setActive(true);
+    if (!allRand && hud_.kuangNode) hud_.kuangNode->setActive(true);
     // One card per buff, raising a readable copy while hovered.
     enemyBuffView.cards.clear();
     for (int i = 0; i < n; ++i) {
@@ -65,7 +65,7 @@ void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callba
 
 void fightControl::confirmEnemyBuffs() {
     // The frame goes and the click plays.
-    if (kuangNode) kuangNode->setActive(false);
+    if (hud_.kuangNode) hud_.kuangNode->setActive(false);
     tools->playAudio(node(), 1, "click", false, effectVolume());
     // Every buff goes to the enemy side, its card flying off.
     for (eng::Ref<eng::Node>& card : enemyBuffView.cards) {

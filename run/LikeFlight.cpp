@@ -21,7 +21,7 @@ void fightControl::startFly(eng::Vec2 startPos, FlyPay pay, int num) {
     eng::Node* icon = tools->setAObject(flyNode.get(), node(), startPos);
     icon->setWorldPosition(startPos);
     // Its picture and its way.
-    const eng::Ref<eng::Node>& target = pay == FlyPay::Likes ? likeImage : bloodImage;
+    const eng::Ref<eng::Node>& target = pay == FlyPay::Likes ? hud_.likeImage : hud_.bloodImage;
     if (pay == FlyPay::Likes || pay == FlyPay::SelfEsteem) {
         const char* sprite = pay == FlyPay::Likes ? "like" : "blood";
         if (auto* picture = icon->getComponentInChildren<eng::Image>()) {

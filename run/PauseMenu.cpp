@@ -198,7 +198,7 @@ void fightControl::pauseSaveQuit() {
 }
 
 void fightControl::changeCursorState(bool open) {
-    if (shotNode) shotNode->setActive(!open);
+    if (hud_.shotNode) hud_.shotNode->setActive(!open);
     if (!onDesktop()) return;
     if (auto* platform = scene()->service<eng::Platform>()) platform->setPointerCaptured(!open);
 }

@@ -100,7 +100,9 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
             }
             if (!changeLike(LikeChange::Spend, v)) return;
             break;
-        case EventPrice::EnemyBuff: addBuff(EffectSide::Enemy, tools->buffConfig.at(v), centre, BuffFlight::PopUp); break;
+        case EventPrice::EnemyBuff:
+            addBuff(EffectSide::Enemy, tools->buffConfig.at(v), centre, BuffFlight::PopUp);
+            break;
         case EventPrice::EnemyPoolBuff:
             addBuff(EffectSide::Enemy,
                     tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre,

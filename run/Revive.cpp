@@ -16,8 +16,7 @@ const char* const kReviveOffer = "观看广告可以复活1次，是否选择复
 void fightControl::goDie() {
     if (ending_) return;
     // The touch sticks go.
-    if (rocker1) rocker1->setActive(false);
-    if (rocker2) rocker2->setActive(false);
+    hud_.hideSticks();
     // No offer on the desktop, nor a second one in a run.
     if (onDesktop() || isReborn) {
         toEndFalse();

@@ -61,8 +61,9 @@ void fightControl::leaveClearedRoom() {
         setMission();
     } else if (nextRoomIsBoss()) {
         // The boss warning on the banner, then the boss room.
-        if (auto* banner = bigTitle ? bigTitle->getComponent<eng::CanvasGroup>() : nullptr) banner->setAlpha(1.0f);
-        if (bigTitleText) bigTitleText->setText("！！强敌来袭！！");
+        if (auto* banner = hud_.bigTitle ? hud_.bigTitle->getComponent<eng::CanvasGroup>() : nullptr)
+            banner->setAlpha(1.0f);
+        if (hud_.bigTitleText) hud_.bigTitleText->setText("！！强敌来袭！！");
         eng::Ref<fightControl> self(this);
         startRoutine(fadeBigTitle([self] {
             if (self) self->setRoom();
@@ -87,8 +88,7 @@ void fightControl::resetArena() {
         p.touchleft = {false, false};
     }
     // The sticks are hidden.
-    if (rocker1) rocker1->setActive(false);
-    if (rocker2) rocker2->setActive(false);
+    hud_.hideSticks();
     // What the room left goes: neutral characters, projectiles and buildings.
     for (const auto& n : npcGroupNow) destroyIfAlive(n);
     destroyChildren(bulletNode);
@@ -102,8 +102,8 @@ void fightControl::destroyAll() {
     destroyChildren(buildMother);
     for (const auto& n : npcGroupNow) destroyIfAlive(n);
     destroyIfAlive(playerNode);
-    destroyIfAlive(rocker1);
-    destroyIfAlive(rocker2);
+    destroyIfAlive(hud_.rocker1);
+    destroyIfAlive(hud_.rocker2);
     if (auto* resources = scene()->service<eng::ResourceStore>()) resources->releaseUnused();
 }
 

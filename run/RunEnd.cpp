@@ -61,7 +61,7 @@ void fightControl::toEnd(bool playerWin) {
         // The reward, doubled for a won stage run; paid with the records in one write.
         int reward = giveReward();
         if (!isEndless() && playerWin) reward *= 2;
-        if (endRewardNum) endRewardNum->setText("+" + std::to_string(reward));
+        if (hud_.endRewardNum) hud_.endRewardNum->setText("+" + std::to_string(reward));
         if (sc) sc->recordRunEnd(RunResult{reward, playerWin, isEndless(), station});
         // The pointer is free on the end screen.
         changeCursorState(true);
@@ -69,21 +69,22 @@ void fightControl::toEnd(bool playerWin) {
         const float volume = effectVolume();
         tools->playAudio(node(), 1, playerWin ? "win" : "loss", false, volume);
         const auto& row = tools->constRow();
-        if (endDes) endDes->setText(drawLine(scene()->random(), playerWin ? row.winDesPool : row.lossDesPool));
+        if (hud_.endDes)
+            hud_.endDes->setText(drawLine(scene()->random(), playerWin ? row.winDesPool : row.lossDesPool));
         // The screen, every part hidden until its turn.
-        for (eng::Node* part : {endDes ? endDes->node() : nullptr, endPlayerWinNode.get(), endPlayerLossNode.get(),
-                                endRewardNode.get(), endButtonNode.get()})
+        for (eng::Node* part : {hud_.endDes ? hud_.endDes->node() : nullptr, hud_.endPlayerWinNode.get(),
+                                hud_.endPlayerLossNode.get(), hud_.endRewardNode.get(), hud_.endButtonNode.get()})
             if (part) part->setActive(false);
-        if (endButtonNode)
-            if (auto* button = endButtonNode->getComponent<eng::Button>()) {
+        if (hud_.endButtonNode)
+            if (auto* button = hud_.endButtonNode->getComponent<eng::Button>()) {
                 button->onClick().removeAllListeners();
                 button->onClick().addListener([self = eng::Ref<fightControl>(this)] {
                     if (self) self->endBack();
                 });
             }
-        if (!endNode) return;
-        endNode->setActive(true);
-        if (auto* group = endNode->getComponent<eng::CanvasGroup>()) {
+        if (!hud_.endNode) return;
+        hud_.endNode->setActive(true);
+        if (auto* group = hud_.endNode->getComponent<eng::CanvasGroup>()) {
             group->setAlpha(0.0f);
             scene()->tweens().fadeAlpha(group, 1.0f, 1.0f);
         }
@@ -99,20 +100,20 @@ eng::Routine fightControl::endReveal(eng::Ref<fightControl> self, bool playerWin
     co_await eng::wait(0.5);
     if (!self) co_return;
     // The text has no alpha group of its own: it fades as a graphic.
-    if (self->endDes) {
-        self->endDes->node()->setActive(true);
-        self->endDes->setTweenAlpha(0.0f);
-        self->scene()->tweens().fadeAlpha(self->endDes.get(), 1.0f, 1.0f);
+    if (self->hud_.endDes) {
+        self->hud_.endDes->node()->setActive(true);
+        self->hud_.endDes->setTweenAlpha(0.0f);
+        self->scene()->tweens().fadeAlpha(self->hud_.endDes.get(), 1.0f, 1.0f);
     }
     co_await eng::wait(0.5);
     if (!self) co_return;
-    fadeIn(*self->scene(), playerWin ? self->endPlayerWinNode.get() : self->endPlayerLossNode.get());
+    fadeIn(*self->scene(), playerWin ? self->hud_.endPlayerWinNode.get() : self->hud_.endPlayerLossNode.get());
     co_await eng::wait(0.5);
     if (!self) co_return;
-    fadeIn(*self->scene(), self->endRewardNode.get());
+    fadeIn(*self->scene(), self->hud_.endRewardNode.get());
     co_await eng::wait(0.5);
     if (!self) co_return;
-    fadeIn(*self->scene(), self->endButtonNode.get());
+    fadeIn(*self->scene(), self->hud_.endButtonNode.get());
 }
 
 void fightControl::endBack() {

@@ -75,29 +75,10 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("npcGroupNow", npcGroupNow);
     v.field("station", station);
     v.field("room", room);
-    v.field("bloodBar", bloodBar);
-    v.field("bloodBarNode", bloodBarNode);
-    v.field("likeNode", likeNode);
-    v.field("bloodText", bloodText);
-    v.field("likeText", likeText);
+    hud_.fields(v);
     v.field("playerNow", playerNow);
-    v.field("bigTitle", bigTitle);
-    v.field("bigTitleText", bigTitleText);
-    v.field("smallTitleText", smallTitleText);
     v.field("bulletNode", bulletNode);
-    v.field("endNode", endNode);
-    v.field("endPlayerWinNode", endPlayerWinNode);
-    v.field("endPlayerLossNode", endPlayerLossNode);
-    v.field("endRewardNode", endRewardNode);
-    v.field("endButtonNode", endButtonNode);
-    v.field("mask", mask);
-    v.field("endDes", endDes);
-    v.field("endRewardNum", endRewardNum);
-    v.field("pauseButtonNode", pauseButtonNode);
-    v.field("escTextNode", escTextNode);
     v.field("buildMother", buildMother);
-    v.field("bloodImage", bloodImage);
-    v.field("likeImage", likeImage);
     v.field("like", like);
     v.field("buffPrice", buffPrice);
     nlohmann::json pack = packToJson(buffPack);
@@ -112,15 +93,9 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("sc", sc);
     v.field("isInBattle", isInBattle);
     v.field("playerNode", playerNode);
-    v.field("rocker1", rocker1);
-    v.field("rocker2", rocker2);
-    v.field("rockerContent1", rockerContent1);
-    v.field("rockerContent2", rockerContent2);
     v.field("commonBattleBgm", commonBattleBgm);
     v.field("bossBattleBgm", bossBattleBgm);
     v.field("flyNode", flyNode);
-    v.field("kuangNode", kuangNode);
-    v.field("shotNode", shotNode);
     v.field("playersNode", playersNode);
     v.field("battleBackNode", battleBackNode);
     v.field("pauseState", pauseState);
@@ -140,24 +115,15 @@ Tools& fightControl::services() {
     return *tools;
 }
 
-void fightControl::showDisplays() {
-    if (bloodBarNode) bloodBarNode->setActive(true);
-    if (likeNode) likeNode->setActive(true);
-}
+void fightControl::showDisplays() { hud_.showDisplays(); }
 
-void fightControl::showSelfEsteem(int now, int max) {
-    if (bloodText) bloodText->setText(std::to_string(now) + "/" + std::to_string(max));
-    if (bloodBar) {
-        const float ratio = max != 0 ? static_cast<float>(now) / static_cast<float>(max) : 0.0f;
-        bloodBar->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
-    }
-}
+void fightControl::showSelfEsteem(int now, int max) { hud_.showSelfEsteem(now, max); }
 
 BattleControls fightControl::controls() {
-    return BattleControls{shotNode.get(),
+    return BattleControls{hud_.shotNode.get(),
                           battleBackNode.get(),
-                          {rocker1.get(), rocker2.get()},
-                          {rockerContent1.get(), rockerContent2.get()}};
+                          {hud_.rocker1.get(), hud_.rocker2.get()},
+                          {hud_.rockerContent1.get(), hud_.rockerContent2.get()}};
 }
 
 void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseNum) {
@@ -179,7 +145,7 @@ void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseN
     bloodTip = tools->loadTemplate("bloodTip");
     const eng::Node* flyTemplate = tools->loadTemplate("flyImage");
     if (!flyTemplate) throw std::runtime_error("fightControl::init: there is no template \"flyImage\"");
-    flyNode = tools->setAObject(flyTemplate, required(mask, "mask"), {10000.0f, 10000.0f});
+    flyNode = tools->setAObject(flyTemplate, required(hud_.mask, "mask"), {10000.0f, 10000.0f});
 
     // The battle music, silent until a station starts.
     commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->musicVolume());
@@ -189,9 +155,9 @@ void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseN
 
     // Esc hint on the desktop, the pause button on phones.
     const bool desktop = onDesktop();
-    required(pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
-    required(escTextNode, "escTextNode")->setActive(desktop);
-    if (auto* pause = pauseButtonNode->getComponent<eng::Button>()) {
+    required(hud_.pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
+    required(hud_.escTextNode, "escTextNode")->setActive(desktop);
+    if (auto* pause = hud_.pauseButtonNode->getComponent<eng::Button>()) {
         pause->onClick().removeAllListeners();
         pause->onClick().addListener([self = eng::Ref<fightControl>(this)] {
             if (self) self->pauseButton();
@@ -293,7 +259,7 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
 
     // The displays.
     playerNow->showBlood();
-    required(likeText, "likeText")->setText(std::to_string(like));
+    required(hud_.likeText, "likeText")->setText(std::to_string(like));
     showCornerTitle();
 }
 
@@ -331,14 +297,14 @@ bool fightControl::changeLike(LikeChange changeType, int num) {
     } else {
         like = num > like ? 0 : like - num;
     }
-    if (likeText) likeText->setText(std::to_string(like));
+    hud_.showLikes(like);
     return true;
 }
 
 void fightControl::setMission() {
     if (ending_ || !playerNode) return;
     station += 1;
-    eng::CanvasGroup* banner = required(bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
+    eng::CanvasGroup* banner = required(hud_.bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
     if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
     banner->setAlpha(1.0f);
     const auto& names = tools->constRow().stationName;
@@ -348,7 +314,7 @@ void fightControl::setMission() {
     } else {
         stationName = names.at(static_cast<size_t>(stationNameArray.at(static_cast<size_t>(station - 1))));
     }
-    required(bigTitleText, "bigTitleText")->setText(stationTitle(station, stationName));
+    required(hud_.bigTitleText, "bigTitleText")->setText(stationTitle(station, stationName));
     startRoutine(stationStart(eng::Ref<fightControl>(this)));
     if (commonBattleBgm) commonBattleBgm->play();
     if (bossBattleBgm) bossBattleBgm->stop();
@@ -361,8 +327,8 @@ eng::Routine fightControl::fadeBigTitle(DelegateDone callback) {
 eng::Routine fightControl::bannerHold(eng::Ref<fightControl> self, DelegateDone callback) {
     co_await eng::wait(1.5);
     if (!self) co_return;
-    if (self->bigTitle)
-        if (auto* banner = self->bigTitle->getComponent<eng::CanvasGroup>())
+    if (self->hud_.bigTitle)
+        if (auto* banner = self->hud_.bigTitle->getComponent<eng::CanvasGroup>())
             self->scene()->tweens().fadeAlpha(*banner, 0.0f, 1.0f);
     if (callback) callback();
 }
@@ -488,7 +454,7 @@ std::string fightControl::cornerTitle(int s, const std::vector<std::string>& nam
 }
 
 void fightControl::showCornerTitle() {
-    eng::Text* corner = required(smallTitleText, "smallTitleText");
+    eng::Text* corner = required(hud_.smallTitleText, "smallTitleText");
     corner->node()->setActive(true);
     corner->setText(cornerTitle(station, stationName, room));
 }

@@ -8,8 +8,8 @@
 #include "combat/BloodTipRecycler.h"
 #include "combat/bullet.h"
 #include "combat/CombatRun.h"
-#include "combat/EffectCodes.h"
 #include "combat/DanmuRecycler.h"
+#include "combat/EffectCodes.h"
 #include "combat/enemy.h"
 #include "combat/EnemyBulletRecycler.h"
 #include "combat/player.h"
@@ -23,14 +23,16 @@
 #include "run/BuffFlight.h"
 #include "run/EnemyBuffView.h"
 #include "run/RunHost.h"
+#include "run/RunHud.h"
 #include "run/RunMode.h"
 #include "ui/Tools.h"
 
 namespace danmu {
 
 // The run controller: one run from its start to its end. It holds the run state (station and
-// room, likes, both buff packs, the stage order), the battle screen's nodes, the player and the
-// live enemies and neutral characters, and writes and reads the run save.
+// room, likes, both buff packs, the stage order), the arena's nodes, the battle screen's HUD (its
+// RunHud), the player and the live enemies and neutral characters, and writes and reads the run
+// save.
 class fightControl final : public eng::ComponentOf<fightControl>, public CombatRun {
 public:
     static constexpr std::string_view kTypeName = "fightControl";
@@ -66,51 +68,19 @@ public:
     std::vector<eng::Ref<combat::enemy>> enemyGroupNow;
     // The neutral characters of this room.
     std::vector<eng::Ref<eng::Node>> npcGroupNow;
+    // The battle screen's HUD and end screen, bound from the template.
+    RunHud& hud() { return hud_; }
+    const RunHud& hud() const { return hud_; }
     // The station, from 1; 0 before the first.
     int station = 0;
     // The room of the station, 1 to 5 while fought; 0 before a station's first room.
     int room = 0;
-    // The self-esteem bar; its horizontal scale is bloodNow / bloodMax.
-    eng::Ref<eng::Node> bloodBar;
-    // The self-esteem display.
-    eng::Ref<eng::Node> bloodBarNode;
-    // The likes display.
-    eng::Ref<eng::Node> likeNode;
-    // bloodNow + "/" + bloodMax.
-    eng::Ref<eng::Text> bloodText;
-    // The likes balance.
-    eng::Ref<eng::Text> likeText;
     // The player of this run.
     eng::Ref<player> playerNow;
-    // The station banner (with an alpha group).
-    eng::Ref<eng::Node> bigTitle;
-    // The banner text.
-    eng::Ref<eng::Text> bigTitleText;
-    // The corner title.
-    eng::Ref<eng::Text> smallTitleText;
     // Parent of every projectile, the danmu pools and the neutral characters.
     eng::Ref<eng::Node> bulletNode;
-    // The end screen and its parts.
-    eng::Ref<eng::Node> endNode;
-    eng::Ref<eng::Node> endPlayerWinNode;
-    eng::Ref<eng::Node> endPlayerLossNode;
-    eng::Ref<eng::Node> endRewardNode;
-    eng::Ref<eng::Node> endButtonNode;
-    // Parent of overlays (the fly-in icon, the advert offer).
-    eng::Ref<eng::Node> mask;
-    // The end-screen text.
-    eng::Ref<eng::Text> endDes;
-    // The coffee-bean reward on the end screen.
-    eng::Ref<eng::Text> endRewardNum;
-    // The on-screen pause button (phones); granted buff cards fly to it.
-    eng::Ref<eng::Node> pauseButtonNode;
-    // The hint that Esc pauses (desktop).
-    eng::Ref<eng::Node> escTextNode;
     // Parent of buildings and zones.
     eng::Ref<eng::Node> buildMother;
-    // Where fly-in self-esteem and like icons land.
-    eng::Ref<eng::Node> bloodImage;
-    eng::Ref<eng::Node> likeImage;
     // The likes balance.
     int like = 0;
     // The likes price of the second pick of a buff choice.
@@ -131,20 +101,11 @@ public:
     bool isInBattle = false;
     // The player's object.
     eng::Ref<eng::Node> playerNode;
-    // The two touch sticks and their knobs.
-    eng::Ref<eng::Node> rocker1;
-    eng::Ref<eng::Node> rocker2;
-    eng::Ref<eng::Node> rockerContent1;
-    eng::Ref<eng::Node> rockerContent2;
     // The two looping battle tracks, made at start.
     eng::Ref<eng::AudioSource> commonBattleBgm;
     eng::Ref<eng::AudioSource> bossBattleBgm;
     // The fly-in icon every flight copies, made at start.
     eng::Ref<eng::Node> flyNode;
-    // The frame behind an enemy-buff announcement.
-    eng::Ref<eng::Node> kuangNode;
-    // The aiming marker.
-    eng::Ref<eng::Node> shotNode;
     // Parent of the player and every enemy.
     eng::Ref<eng::Node> playersNode;
     // The arena background (its size bounds the aiming point).
@@ -230,7 +191,7 @@ public:
     const eng::Node* markTemplate() const override { return tanhao; }
     const eng::Node* selfEsteemTipTemplate() const override { return bloodTip; }
 
-    eng::Node* parkingParent() override { return mask.get(); }
+    eng::Node* parkingParent() override { return hud_.mask.get(); }
     size_t enemiesMade() const override { return enemyGroupNow.size(); }
     bool anyEnemyAlive() const override;
     void splitEnemy(combat::enemy& source) override;
@@ -377,6 +338,7 @@ private:
     // d-pad and A), and Tab and WASD moving it, Space pressing.
     void pauseMenuKeys();
 
+    RunHud hud_;
     // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
     int pauseFocus_ = 1;
     bool ending_ = false;

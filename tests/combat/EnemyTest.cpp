@@ -119,7 +119,7 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
         EXPECT_EQ(shown, c.arrows);
         EXPECT_EQ(e->nameNode->getComponent<eng::Text>()->text(), record.playerName);
         ASSERT_TRUE(e->bulletNode);
-        EXPECT_EQ(e->bulletNode->parent(), fc->mask.get());
+        EXPECT_EQ(e->bulletNode->parent(), fc->hud().mask.get());
         EXPECT_FALSE(e->moveState);  // wakes after a second
     }
     run->scene().advance(eng::Scene::stepsFor(1.0));

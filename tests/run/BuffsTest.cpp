@@ -216,7 +216,7 @@ TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
         EXPECT_TRUE(fc->buffPack.empty());
         step(eng::Scene::stepsFor(0.6));
         if (c.warning) {
-            EXPECT_EQ(fc->bigTitleText->text(), "！！强敌来袭！！");
+            EXPECT_EQ(fc->hud().bigTitleText->text(), "！！强敌来袭！！");
             EXPECT_EQ(fc->room, 4);
             step(eng::Scene::stepsFor(1.5));
         }

@@ -62,7 +62,7 @@ TEST_F(EnemyBuffs, ConfirmingGrantsEveryCardToTheEnemySide) {
     int called = 0;
     fc->showEnemyNewBuff(
         {102, 103, 105, 105}, [&called] { ++called; }, false);
-    EXPECT_TRUE(fc->kuangNode->activeSelf());
+    EXPECT_TRUE(fc->hud().kuangNode->activeSelf());
     EXPECT_EQ(fc->enemyBuffView.title->getComponent<eng::Text>()->text(), "敌人获得了增益");
     EXPECT_EQ(fc->enemyBuffView.button->getComponentInChildren<eng::Text>()->text(), "好吧");
     EXPECT_EQ(fc->enemyBuffPack.size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(EnemyBuffs, ConfirmingGrantsEveryCardToTheEnemySide) {
     pieces.push_back(fc->enemyBuffView.button);
     confirm(*fc);
     EXPECT_EQ(called, 1);
-    EXPECT_FALSE(fc->kuangNode->activeSelf());
+    EXPECT_FALSE(fc->hud().kuangNode->activeSelf());
     EXPECT_EQ(fc->enemyBuffPack, (std::vector<std::vector<int>>{{103, 2}, {102, 1}, {105, 2}}));
     step();
     for (const auto& n : pieces) EXPECT_FALSE(n);
@@ -86,7 +86,7 @@ TEST(EnemyBuffAnnouncements, StageStartAndEveryLaterStation) {
     RunSession run;
     fightControl* fc = run.startRun(0, 3);
     ASSERT_EQ(fc->enemyBuffView.cards.size(), 3u);
-    EXPECT_FALSE(fc->kuangNode->activeSelf());
+    EXPECT_FALSE(fc->hud().kuangNode->activeSelf());
     EXPECT_EQ(fc->station, 0);
     confirm(*fc);
     EXPECT_EQ(fc->station, 1);
@@ -99,11 +99,11 @@ TEST(EnemyBuffAnnouncements, StageStartAndEveryLaterStation) {
     ASSERT_EQ(fc->enemyBuffView.cards.size(), 4u);
     EXPECT_EQ(fc->enemyBuffView.cards[0]->getComponent<run::buff>()->id, 102);
     EXPECT_EQ(fc->enemyBuffView.cards[1]->getComponent<run::buff>()->id, 103);
-    EXPECT_TRUE(fc->kuangNode->activeSelf());
-    EXPECT_EQ(fc->smallTitleText->text().rfind("第1站", 0), 0u);
+    EXPECT_TRUE(fc->hud().kuangNode->activeSelf());
+    EXPECT_EQ(fc->hud().smallTitleText->text().rfind("第1站", 0), 0u);
     confirm(*fc);
     EXPECT_EQ(fc->room, 1);
-    EXPECT_EQ(fc->smallTitleText->text().rfind("第2站", 0), 0u);
+    EXPECT_EQ(fc->hud().smallTitleText->text().rfind("第2站", 0), 0u);
 }
 
 // Endless stations 5, 9, 13, ... announce twice, the second time with its tip; others once.

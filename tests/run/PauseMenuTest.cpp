@@ -44,14 +44,14 @@ protected:
 TEST_F(PauseMenu, EscapeOpensItOverFiveStepsThenFreezesAndContinueCloses) {
     fight();
     EXPECT_TRUE(platform().pointerCaptured());
-    EXPECT_TRUE(fc->shotNode->activeSelf());
+    EXPECT_TRUE(fc->hud().shotNode->activeSelf());
     tap(eng::Key::Escape);
     ASSERT_NE(menu(), nullptr);
     EXPECT_TRUE(fc->pauseState);
     EXPECT_FALSE(run->title->backState) << "the title's quit dialog stays shut in a run";
     EXPECT_EQ(run->title->node()->find("dialog(Clone)"), nullptr);
     EXPECT_FALSE(platform().pointerCaptured()) << "the menu frees the pointer at once";
-    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(fc->hud().shotNode->activeSelf());
     EXPECT_FALSE(frozen()) << "the game runs while the menu is built";
     built();
     EXPECT_TRUE(frozen());
@@ -73,7 +73,7 @@ TEST_F(PauseMenu, EscapeOpensItOverFiveStepsThenFreezesAndContinueCloses) {
     EXPECT_FALSE(fc->pauseState);
     EXPECT_EQ(run->scene().clock().timeScale(), 1.0);
     EXPECT_TRUE(platform().pointerCaptured()) << "back to the fight's pointer";
-    EXPECT_TRUE(fc->shotNode->activeSelf());
+    EXPECT_TRUE(fc->hud().shotNode->activeSelf());
 }
 
 TEST_F(PauseMenu, GuardsKeepItShut) {
@@ -222,13 +222,13 @@ TEST_F(PauseMenu, ContinueOutsideAFightLeavesThePointerFree) {
     built();
     ASSERT_TRUE(button("continue")->press());
     EXPECT_FALSE(platform().pointerCaptured());
-    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(fc->hud().shotNode->activeSelf());
 }
 
 TEST_F(PauseMenu, OnAPhoneTheButtonOpensItWithoutPauseStateAndThePointerIsNeverCaptured) {
     fight(eng::PlatformProfile::Phone);
     EXPECT_FALSE(platform().pointerCaptured());
-    ASSERT_TRUE(fc->pauseButtonNode->getComponent<eng::Button>()->press());
+    ASSERT_TRUE(fc->hud().pauseButtonNode->getComponent<eng::Button>()->press());
     ASSERT_NE(menu(), nullptr);
     EXPECT_FALSE(fc->pauseState);
     built();
