@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "run/buff.h"
 #include "run/fightControl.h"
+#include "run/PanelPiece.h"
 
 namespace danmu {
 
@@ -35,19 +36,6 @@ void destroyIfAlive(eng::Ref<eng::Node>& n) {
 
 }  // namespace
 
-eng::Node* fightControl::placePanelPiece(std::string_view name, eng::Vec2 at, std::function<void()> onClick) {
-    const eng::Node* templ = tools->loadTemplate(name);
-    if (!templ) throw std::runtime_error("there is no template \"" + std::string(name) + "\"");
-    eng::Node* made = tools->setAObject(templ, node(), at);
-    if (onClick) {
-        auto* press = made->getComponent<eng::Button>();
-        if (!press) throw std::runtime_error("the template \"" + std::string(name) + "\" has no button");
-        press->onClick().removeAllListeners();
-        press->onClick().addListener(std::move(onClick));
-    }
-    return made;
-}
-
 void fightControl::chooseAbuff(int type) {
     // The tutorial's buff chain points at the cards, so it starts once they lie (at the end).
     // The fight is over until the next room starts.
@@ -70,7 +58,7 @@ void fightControl::chooseAbuff(int type) {
     // The event cards, under where the buff cards will lie.
     for (size_t i = 0; i < 3; ++i)
         if (eventId[i] != -1 && tools->eventsConfig.count(eventId[i]))
-            choiceView.events[i] = placePanelPiece("event", cardAt(i), [self, i] {
+            choiceView.events[i] = PanelPiece::place(*tools, *node(), "event", cardAt(i), [self, i] {
                 if (self) self->openEventCard(i);
             });
     // The battle's figure and sticks go; the pointer is free.
@@ -78,14 +66,14 @@ void fightControl::chooseAbuff(int type) {
     if (playerNode) playerNode->setActive(false);
     hud_.hideSticks();
     // The heading: every card granted after a boss, otherwise one to pick.
-    eng::Node* title = placePanelPiece("title", kTitleAt, {});
+    eng::Node* title = PanelPiece::place(*tools, *node(), "title", kTitleAt, {});
     if (auto* text = title->getComponent<eng::Text>())
         text->setText(afterBoss ? "恭喜获得以下全部增益！" : "选择增益效果获得");
     choiceView.title = title;
     // The cards.
     for (size_t i = 0; i < 3; ++i) {
-        eng::Node* card = placePanelPiece(
-            "buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
+        eng::Node* card = PanelPiece::place(
+            *tools, *node(), "buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
                 if (self) self->takeChoiceCard(i);
             });
         auto* face = card->getComponent<run::buff>();
@@ -95,7 +83,7 @@ void fightControl::chooseAbuff(int type) {
         choiceView.cards[i] = card;
     }
     // The button that leaves the choice.
-    eng::Node* button = placePanelPiece("button", kButtonAt, [self] {
+    eng::Node* button = PanelPiece::place(*tools, *node(), "button", kButtonAt, [self] {
         if (self) self->leaveChoice();
     });
     if (auto* text = button->getComponent<eng::Text>() ? button->getComponent<eng::Text>()

@@ -1,11 +1,11 @@
-// The run controller's enemy placement: which enemies a room holds, where, and the enemy side's
-// buffs each one takes when it is made.
+// The run controller's enemy placement: which enemies a room holds and where; each one made takes
+// the enemy side's buffs (EnemyBuffs).
 #include <stdexcept>
 
-#include "combat/EffectCodes.h"
 #include "combat/enemy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "run/EnemyBuffs.h"
 #include "run/fightControl.h"
 
 namespace danmu {
@@ -60,12 +60,7 @@ combat::enemy* fightControl::setAEnemy(const danmu::enemy& e, int attackType, en
     foe->initEnemy(e, attackType, this);
     enemyGroupNow.emplace_back(foe);
     // The enemy side's buffs, each as many times as it was granted.
-    const EnemyEffectFields extra{&foe->bulletScale, &foe->shotMinLike, foe->attackType};
-    for (const std::vector<int>& entry : enemyBuffPack) {
-        const buff& b = tools->buffConfig.at(entry.at(0));
-        if (b.effect.size() < 2) continue;
-        EffectCodes::applyToEnemy(*foe, extra, b.effect[0], b.effect[1], entry.at(1));
-    }
+    EnemyBuffs(*this).applyTo(*foe);
     return foe;
 }
 

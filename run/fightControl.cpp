@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "run/EnemyBuffs.h"
 #include "run/RunSave.h"
 #include "run/SaveReport.h"
 
@@ -217,25 +218,10 @@ void fightControl::newRunContinuation(RunMode mode) {
     }
 }
 
-int fightControl::drawBadBuff() {
-    const std::vector<int>& pool = tools->constRow().badBuffPool;
-    bool drawable = false;
-    auto stationBuff = [](int id) { return id == RunRules::kStationDamage || id == RunRules::kStationEsteem; };
-    for (int id : pool) drawable = drawable || !stationBuff(id);
-    if (!drawable) throw std::runtime_error("the bad buff pool holds nothing but the station buffs");
-    eng::Random& random = scene()->random();
-    for (;;) {
-        int id = pool[static_cast<size_t>(random.below(static_cast<int>(pool.size())))];
-        if (!stationBuff(id)) return id;
-    }
-}
+std::vector<int> fightControl::stageBuffList(int s) { return EnemyBuffs(*this).stageList(s); }
 
-std::vector<int> fightControl::stageBuffList(int s) {
-    std::vector<int> list;
-    for (int i = 0; i < (s + 2) / 3; ++i) list.push_back(RunRules::kStationDamage);
-    for (int i = 0; i < (s + 1) / 3; ++i) list.push_back(RunRules::kStationEsteem);
-    for (int i = 0; i < s / 3; ++i) list.push_back(drawBadBuff());
-    return list;
+void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand) {
+    EnemyBuffs(*this).announce(std::move(array), std::move(callback), allRand);
 }
 
 void fightControl::continueSavedRun(std::vector<int> baseNum) {
@@ -352,10 +338,10 @@ eng::Routine fightControl::stationStart(eng::Ref<fightControl> self) {
     if (self->isEndless() && self->station % 4 == 1)
         next = [self, firstRoom] {
             if (!self) return;
-            self->showEnemyNewBuff(self->stationBuffList(), firstRoom, false);
+            self->showEnemyNewBuff(EnemyBuffs(*self).stationList(), firstRoom, false);
             self->tools->showTips("无尽模式每四站的二次增益！", self->node());
         };
-    self->showEnemyNewBuff(self->stationBuffList(), next, false);
+    self->showEnemyNewBuff(EnemyBuffs(*self).stationList(), next, false);
 }
 
 std::pair<int, int> fightControl::drawBuildGroup() {

@@ -142,7 +142,7 @@ public:
     void saveFightData();
     // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0.
     bool changeLike(LikeChange changeType, int num) override;
-    // The enemy buffs a stage-mode run starts with at stage s: 102s, 103s, then drawn bad buffs.
+    // The enemy buffs a stage-mode run starts with at stage s (EnemyBuffs).
     std::vector<int> stageBuffList(int s);
     // The banner's text: "第s站 " and the station's name.
     static std::string stationTitle(int s, const std::vector<std::string>& name);
@@ -216,8 +216,8 @@ public:
     // Open the buff choice after a room: type 0 draws three cards and their events, 1 shows the
     // stored ones (a continued run), at the free price. The run is saved once it is open.
     void chooseAbuff(int type);
-    // Announce the enemy side's new buffs (ids of the buff table, repeats allowed) in a row of
-    // cards; "好吧" grants them and calls callback. allRand leaves the frame hidden.
+    // Announce the enemy side's new buffs in a row of cards; "好吧" grants them and calls callback
+    // (EnemyBuffs). allRand leaves the frame hidden.
     void showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand);
     // Open random event id as a dialog of its one or two answers.
     void showEvent(int id);
@@ -291,8 +291,6 @@ private:
     void newRun(RunMode mode, std::vector<int> baseNum);
     void newRunContinuation(RunMode mode);
     void continueSavedRun(std::vector<int> baseNum);
-    // Draw a bad buff from the constant pool that is neither 102 nor 103.
-    int drawBadBuff();
     // A station's start as it plays out: the banner, its enemy buffs, then the first room.
     static eng::Routine stationStart(eng::Ref<fightControl> self);
     static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
@@ -321,13 +319,6 @@ private:
     void takeChoiceCard(size_t i);
     void openEventCard(size_t i);
     void leaveChoice();
-    // A piece of a panel (choice, announcement) from its template under this node at an anchored
-    // position, its button calling onClick when one is given.
-    eng::Node* placePanelPiece(std::string_view name, eng::Vec2 at, std::function<void()> onClick);
-    // Confirm the open enemy-buff announcement.
-    void confirmEnemyBuffs();
-    // An enemy buff list of a station: 102, 103 and two drawn bad buffs.
-    std::vector<int> stationBuffList();
     bool onDesktop() const;
     // The pause menu's steps, one after each physics step; the freeze comes with the last.
     static eng::Routine buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu);
