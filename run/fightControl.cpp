@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "run/EnemyBuffs.h"
+#include "run/LikesLedger.h"
 #include "run/RunSave.h"
 #include "run/SaveReport.h"
 
@@ -271,21 +272,9 @@ void fightControl::saveFightData() {
     }
 }
 
-bool fightControl::changeLike(LikeChange changeType, int num) {
-    if (changeType == LikeChange::Spend) {
-        if (like < num) {
-            if (tools) tools->showTips("赞数不足", node());
-            return false;
-        }
-        like -= num;
-    } else if (changeType == LikeChange::Gain) {
-        like += num;
-    } else {
-        like = num > like ? 0 : like - num;
-    }
-    hud_.showLikes(like);
-    return true;
-}
+bool fightControl::changeLike(LikeChange changeType, int num) { return LikesLedger(*this).change(changeType, num); }
+
+void fightControl::startFly(eng::Vec2 startPos, FlyPay pay, int num) { LikesLedger(*this).fly(startPos, pay, num); }
 
 void fightControl::setMission() {
     if (ending_ || !playerNode) return;

@@ -140,7 +140,8 @@ public:
     void setPlayer(const std::vector<int>& baseNum);
     // Write every run-save key in one write.
     void saveFightData();
-    // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0.
+    // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0
+    // (LikesLedger).
     bool changeLike(LikeChange changeType, int num) override;
     // The enemy buffs a stage-mode run starts with at stage s (EnemyBuffs).
     std::vector<int> stageBuffList(int s);
@@ -203,7 +204,8 @@ public:
     // Make one enemy from the record e with this attack type at the anchored position pos under
     // playersNode, add it to the room's enemies and give it the enemy side's buffs.
     combat::enemy* setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos);
-    // Launch a fly-in pickup from a world position: likes or self-esteem, paid 0.5 s later.
+    // Launch a fly-in pickup from a world position: likes or self-esteem, paid 0.5 s later
+    // (LikesLedger).
     void startFly(eng::Vec2 startPos, FlyPay pay, int num) override;
     // The room was cleared: the won end after the fourth stage boss, or the buff choice.
     void endAMission() override;
@@ -305,8 +307,6 @@ private:
     static eng::Routine wonEnd(eng::Ref<fightControl> self);
     // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
     static eng::Routine roomClear(eng::Ref<fightControl> self);
-    // A fly-in icon lands: its payment, then it goes.
-    static eng::Routine flyLanding(eng::Ref<fightControl> self, eng::Ref<eng::Node> icon, FlyPay pay, int num);
     // Clean the arena between rooms: the creator stops, the sticks let go, and what the room
     // left (neutral characters, projectiles, buildings) goes.
     void resetArena();
