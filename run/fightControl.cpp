@@ -23,6 +23,8 @@
 #include "engine/ui/Image.h"
 #include "run/EnemyBuffs.h"
 #include "run/LikesLedger.h"
+#include "run/ReviveOffer.h"
+#include "run/RunAdvert.h"
 #include "run/RunSave.h"
 #include "run/SaveReport.h"
 
@@ -111,6 +113,16 @@ void fightControl::fields(eng::FieldVisitor& v) {
 bool fightControl::onDesktop() const { return eng::Platform::isDesktopIn(scene()); }
 
 float fightControl::effectVolume() const { return sc ? sc->effectVolume() : 1.0f; }
+
+void fightControl::goDie() { ReviveOffer(*this).creatorDied(); }
+
+void fightControl::actionForSdkRewardDidGiven() { ReviveOffer(*this).grant(); }
+
+bool fightControl::playRewardAdvert() { return RunAdvert(*this).play(); }
+
+void fightControl::loadAd(const std::string&, const std::string&) { RunAdvert(*this).closed(); }
+
+void fightControl::muteBattleMusic(bool mute) { RunAdvert(*this).muteMusic(mute); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

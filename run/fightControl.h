@@ -236,7 +236,7 @@ public:
     void destroyAll();
 
     // The creator's self-esteem ran out: on phones the one revive offer of the run (isReborn is
-    // saved at once, the game freezes, a dialog asks), otherwise the lost end.
+    // saved at once, the game freezes, a dialog asks), otherwise the lost end (ReviveOffer).
     void goDie();
     void creatorDied() override { goDie(); }
     // The revive: self-esteem up by its maximum, the creator free to move, the next advert loaded.
@@ -245,7 +245,7 @@ public:
     // advert loads.
     void loadAd(const std::string& placement, const std::string& reward);
     // Play the rewarded advert, the game frozen and silent until loadAd hears it close; false
-    // (nothing done) when none is ready.
+    // (nothing done) when none is ready (RunAdvert).
     bool playRewardAdvert();
     // Silence both battle tracks while an advert plays, or let them be heard again.
     void muteBattleMusic(bool mute);
@@ -266,6 +266,8 @@ public:
     int giveReward() const;
     // Back to the title behind the curtain; the battle scene goes.
     void endBack();
+    // The run plays on the desktop profile (no adverts, no revive offer, Esc pauses).
+    bool onDesktop() const;
     // The run's end has begun (lost or won); nothing of the run goes on after it.
     bool ending() const { return ending_; }
 
@@ -301,8 +303,6 @@ private:
     static eng::Routine lostEnd(eng::Ref<fightControl> self);
     // The end screen's parts fading in one after another.
     static eng::Routine endReveal(eng::Ref<fightControl> self, bool playerWin);
-    // The answer to the revive offer.
-    void reviveAnswer(bool yes);
     // Two seconds after the fourth stage boss: the won end.
     static eng::Routine wonEnd(eng::Ref<fightControl> self);
     // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
@@ -319,7 +319,6 @@ private:
     void takeChoiceCard(size_t i);
     void openEventCard(size_t i);
     void leaveChoice();
-    bool onDesktop() const;
     // The pause menu's steps, one after each physics step; the freeze comes with the last.
     static eng::Routine buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu);
     // One side's panel of the menu: its kept buffs as stack cards in the scrolling row.
