@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "run/AdvertisedBuff.h"
 #include "run/EnemyBuffs.h"
 #include "run/LikesLedger.h"
 #include "run/ReviveOffer.h"
@@ -123,6 +124,12 @@ bool fightControl::playRewardAdvert() { return RunAdvert(*this).play(); }
 void fightControl::loadAd(const std::string&, const std::string&) { RunAdvert(*this).closed(); }
 
 void fightControl::muteBattleMusic(bool mute) { RunAdvert(*this).muteMusic(mute); }
+
+void fightControl::adsBuff(adsBuffCall callback) { AdvertisedBuff(*this).open(std::move(callback)); }
+
+void fightControl::adsBuffWatch() { AdvertisedBuff(*this).watch(); }
+
+void fightControl::adsBuffNext() { AdvertisedBuff(*this).next(); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

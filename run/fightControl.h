@@ -251,7 +251,7 @@ public:
     void muteBattleMusic(bool mute);
     // Offer a new run's start buff for an advert (phones): one buff of the common pool on a
     // panel over the battle. callback is called once, when the player goes on without it or when
-    // the advert starts (the buff is granted right after it).
+    // the advert starts (the buff is granted right after it) (AdvertisedBuff).
     void adsBuff(adsBuffCall callback);
     // The offer's buttons: watch the advert (the tip "当前没有广告" and the offer stays when none
     // is ready), or go on without the buff.
