@@ -8,6 +8,7 @@
 #include "engine/routine/Waits.h"
 #include "engine/ui/CanvasGroup.h"
 #include "run/fightControl.h"
+#include "run/RunEnd.h"
 
 namespace danmu {
 
@@ -30,18 +31,11 @@ void fightControl::endAMission() {
     if (ending_) return;
     // The fourth stage boss: the run is won.
     if (!isEndless() && station == 4 && room == kBossRoom) {
-        ending_ = true;
-        destroyAll();
-        startRoutine(wonEnd(eng::Ref<fightControl>(this)));
+        RunEnd(*this).won();
         return;
     }
     // The room clear.
     startRoutine(roomClear(eng::Ref<fightControl>(this)));
-}
-
-eng::Routine fightControl::wonEnd(eng::Ref<fightControl> self) {
-    co_await eng::wait(2.0);
-    if (self) self->toEnd(true);
 }
 
 eng::Routine fightControl::roomClear(eng::Ref<fightControl> self) {

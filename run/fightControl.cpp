@@ -26,6 +26,7 @@
 #include "run/LikesLedger.h"
 #include "run/ReviveOffer.h"
 #include "run/RunAdvert.h"
+#include "run/RunEnd.h"
 #include "run/RunSave.h"
 #include "run/SaveReport.h"
 
@@ -130,6 +131,14 @@ void fightControl::adsBuff(adsBuffCall callback) { AdvertisedBuff(*this).open(st
 void fightControl::adsBuffWatch() { AdvertisedBuff(*this).watch(); }
 
 void fightControl::adsBuffNext() { AdvertisedBuff(*this).next(); }
+
+void fightControl::toEndFalse() { RunEnd(*this).lost(); }
+
+void fightControl::toEnd(bool playerWin) { RunEnd(*this).show(playerWin); }
+
+int fightControl::giveReward() const { return RunEnd::reward(*this); }
+
+void fightControl::endBack() { RunEnd(*this).back(); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

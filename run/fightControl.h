@@ -257,7 +257,8 @@ public:
     // is ready), or go on without the buff.
     void adsBuffWatch();
     void adsBuffNext();
-    // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later.
+    // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later
+    // (RunEnd).
     void toEndFalse();
     // The end screen: the reward paid, the records and the cleared run save stored in one write,
     // then the screen revealed part by part. Runs once per run; a failure leaves it as it got.
@@ -270,6 +271,13 @@ public:
     bool onDesktop() const;
     // The run's end has begun (lost or won); nothing of the run goes on after it.
     bool ending() const { return ending_; }
+    // Begin the run's end; false when it had begun already.
+    bool beginEnding() { return !std::exchange(ending_, true); }
+    // Take the run's one showing of the end screen (the end begins with it); false once taken.
+    bool claimEndScreen() {
+        ending_ = true;
+        return !std::exchange(endShown_, true);
+    }
 
     // The run's frame: Esc (or a pad's Start, a pad pulled out) and, during a fight, the window
     // losing the focus open the pause menu; the open menu answers the keys.
@@ -299,12 +307,6 @@ private:
     static eng::Routine stationStart(eng::Ref<fightControl> self);
     static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
     static eng::Routine releasePlayer(eng::Ref<fightControl> self);
-    // Half a second after a lost run's tear-down: the lost end screen.
-    static eng::Routine lostEnd(eng::Ref<fightControl> self);
-    // The end screen's parts fading in one after another.
-    static eng::Routine endReveal(eng::Ref<fightControl> self, bool playerWin);
-    // Two seconds after the fourth stage boss: the won end.
-    static eng::Routine wonEnd(eng::Ref<fightControl> self);
     // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
     static eng::Routine roomClear(eng::Ref<fightControl> self);
     // Clean the arena between rooms: the creator stops, the sticks let go, and what the room
