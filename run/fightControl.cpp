@@ -24,6 +24,7 @@
 #include "run/AdvertisedBuff.h"
 #include "run/EnemyBuffs.h"
 #include "run/LikesLedger.h"
+#include "run/PauseMenu.h"
 #include "run/ReviveOffer.h"
 #include "run/RunAdvert.h"
 #include "run/RunEnd.h"
@@ -139,6 +140,16 @@ void fightControl::toEnd(bool playerWin) { RunEnd(*this).show(playerWin); }
 int fightControl::giveReward() const { return RunEnd::reward(*this); }
 
 void fightControl::endBack() { RunEnd(*this).back(); }
+
+void fightControl::update(float) { PauseMenu(*this).onFrame(); }
+
+bool fightControl::pauseButton() { return PauseMenu(*this).open(); }
+
+void fightControl::changeCursorState(bool open) {
+    if (hud_.shotNode) hud_.shotNode->setActive(!open);
+    if (!onDesktop()) return;
+    if (auto* platform = scene()->service<eng::Platform>()) platform->setPointerCaptured(!open);
+}
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

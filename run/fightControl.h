@@ -132,6 +132,8 @@ public:
     int adsBuffId = -1;
     // The open pause menu (template "buffPackNode"), if any.
     eng::Ref<eng::Node> pauseMenu;
+    // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
+    int pauseFocus = 1;
 
     // Start the run: continue the saved one, or a new one of stage or endless mode; sn is the
     // profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
@@ -280,18 +282,13 @@ public:
     }
 
     // The run's frame: Esc (or a pad's Start, a pad pulled out) and, during a fight, the window
-    // losing the focus open the pause menu; the open menu answers the keys.
+    // losing the focus open the pause menu; the open menu answers the keys (PauseMenu).
     void update(float dt) override;
     // Open the pause menu (also the phone's pause button): the pointer freed, the menu built over
     // five physics steps, the game frozen with the last. False when it does not open: before the
     // tutorial's battle chain is done, while a menu is open, once the run is ending, while a
     // tutorial step is shown, or while something else (a revive offer, an advert) holds the game.
     bool pauseButton();
-    // The pause menu's buttons: give the run up (no continuation, no reward), close the menu, or
-    // go back to the title keeping the run save of the last buff choice.
-    void pauseGiveUp();
-    void pauseContinue();
-    void pauseSaveQuit();
     // The pointer for a menu (open: shown and free) or for the fight (hidden and confined to the
     // window on the desktop, the aiming marker in its place).
     void changeCursorState(bool open);
@@ -321,18 +318,7 @@ private:
     void takeChoiceCard(size_t i);
     void openEventCard(size_t i);
     void leaveChoice();
-    // The pause menu's steps, one after each physics step; the freeze comes with the last.
-    static eng::Routine buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu);
-    // One side's panel of the menu: its kept buffs as stack cards in the scrolling row.
-    void fillPackView(eng::Node& menu, const std::string& view, const std::string& none,
-                      const std::vector<std::vector<int>>& pack, bool self);
-    // The keys of the open menu: the scene's focus on its buttons (arrows, Enter, the pad's
-    // d-pad and A), and Tab and WASD moving it, Space pressing.
-    void pauseMenuKeys();
-
     RunHud hud_;
-    // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
-    int pauseFocus_ = 1;
     bool ending_ = false;
     bool endShown_ = false;
 };
