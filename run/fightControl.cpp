@@ -25,6 +25,7 @@
 #include "run/EnemyBuffs.h"
 #include "run/LikesLedger.h"
 #include "run/PauseMenu.h"
+#include "run/RandomEvent.h"
 #include "run/ReviveOffer.h"
 #include "run/RunAdvert.h"
 #include "run/RunEnd.h"
@@ -150,6 +151,12 @@ void fightControl::changeCursorState(bool open) {
     if (!onDesktop()) return;
     if (auto* platform = scene()->service<eng::Platform>()) platform->setPointerCaptured(!open);
 }
+
+void fightControl::showEvent(int id) { RandomEvent(*this).show(id); }
+
+std::string fightControl::eventText(const danmu::events& e, int b) { return RandomEvent::text(e, b); }
+
+void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice) { RandomEvent(*this).apply(choice); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

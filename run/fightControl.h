@@ -223,7 +223,7 @@ public:
     // Announce the enemy side's new buffs in a row of cards; "好吧" grants them and calls callback
     // (EnemyBuffs). allRand leaves the frame hidden.
     void showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand);
-    // Open random event id as a dialog of its one or two answers.
+    // Open random event id as a dialog of its one or two answers (RandomEvent).
     void showEvent(int id);
     // An event's story with its placeholders filled from its first answer for base self-esteem b.
     static std::string eventText(const danmu::events& e, int b);
