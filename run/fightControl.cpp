@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "run/AdvertisedBuff.h"
+#include "run/BuffGrant.h"
 #include "run/EnemyBuffs.h"
 #include "run/LikesLedger.h"
 #include "run/PauseMenu.h"
@@ -157,6 +158,10 @@ void fightControl::showEvent(int id) { RandomEvent(*this).show(id); }
 std::string fightControl::eventText(const danmu::events& e, int b) { return RandomEvent::text(e, b); }
 
 void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice) { RandomEvent(*this).apply(choice); }
+
+eng::Node* fightControl::addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight) {
+    return BuffGrant(*this).grant(target, b, startPos, flight);
+}
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

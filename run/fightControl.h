@@ -213,10 +213,9 @@ public:
     void endAMission() override;
     // Grant buff b to the creator's side or the enemy side: a card flies from the world position
     // startPos into the pause button as flight says, and the buff goes into its side's pack; the
-    // creator's takes its effect at once and keeps only buffs of type 0. Returns the flying card.
+    // creator's takes its effect at once and keeps only buffs of type 0. Returns the flying card
+    // (BuffGrant).
     eng::Node* addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight);
-    // Count one more of buff id in a pack: its entry's count, or a new entry [id, 1] at the end.
-    static void addToPack(std::vector<std::vector<int>>& pack, int id);
     // Open the buff choice after a room: type 0 draws three cards and their events, 1 shows the
     // stored ones (a continued run), at the free price. The run is saved once it is open.
     void chooseAbuff(int type);
@@ -312,8 +311,6 @@ private:
     // After a cleared room: the next room, the boss warning and boss room, or the next station
     // after a boss.
     void leaveClearedRoom();
-    // The flying card of addBuff: it moves into the pause button after delay and goes at life.
-    static eng::Routine buffFlight(eng::Ref<eng::Node> card, eng::Ref<eng::Node> goal, float delay, float life);
     // A buff choice's pieces: a card at position i taken, an event card opened, the choice left.
     void takeChoiceCard(size_t i);
     void openEventCard(size_t i);
