@@ -24,6 +24,7 @@
 #include "run/AdvertisedBuff.h"
 #include "run/BuffGrant.h"
 #include "run/EnemyBuffs.h"
+#include "run/EnemyPlacement.h"
 #include "run/LikesLedger.h"
 #include "run/PauseMenu.h"
 #include "run/RandomEvent.h"
@@ -162,6 +163,16 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
 eng::Node* fightControl::addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight) {
     return BuffGrant(*this).grant(target, b, startPos, flight);
 }
+
+void fightControl::placeEnemies() { EnemyPlacement(*this).placeRoom(); }
+
+combat::enemy* fightControl::setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos) {
+    return EnemyPlacement(*this).make(e, attackType, pos);
+}
+
+void fightControl::splitEnemy(combat::enemy& source) { EnemyPlacement(*this).split(source); }
+
+bool fightControl::anyEnemyAlive() const { return EnemyPlacement::anyAlive(*this); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

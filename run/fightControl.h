@@ -201,7 +201,8 @@ public:
     void addNpc(eng::Node* npc) override { npcGroupNow.emplace_back(npc); }
 
     // Place the room's enemies: the station's boss in the boss room, or kinds, count and layout
-    // drawn for an ordinary one (room is the index of the room about to start, 0 to 4).
+    // drawn for an ordinary one (room is the index of the room about to start, 0 to 4)
+    // (EnemyPlacement).
     void placeEnemies();
     // Make one enemy from the record e with this attack type at the anchored position pos under
     // playersNode, add it to the room's enemies and give it the enemy side's buffs.
