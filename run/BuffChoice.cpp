@@ -12,6 +12,7 @@
 #include "run/buff.h"
 #include "run/fightControl.h"
 #include "run/PanelPiece.h"
+#include "run/RoomFlow.h"
 
 namespace danmu {
 
@@ -147,7 +148,7 @@ void fightControl::leaveChoice() {
     eng::Ref<fightControl> self(this);
     tools->loadBlack(
         [self] {
-            if (self) self->leaveClearedRoom();
+            if (self) RoomFlow(*self).leaveClearedRoom();
         },
         false);
 }

@@ -29,24 +29,16 @@
 #include "run/PauseMenu.h"
 #include "run/RandomEvent.h"
 #include "run/ReviveOffer.h"
+#include "run/RoomFlow.h"
 #include "run/RunAdvert.h"
 #include "run/RunEnd.h"
 #include "run/RunSave.h"
 #include "run/SaveReport.h"
+#include "run/SceneParts.h"
 
 namespace danmu {
 
 namespace {
-
-eng::Text* required(const eng::Ref<eng::Text>& text, const char* name) {
-    if (!text) throw std::runtime_error(std::string("the battle scene has no ") + name);
-    return text.get();
-}
-
-eng::Node* required(const eng::Ref<eng::Node>& node, const char* name) {
-    if (!node) throw std::runtime_error(std::string("the battle scene has no ") + name);
-    return node.get();
-}
 
 // A buff pack as JSON and back, for templates and inspection.
 nlohmann::json packToJson(const std::vector<std::vector<int>>& pack) {
@@ -209,7 +201,7 @@ void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseN
     bloodTip = tools->loadTemplate("bloodTip");
     const eng::Node* flyTemplate = tools->loadTemplate("flyImage");
     if (!flyTemplate) throw std::runtime_error("fightControl::init: there is no template \"flyImage\"");
-    flyNode = tools->setAObject(flyTemplate, required(hud_.mask, "mask"), {10000.0f, 10000.0f});
+    flyNode = tools->setAObject(flyTemplate, SceneParts::required(hud_.mask, "mask"), {10000.0f, 10000.0f});
 
     // The battle music, silent until a station starts.
     commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->musicVolume());
@@ -219,8 +211,8 @@ void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseN
 
     // Esc hint on the desktop, the pause button on phones.
     const bool desktop = onDesktop();
-    required(hud_.pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
-    required(hud_.escTextNode, "escTextNode")->setActive(desktop);
+    SceneParts::required(hud_.pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
+    SceneParts::required(hud_.escTextNode, "escTextNode")->setActive(desktop);
     if (auto* pause = hud_.pauseButtonNode->getComponent<eng::Button>()) {
         pause->onClick().removeAllListeners();
         pause->onClick().addListener([self = eng::Ref<fightControl>(this)] {
@@ -308,14 +300,14 @@ void fightControl::continueSavedRun(std::vector<int> baseNum) {
 
     // The displays.
     playerNow->showBlood();
-    required(hud_.likeText, "likeText")->setText(std::to_string(like));
+    SceneParts::required(hud_.likeText, "likeText")->setText(std::to_string(like));
     showCornerTitle();
 }
 
 void fightControl::setPlayer(const std::vector<int>& baseNum) {
     const eng::Node* templ = tools->loadTemplate("player");
     if (!templ) throw std::runtime_error("setPlayer: there is no template \"player\"");
-    eng::Node* made = tools->setAObject(templ, required(playersNode, "playersNode"), {0.0f, -150.0f});
+    eng::Node* made = tools->setAObject(templ, SceneParts::required(playersNode, "playersNode"), {0.0f, -150.0f});
     player* p = made->addComponent<player>();
     playerNode = made;
     playerNow = p;
@@ -338,162 +330,29 @@ bool fightControl::changeLike(LikeChange changeType, int num) { return LikesLedg
 
 void fightControl::startFly(eng::Vec2 startPos, FlyPay pay, int num) { LikesLedger(*this).fly(startPos, pay, num); }
 
-void fightControl::setMission() {
-    if (ending_ || !playerNode) return;
-    station += 1;
-    eng::CanvasGroup* banner = required(hud_.bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
-    if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
-    banner->setAlpha(1.0f);
-    const auto& names = tools->constRow().stationName;
-    if (isEndless()) {
-        if (names.empty()) throw std::runtime_error("setMission: no station names");
-        stationName = names[static_cast<size_t>(scene()->random().below(static_cast<int>(names.size())))];
-    } else {
-        stationName = names.at(static_cast<size_t>(stationNameArray.at(static_cast<size_t>(station - 1))));
-    }
-    required(hud_.bigTitleText, "bigTitleText")->setText(stationTitle(station, stationName));
-    startRoutine(stationStart(eng::Ref<fightControl>(this)));
-    if (commonBattleBgm) commonBattleBgm->play();
-    if (bossBattleBgm) bossBattleBgm->stop();
-}
+void fightControl::setMission() { RoomFlow(*this).startStation(); }
 
 eng::Routine fightControl::fadeBigTitle(DelegateDone callback) {
-    return bannerHold(eng::Ref<fightControl>(this), std::move(callback));
+    return RoomFlow::holdBanner(eng::Ref<fightControl>(this), std::move(callback));
 }
 
-eng::Routine fightControl::bannerHold(eng::Ref<fightControl> self, DelegateDone callback) {
-    co_await eng::wait(1.5);
-    if (!self) co_return;
-    if (self->hud_.bigTitle)
-        if (auto* banner = self->hud_.bigTitle->getComponent<eng::CanvasGroup>())
-            self->scene()->tweens().fadeAlpha(*banner, 0.0f, 1.0f);
-    if (callback) callback();
-}
+void fightControl::setRoom() { RoomFlow(*this).startRoom(); }
 
-eng::Routine fightControl::stationStart(eng::Ref<fightControl> self) {
-    // The banner holds for 1.5 s and starts to fade.
-    co_await self->fadeBigTitle({});
-    if (!self) co_return;
-    // The station's first room, from the second station on after its enemy buffs (in endless
-    // mode twice every four stations).
-    DelegateDone firstRoom = [self] {
-        if (!self) return;
-        self->room = 0;
-        self->setRoom();
-    };
-    if (self->station == 1) {
-        firstRoom();
-        co_return;
-    }
-    DelegateDone next = firstRoom;
-    if (self->isEndless() && self->station % 4 == 1)
-        next = [self, firstRoom] {
-            if (!self) return;
-            self->showEnemyNewBuff(EnemyBuffs(*self).stationList(), firstRoom, false);
-            self->tools->showTips("无尽模式每四站的二次增益！", self->node());
-        };
-    self->showEnemyNewBuff(EnemyBuffs(*self).stationList(), next, false);
-}
+void fightControl::setBullet(int bulletNum) { RoomFlow(*this).preparePool(bulletNum); }
 
-std::pair<int, int> fightControl::drawBuildGroup() {
-    eng::Random& random = scene()->random();
-    int group = 0;
-    int kind = 0;
-    do {
-        group = random.rangeInt(0, 9);
-        kind = random.rangeInt(0, 4);
-    } while (group >= 8 && kind == 0);
-    return {group, kind};
-}
-
-void fightControl::setRoom() {
-    // A run that is ending (its creator fell behind a curtain or a choice) starts no more rooms.
-    if (ending_ || !playerNode) return;
-    // Fresh danmu pools for the lengths the player fires now.
-    bulletPool.assign(maxWordNum, {});
-    if (playerNow) {
-        const Attr& a = playerNow->attr;
-        setBullet(a.wordNum);
-        setBullet(a.word0);
-        setBullet(a.word45);
-        setBullet(a.word90);
-        setBullet(a.word135);
-    }
-    // The fight is on, the pointer captured for aiming.
-    isInBattle = true;
-    changeCursorState(false);
-    // The player, shown at the arena's lower middle.
-    eng::Node* p = required(playerNode, "playerNode");
-    p->setActive(true);
-    if (playerNow && playerNow->playerNode)
-        if (auto* figure = playerNow->playerNode->getComponent<eng::Image>()) figure->setColor(eng::Color::white());
-    p->setAnchoredPosition({0.0f, -100.0f});
-    // The last room's enemies and neutral characters are forgotten.
-    enemyGroupNow.clear();
-    npcGroupNow.clear();
-    // The boss room's music and heal, or an ordinary room's buildings.
-    if (nextRoomIsBoss()) {
-        if (commonBattleBgm) commonBattleBgm->stop();
-        if (bossBattleBgm) bossBattleBgm->play();
-        if (playerNow && playerNow->attr.bossHeal > 0)
-            playerNow->changeBlood(BloodChange::Heal, playerNow->attr.bossHeal);
-    } else {
-        auto [group, kind] = drawBuildGroup();
-        setBuildGroup(group, kind);
-    }
-    // The room's enemies.
-    placeEnemies();
-    // The room counter moves on only now: the placement above read the index of this room.
-    room += 1;
-    // The corner title shows the new room.
-    showCornerTitle();
-    // The creator may move a second later.
-    startRoutine(releasePlayer(eng::Ref<fightControl>(this)));
-}
-
-void fightControl::setBullet(int bulletNum) {
-    if (bulletNum <= 0) return;
-    const size_t slot = static_cast<size_t>(std::min(maxWordNum, bulletNum) - 1);
-    if (!bulletPool[slot].empty()) return;
-    const std::vector<int>& ids = tools->constRow().bulletPool.at(slot);
-    const eng::Node* templ = tools->loadTemplate("bullet");
-    if (!templ) throw std::runtime_error("setBullet: there is no template \"bullet\"");
-    eng::Node* parent = required(bulletNode, "bulletNode");
-    for (int id : ids) {
-        eng::Node* made = tools->setAObject(templ, parent, {10000.0f, 10000.0f});
-        auto* b = made->addComponent<combat::bullet>();
-        b->initBullet(tools->bulletConfig.at(id), this);
-        bulletPool[slot].emplace_back(made);
-        made->setActive(false);
-    }
-}
-
-eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
-    co_await eng::wait(1.0);
-    if (!self || !self->playerNow) co_return;
-    self->playerNow->moveState = true;
-    // The first run's first room: the battle chain of the tutorial, the game standing still and the
-    // pointer free until its last step.
-    if (self->sc && self->sc->tutorialStep() == GuideProgress::kFirstRun) {
-        self->tools->takeFreeze(FreezeReason::Tutorial);
-        if (self->tools->goGuide(GuideChain::kBattle)) self->changeCursorState(true);
-        else self->tools->releaseFreeze(FreezeReason::Tutorial);
-    }
-}
+std::pair<int, int> fightControl::drawBuildGroup() { return RoomFlow(*this).drawBuildGroup(); }
 
 std::string fightControl::stationTitle(int s, const std::vector<std::string>& name) {
-    return "第" + std::to_string(s) + "站 " + (name.empty() ? std::string() : name[0]);
+    return RoomFlow::stationTitle(s, name);
 }
 
 std::string fightControl::cornerTitle(int s, const std::vector<std::string>& name, int r) {
-    const std::string second = name.size() > 1 ? name[1] : std::string();
-    return stationTitle(s, name) + "  第" + std::to_string(r) + "/5" + second;
+    return RoomFlow::cornerTitle(s, name, r);
 }
 
-void fightControl::showCornerTitle() {
-    eng::Text* corner = required(hud_.smallTitleText, "smallTitleText");
-    corner->node()->setActive(true);
-    corner->setText(cornerTitle(station, stationName, room));
-}
+void fightControl::showCornerTitle() { RoomFlow(*this).showCornerTitle(); }
 
+void fightControl::endAMission() { RoomFlow(*this).roomCleared(); }
+
+void fightControl::destroyAll() { RoomFlow(*this).destroyAll(); }
 }  // namespace danmu

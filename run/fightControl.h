@@ -154,7 +154,7 @@ public:
     // Show the corner title for the current station and room (the template starts it hidden).
     void showCornerTitle();
 
-    // Start the next station: counter, name, banner, then its first room.
+    // Start the next station: counter, name, banner, then its first room (RoomFlow).
     void setMission();
     // Hold the banner for 1.5 s, start its 1 s fade-out and call back at once.
     eng::Routine fadeBigTitle(DelegateDone callback);
@@ -300,18 +300,6 @@ private:
     void newRun(RunMode mode, std::vector<int> baseNum);
     void newRunContinuation(RunMode mode);
     void continueSavedRun(std::vector<int> baseNum);
-    // A station's start as it plays out: the banner, its enemy buffs, then the first room.
-    static eng::Routine stationStart(eng::Ref<fightControl> self);
-    static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
-    static eng::Routine releasePlayer(eng::Ref<fightControl> self);
-    // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
-    static eng::Routine roomClear(eng::Ref<fightControl> self);
-    // Clean the arena between rooms: the creator stops, the sticks let go, and what the room
-    // left (neutral characters, projectiles, buildings) goes.
-    void resetArena();
-    // After a cleared room: the next room, the boss warning and boss room, or the next station
-    // after a boss.
-    void leaveClearedRoom();
     // A buff choice's pieces: a card at position i taken, an event card opened, the choice left.
     void takeChoiceCard(size_t i);
     void openEventCard(size_t i);
