@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "run/AdvertisedBuff.h"
+#include "run/BuffChoice.h"
 #include "run/BuffGrant.h"
 #include "run/EnemyBuffs.h"
 #include "run/EnemyPlacement.h"
@@ -165,6 +166,8 @@ combat::enemy* fightControl::setAEnemy(const danmu::enemy& e, int attackType, en
 void fightControl::splitEnemy(combat::enemy& source) { EnemyPlacement(*this).split(source); }
 
 bool fightControl::anyEnemyAlive() const { return EnemyPlacement::anyAlive(*this); }
+
+void fightControl::chooseAbuff(int type) { BuffChoice(*this).open(type); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");

@@ -218,7 +218,8 @@ public:
     // (BuffGrant).
     eng::Node* addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight);
     // Open the buff choice after a room: type 0 draws three cards and their events, 1 shows the
-    // stored ones (a continued run), at the free price. The run is saved once it is open.
+    // stored ones (a continued run), at the free price. The run is saved once it is open
+    // (BuffChoice).
     void chooseAbuff(int type);
     // Announce the enemy side's new buffs in a row of cards; "好吧" grants them and calls callback
     // (EnemyBuffs). allRand leaves the frame hidden.
@@ -300,10 +301,6 @@ private:
     void newRun(RunMode mode, std::vector<int> baseNum);
     void newRunContinuation(RunMode mode);
     void continueSavedRun(std::vector<int> baseNum);
-    // A buff choice's pieces: a card at position i taken, an event card opened, the choice left.
-    void takeChoiceCard(size_t i);
-    void openEventCard(size_t i);
-    void leaveChoice();
     RunHud hud_;
     bool ending_ = false;
     bool endShown_ = false;
