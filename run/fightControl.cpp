@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "run/AdvertisedBuff.h"
+#include "run/ArenaObjects.h"
 #include "run/BuffChoice.h"
 #include "run/BuffGrant.h"
 #include "run/EnemyBuffs.h"
@@ -168,6 +169,12 @@ void fightControl::splitEnemy(combat::enemy& source) { EnemyPlacement(*this).spl
 bool fightControl::anyEnemyAlive() const { return EnemyPlacement::anyAlive(*this); }
 
 void fightControl::chooseAbuff(int type) { BuffChoice(*this).open(type); }
+
+eng::Node* fightControl::setBuildGroup(int group, int type) { return ArenaObjects(*this).buildGroup(group, type); }
+
+void fightControl::setFireZone(eng::Vec2 pos) { ArenaObjects(*this).fireZone(pos); }
+
+void fightControl::dropBomb(eng::Vec2 pos, int health, float fuse) { ArenaObjects(*this).bomb(pos, health, fuse); }
 
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");
