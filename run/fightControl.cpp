@@ -325,16 +325,7 @@ void fightControl::setPlayer(const std::vector<int>& baseNum) {
     made->setActive(false);
 }
 
-void fightControl::saveFightData() {
-    if (!sc) throw std::runtime_error("saveFightData: no save store");
-    if (!playerNow) throw std::runtime_error("saveFightData: no player");
-    try {
-        // The host hears of it once the store reports the write on the disk (or failed).
-        RunSave::write(sc->saveStore(), *this, playerNow->attr, SaveReport::runSave(sc));
-    } catch (const eng::StoreError& e) {
-        sc->saveFailed(e.what());
-    }
-}
+void fightControl::saveFightData() { RunSave::save(*this); }
 
 bool fightControl::changeLike(LikeChange changeType, int num) { return LikesLedger(*this).change(changeType, num); }
 

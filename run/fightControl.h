@@ -140,7 +140,7 @@ public:
     void init(RunHost* s, RunMode mode, int sn, std::vector<int> baseNum);
     // Make the player from the template "player" under playersNode, hidden.
     void setPlayer(const std::vector<int>& baseNum);
-    // Write every run-save key in one write.
+    // Write every run-save key in one write (RunSave).
     void saveFightData();
     // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0
     // (LikesLedger).
