@@ -169,6 +169,25 @@ public:
     // group made, or nothing for a group outside 0 to 9.
     eng::Node* setBuildGroup(int group, int type);
 
+    // The run's place and numbers as a continued run restores them (tests set a run up through
+    // these): the station and room; the likes balance (its display follows at its next
+    // change); both buff packs; the buff choice to show again, its cards' buffs and the events
+    // under them; whether a room is being fought.
+    void placeAt(int s, int r) {
+        station = s;
+        room = r;
+    }
+    void setLikes(int n) { like = n; }
+    void setPacks(std::vector<std::vector<int>> mine, std::vector<std::vector<int>> theirs) {
+        buffPack = std::move(mine);
+        enemyBuffPack = std::move(theirs);
+    }
+    void setChoice(std::vector<int> buffs, std::vector<int> events) {
+        chooseBuffList = std::move(buffs);
+        eventId = std::move(events);
+    }
+    void setInBattle(bool fighting) { isInBattle = fighting; }
+
     // The run is in endless mode.
     bool isEndless() const { return gameMode == static_cast<int>(RunMode::Endless); }
     // The room being fought is the boss room (room counts from 1 once a room has started).

@@ -148,8 +148,7 @@ TEST_F(Fight, PlacementByRoom) {
         SCOPED_TRACE(testing::Message() << "station " << c.station << " room " << c.roomIndex);
         emptyTheRoom();
         fc->gameMode = c.mode;
-        fc->station = c.station;
-        fc->room = c.roomIndex;
+        fc->placeAt(c.station, c.roomIndex);
         fc->bossArray = {5, 7, c.boss ? c.boss : 3, 8};
         if (c.boss) fc->bossArray[static_cast<size_t>(c.station - 1)] = c.boss;
         fc->placeEnemies();
@@ -170,7 +169,7 @@ TEST_F(Fight, PlacementByRoom) {
 
 // The enemy side's buffs at creation, with their counts and truncation.
 TEST_F(Fight, EnemyBuffsApplyAtCreation) {
-    fc->enemyBuffPack = {{enemyBuff(102, 10), 3}, {enemyBuff(112, 10), 3}, {enemyBuff(100, 10), 2}};
+    fc->setPacks(fc->buffPack, {{enemyBuff(102, 10), 3}, {enemyBuff(112, 10), 3}, {enemyBuff(100, 10), 2}});
     danmu::enemy record = run->tools().enemyConfig.at(3);  // a boss
     record.attr.damage = 25;
     record.attr.bloodMax = 25;
@@ -304,7 +303,7 @@ TEST_F(Fight, EnemyBulletKinds) {
         EXPECT_EQ(b->damage, k == "bullet0" ? 15 : k == "bullet1" ? 20 : 10);
         EXPECT_FLOAT_EQ(b->moveSpeed, k == "bullet1" ? 100.0f : k == "bullet5" ? 400.0f : 200.0f);
         // A hit on a shielded creator: the shield takes the loss, likes are still stolen.
-        fc->like = 3;
+        fc->setLikes(3);
         p->attr.ignoreNum = 1;
         const int before = p->attr.bloodNow;
         b->onTriggerEnter({p->node(), nullptr});
@@ -370,7 +369,7 @@ TEST_F(Fight, AShotKeepsWhatItTookFromItsShooter) {
     step();
     ASSERT_FALSE(early->caster);
     ASSERT_TRUE(early->moveState && late->moveState);
-    fc->like = 20;
+    fc->setLikes(20);
     p->attr.ignoreNum = 0;
     p->attr.bloodNow = p->attr.bloodMax = 100;
     early->onTriggerEnter({p->node(), nullptr});
@@ -488,7 +487,7 @@ TEST_F(Fight, NeutralCharacters) {
 // A fly-in pays exactly half a second of game time after it is launched, each its own amount,
 // and stands still while the game is frozen.
 TEST_F(Fight, FlyInsPayWhenTheyLand) {
-    fc->like = 0;
+    fc->setLikes(0);
     fc->startFly({640, 360}, FlyPay::Likes, 10);
     fc->startFly({640, 360}, FlyPay::Likes, 5);
     fc->startFly({640, 360}, static_cast<FlyPay>(7), 100);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         startRun(1);
         fc->playerNode->setActive(true);
-        fc->isInBattle = true;
+        fc->setInBattle(true);
     }
 
     // The live floating tips over the player.
@@ -130,7 +130,7 @@ TEST_F(PlayerHealth, TintFadesBackOnlyWhileAlive) {
     run->scene().advance(eng::Scene::stepsFor(0.1));
     EXPECT_EQ(figureColor().r, 1.0f);
     // Outside battle no routine starts: the grey stays.
-    fc->isInBattle = false;
+    fc->setInBattle(false);
     p->changeBlood(BloodChange::Damage, 10);
     run->scene().advance(eng::Scene::stepsFor(0.2));
     EXPECT_LT(figureColor().r, 0.99f);

@@ -15,7 +15,7 @@ using danmu::test::RunSession;
 TEST(BattleLook, RoomOnTheFloor) {
     RunSession run;
     fightControl* fc = run.startRun(0, 0, {0, 20, 260});
-    fc->isInBattle = true;
+    fc->setInBattle(true);
     fc->playerNode->setActive(true);
     fc->playerNode->setAnchoredPosition({0, -100});
     fc->playerNow->changeIgnore(ShieldChange::Add, 2);

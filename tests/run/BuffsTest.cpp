@@ -170,9 +170,8 @@ TEST_F(Buffs, ChoicePricesFollowThePicksWhateverTheOrder) {
     };
     for (const Case& c : {Case{300, 0, {{1, 2}, {2, 1}}}, Case{150, 50, {{1, 1}, {2, 1}}}}) {
         SetUp();
-        fc->like = c.likes;
-        fc->chooseBuffList = {1, 2, 1};
-        fc->eventId = {-1, 3, -1};
+        fc->setLikes(c.likes);
+        fc->setChoice({1, 2, 1}, {-1, 3, -1});
         fc->chooseAbuff(1);
         ASSERT_TRUE(fc->choiceView.open());
         EXPECT_FALSE(fc->isInBattle);
@@ -206,7 +205,7 @@ TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
     };
     for (const Case c : {Case{1, false}, Case{4, true}}) {
         SetUp();
-        fc->room = c.room;
+        fc->placeAt(fc->station, c.room);
         fc->chooseAbuff(0);
         std::vector<eng::Ref<eng::Node>> pieces{fc->choiceView.title, fc->choiceView.button};
         for (const auto& n : fc->choiceView.events) pieces.push_back(n);
@@ -229,7 +228,7 @@ TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
 // After the boss room the cards are 2, 4, 0 and cannot be taken; "我全都要！" grants all three in
 // order and the next station follows.
 TEST_F(Buffs, BossRoomChoiceGrantsItsThreeFixedBuffs) {
-    fc->room = 5;
+    fc->placeAt(fc->station, 5);
     fc->chooseAbuff(0);
     EXPECT_EQ(fc->chooseBuffList, (std::vector<int>{2, 4, 0}));
     EXPECT_EQ(fc->choiceView.title->getComponent<eng::Text>()->text(), "恭喜获得以下全部增益！");
@@ -254,7 +253,7 @@ TEST(BuffChoice, AContinuedRunReopensTheSavedChoice) {
         folder = first.data;
         fightControl* fc = first.startRun(1);
         first.scene().advance(eng::Scene::stepsFor(3.0));
-        fc->like = 500;
+        fc->setLikes(500);
         fc->chooseAbuff(0);
         press(fc->choiceView.cards[0]);
         buffs = fc->chooseBuffList;

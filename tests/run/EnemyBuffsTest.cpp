@@ -57,7 +57,7 @@ TEST_F(EnemyBuffs, RowLayout) {
 // Nothing changes until "好吧"; then every card's buff is counted, the frame hides and the
 // callback runs once. Enemies already placed keep their values; later ones take the buffs.
 TEST_F(EnemyBuffs, ConfirmingGrantsEveryCardToTheEnemySide) {
-    fc->enemyBuffPack = {{103, 1}};
+    fc->setPacks(fc->buffPack, {{103, 1}});
     combat::enemy* before = fc->setAEnemy(run->tools().enemyConfig.at(101), 0, {0, 0});
     int called = 0;
     fc->showEnemyNewBuff(
@@ -112,7 +112,7 @@ TEST(EnemyBuffAnnouncements, EndlessEveryFourStationsAnnouncesTwice) {
         RunSession run;
         fightControl* fc = run.startRun(1);
         run.scene().advance(eng::Scene::stepsFor(3.0));
-        fc->station = station - 1;
+        fc->placeAt(station - 1, fc->room);
         fc->setMission();
         run.scene().advance(eng::Scene::stepsFor(1.6));
         confirm(*fc);

@@ -161,14 +161,11 @@ TEST(FightControl, CornerTitle) { EXPECT_EQ(fightControl::cornerTitle(2, {"A", "
 TEST(FightControl, SaveFightDataWritesEveryKeyWithItsType) {
     RunSession run;
     fightControl* fc = run.startRun(0);
-    fc->like = 345;
-    fc->station = 2;
-    fc->room = 4;
+    fc->setLikes(345);
+    fc->placeAt(2, 4);
     fc->isReborn = true;
-    fc->buffPack = {{3, 1}, {7, 2}};
-    fc->enemyBuffPack = {{102, 2}};
-    fc->chooseBuffList = {4, 9, 12};
-    fc->eventId = {-1, 3, -1};
+    fc->setPacks({{3, 1}, {7, 2}}, {{102, 2}});
+    fc->setChoice({4, 9, 12}, {-1, 3, -1});
     fc->stationName = {"热搜榜", "条热搜"};
     fc->playerNow->attr.shotSpeed = 1.75f;
     fc->playerNow->attr.bloodNow = 61;
@@ -225,12 +222,10 @@ TEST(FightControl, ContinueSavedRun) {
         first.keepFolder();
         folder = first.data;
         fightControl* fc = first.startRun(1);
-        fc->like = 222;
-        fc->station = 3;
-        fc->room = 2;
-        fc->buffPack = {{5, 1}};
-        fc->chooseBuffList = {1, 2, 3};
-        fc->eventId = {-1, -1, 4};
+        fc->setLikes(222);
+        fc->placeAt(3, 2);
+        fc->setPacks({{5, 1}}, fc->enemyBuffPack);
+        fc->setChoice({1, 2, 3}, {-1, -1, 4});
         fc->stationName = {"私信箱", "封私信"};
         fc->playerNow->attr.bloodMax = 130;
         fc->playerNow->attr.bloodNow = 65;

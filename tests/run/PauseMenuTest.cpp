@@ -113,8 +113,7 @@ TEST_F(PauseMenu, GuardsKeepItShut) {
 
 TEST_F(PauseMenu, BothPacksAsStackCardsInARow) {
     fight();
-    fc->buffPack = {{1, 2}, {5, 1}, {9, 3}};
-    fc->enemyBuffPack = {{102, 1}};
+    fc->setPacks({{1, 2}, {5, 1}, {9, 3}}, {{102, 1}});
     tap(eng::Key::Escape);
     built();
     EXPECT_FALSE(menu()->find("playerView/none1")->activeSelf());
@@ -212,7 +211,7 @@ TEST_F(PauseMenu, FocusLossDuringAFightOpensItUnlessTurnedOff) {
 
 TEST_F(PauseMenu, ContinueOutsideAFightLeavesThePointerFree) {
     fight();
-    fc->isInBattle = false;
+    fc->setInBattle(false);
     fc->changeCursorState(true);
     // Not in a fight, losing the focus opens nothing.
     input().loseFocus();
@@ -284,8 +283,7 @@ TEST_F(PauseMenu, EveryElementLiesInsideThePanelAndClearOfTheHud) {
     for (auto profile : {eng::PlatformProfile::Desktop, eng::PlatformProfile::Phone}) {
         SCOPED_TRACE(profile == eng::PlatformProfile::Desktop ? "desktop" : "phone");
         fight(profile);
-        fc->buffPack = {{1, 2}, {5, 1}, {9, 3}};
-        fc->enemyBuffPack = {{102, 1}};
+        fc->setPacks({{1, 2}, {5, 1}, {9, 3}}, {{102, 1}});
         tap(eng::Key::Escape);
         built();
         ASSERT_TRUE(frozen());

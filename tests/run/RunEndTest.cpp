@@ -24,8 +24,7 @@ TEST(RunReward, FollowsTheBaseAndTheStageBonusInSinglePrecision) {
     for (const Case& c : cases) {
         fightControl fc;
         fc.gameMode = c.mode;
-        fc.station = c.station;
-        fc.room = c.room;
+        fc.placeAt(c.station, c.room);
         fc.stepNum = c.stepNum;
         EXPECT_EQ(fc.giveReward(), c.reward) << c.mode << " " << c.station << "/" << c.room << " s" << c.stepNum;
     }
@@ -66,8 +65,7 @@ TEST_F(RunEnd, ALostEndlessRunPaysRecordsAndReturnsToTheTitle) {
     enterFirstRoom();
     title()->diamondNum = 10;
     title()->endLessHigh = 0;
-    fc->station = 2;
-    fc->room = 3;
+    fc->placeAt(2, 3);
     run->session->save().set("haveSave", eng::SaveValue(true));
     kill();
     EXPECT_EQ(dialog(), nullptr);
@@ -94,7 +92,7 @@ TEST_F(RunEnd, AnEndlessRecordIsRaisedOnlyWhenBeaten) {
     enterFirstRoom();
     title()->endLessHigh = 9;
     title()->save("endLessHigh");
-    fc->station = 7;
+    fc->placeAt(7, fc->room);
     kill();
     seconds(1.0);
     EXPECT_EQ(title()->endLessHigh, 9);
@@ -106,8 +104,7 @@ TEST_F(RunEnd, TheFourthStageBossWinsTheRunWithADoubledRewardAndTheNextStage) {
     enterFirstRoom();
     title()->stepNum = 3;
     fc->stepNum = 3;
-    fc->station = 4;
-    fc->room = 5;
+    fc->placeAt(4, 5);
     const int before = title()->diamondNum;
     fc->endAMission();
     step();
@@ -127,8 +124,7 @@ TEST_F(RunEnd, TheFourthStageBossWinsTheRunWithADoubledRewardAndTheNextStage) {
 TEST_F(RunEnd, ALostStageRunKeepsTheStageAndIsNotDoubled) {
     startRun(0);
     enterFirstRoom();
-    fc->station = 2;
-    fc->room = 3;
+    fc->placeAt(2, 3);
     const int before = title()->diamondNum;
     kill();
     seconds(1.0);

@@ -48,7 +48,7 @@ TEST(Stations, BossRoomSwitchesMusicAndHeals) {
         run.scene().advance(eng::Scene::stepsFor(1.6));
         fc->playerNow->attr.bloodNow = 50;
         fc->playerNow->attr.bossHeal = c.bossHeal;
-        fc->room = 4;
+        fc->placeAt(fc->station, 4);
         fc->setRoom();
         EXPECT_EQ(fc->room, 5);
         EXPECT_FALSE(fc->commonBattleBgm->isPlaying());
