@@ -31,8 +31,14 @@ namespace danmu {
 
 // The run controller: one run from its start to its end. It holds the run state (station and
 // room, likes, both buff packs, the stage order), the arena's nodes, the battle screen's HUD (its
-// RunHud), the player and the live enemies and neutral characters, and writes and reads the run
-// save.
+// RunHud), the player and the live enemies and neutral characters, and the entry points the
+// title, the combatants (CombatRun) and the bot call. The work of each concern lives in a class
+// of its own that is handed the run: the stations and rooms (RoomFlow), the buff choice
+// (BuffChoice), granting buffs (BuffGrant), the enemy side's buffs (EnemyBuffs), enemy placement
+// (EnemyPlacement), random events (RandomEvent), likes and fly-ins (LikesLedger), the pause menu
+// (PauseMenu), the revive offer (ReviveOffer), the rewarded advert (RunAdvert), the advertised
+// start buff (AdvertisedBuff), the run's end (RunEnd), the arena's objects (ArenaObjects) and the
+// run save (RunSave); the entry points here hand over to them.
 class fightControl final : public eng::ComponentOf<fightControl>, public CombatRun {
 public:
     static constexpr std::string_view kTypeName = "fightControl";
