@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -38,7 +37,9 @@
 #include "engine/input/PadMappings.h"
 #include "engine/input/SdlInputPump.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/LineReader.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -73,10 +74,22 @@ void sleepFor(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Play in the window until it is closed, the game quits or the run's seconds are up. The game
-// advances in fixed steps of 1/60 s of real time, whatever is drawn: frames come at most at the
-// display's refresh rate (or --max-fps), none while the window is minimised or hidden, drawn by
-// the GPU or, where there is none, by our software renderer onto the window's surface.
+// Whether a quit signal has ended the run; the log hears of it once.
+bool signalled() {
+    const int signal = eng::QuitSignals::raised();
+    static bool told = false;
+    if (signal && !told) {
+        told = true;
+        eng::Log::info(std::string(eng::QuitSignals::name(signal)) + ": quitting, the save written first");
+    }
+    return signal != 0;
+}
+
+// Play in the window until it is closed, a quit signal comes, the game quits or the run's
+// seconds are up. The game advances in fixed steps of 1/60 s of real time, whatever is drawn:
+// frames come at most at the display's refresh rate (or --max-fps), none while the window is
+// minimised or hidden, drawn by the GPU or, where there is none, by our software renderer onto
+// the window's surface.
 void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, const Options& o, bool& quit,
                const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves,
                const std::function<bool()>& betweenFrames = {}) {
@@ -120,6 +133,7 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
     int steps = 0;
     auto stepsUp = [&] { return limit >= 0 && steps >= limit; };
     while (!quit && !gameQuit() && !(driver && driver->done()) && !stepsUp()) {
+        if (signalled()) break;
         pump.pump();
         while (auto e = pump.nextEvent()) {
             if (e->type == eng::AppEventType::Quit) quit = true;
@@ -186,6 +200,8 @@ int GameApp::main(int argc, char** argv) {
     // A start that fails says why in a message box too where a window was wanted: a start from
     // a desktop menu has no terminal to read stderr on.
     const bool windowWanted = !o.headless && !o.script;
+    // SIGTERM, SIGINT and SIGHUP end every kind of run as a quit does, from here on.
+    eng::QuitSignals::install();
 
     std::string error;
     // A replay starts as its recording did: the same seed, profile, screen and start options.
@@ -304,12 +320,23 @@ int GameApp::main(int argc, char** argv) {
     bool quit = false;
     eng::Automation::Hooks hooks = SessionAutomation::hooks(*session);
     hooks.quit = [&quit] { quit = true; };
+    // A quit signal ends a script's command that runs many steps, as the game's own quit does.
+    hooks.gameQuit = [gameQuit = hooks.gameQuit] { return signalled() || (gameQuit && gameQuit()); };
     eng::Automation automation(scene, session->clock(), hooks);
 
     // A start-up that stopped has said why on stderr and on screen; headless runs end there.
     // The title is made again when a script moves the data folder: always ask the session.
     auto stopped = [&] { return session->title() && !session->title()->startError().empty(); };
     auto titleQuit = [&] { return session->title() && session->title()->quitRequested; };
+
+    // A script's line run and answered on stdout; failed lines counted.
+    int failures = 0;
+    auto command = [&](const std::string& line) {
+        std::string answer = automation.execute(line);
+        if (answer.empty()) return;
+        if (answer.find("\"ok\":false") != std::string::npos) ++failures;
+        std::cout << answer << '\n' << std::flush;
+    };
 
     if (o.script && window) {
         // With the window open the script's lines run between frames as they arrive, and the
@@ -319,13 +346,9 @@ int GameApp::main(int argc, char** argv) {
             std::fprintf(stderr, "danmu: %s\n", error.c_str());
             return 1;
         }
-        int failures = 0;
         auto commands = [&] {
             for (const std::string& line : feed->take()) {
-                std::string answer = automation.execute(line);
-                if (answer.empty()) continue;
-                if (answer.find("\"ok\":false") != std::string::npos) ++failures;
-                std::cout << answer << '\n' << std::flush;
+                command(line);
                 if (automation.quitRequested()) return false;
             }
             return !feed->finished();
@@ -338,24 +361,26 @@ int GameApp::main(int argc, char** argv) {
     }
 
     if (o.script) {
-        int failures = 0;
-        if (*o.script == "-") {
-            failures = automation.runStream(std::cin, std::cout);
-        } else {
-            std::ifstream in(*o.script);
-            if (!in) {
-                std::fprintf(stderr, "danmu: cannot read the script %s\n", o.script->c_str());
-                return 1;
-            }
-            failures = automation.runStream(in, std::cout);
+        // Line by line until the script ends, quits or a quit signal comes (which also ends a
+        // wait for the next line).
+        std::unique_ptr<eng::LineReader> in = eng::LineReader::open(*o.script, error);
+        if (!in) {
+            std::fprintf(stderr, "danmu: %s\n", error.c_str());
+            return 1;
         }
+        while (!automation.quitRequested() && !signalled()) {
+            std::optional<std::string> line = in->next();
+            if (!line) break;
+            command(*line);
+        }
+        signalled();  // logs a signal that ended the wait for a line
         if (failures) std::fprintf(stderr, "danmu: %d command(s) of the script failed\n", failures);
         return failures || stopped() ? 1 : 0;
     }
 
     if (o.headless && !botRun) {
         const int steps = eng::Scene::stepsFor(o.seconds.value_or(10.0));
-        for (int i = 1; i <= steps && !stopped() && !titleQuit(); ++i) {
+        for (int i = 1; i <= steps && !stopped() && !titleQuit() && !signalled(); ++i) {
             scene.step();
             if (o.demo && i % 60 == 0) std::printf("%s\n", eng::DemoScene::report(scene).c_str());
         }
@@ -384,7 +409,7 @@ int GameApp::main(int argc, char** argv) {
             return StartFailure::report(e.what(), windowWanted, window ? window->sdlWindow() : nullptr);
         }
         if (o.headless) {
-            while (!driver->done() && !stopped() && !titleQuit()) {
+            while (!driver->done() && !stopped() && !titleQuit() && !signalled()) {
                 driver->beforeStep();
                 scene.step();
                 driver->afterStep();
@@ -414,12 +439,12 @@ int GameApp::main(int argc, char** argv) {
         std::fflush(stdout);
         const bool diverged = !driver->divergence().empty();
         if (diverged) std::fprintf(stderr, "danmu: %s\n", driver->divergence().c_str());
-        const uint64_t failures = scene.errors().count();
-        if (failures)
+        const uint64_t handlerFailures = scene.errors().count();
+        if (handlerFailures)
             std::fprintf(stderr, "danmu: %llu handler(s) failed during the run\n",
-                         static_cast<unsigned long long>(failures));
+                         static_cast<unsigned long long>(handlerFailures));
         driver.reset();
-        return stopped() ? 1 : diverged ? 3 : failures ? 1 : 0;
+        return stopped() ? 1 : diverged ? 3 : handlerFailures ? 1 : 0;
     }
     if (o.screenshot &&
         !SessionAutomation::renderTo(scene, SessionAutomation::displayOf(platform, scene), *o.screenshot, error))

@@ -1,45 +1,39 @@
 #include "app/ScriptFeed.h"
 
-#include <fstream>
-#include <iostream>
-#include <thread>
-
 namespace danmu {
 
 std::unique_ptr<ScriptFeed> ScriptFeed::open(const std::string& source, std::string& why) {
-    std::unique_ptr<std::ifstream> file;
-    if (source != "-") {
-        file = std::make_unique<std::ifstream>(source);
-        if (!*file) {
-            why = "cannot read the script " + source;
-            return nullptr;
+    std::unique_ptr<eng::LineReader> reader = eng::LineReader::open(source, why);
+    if (!reader) return nullptr;
+    return std::unique_ptr<ScriptFeed>(new ScriptFeed(std::move(reader)));
+}
+
+ScriptFeed::ScriptFeed(std::unique_ptr<eng::LineReader> reader) : reader_(std::move(reader)) {
+    thread_ = std::thread([this] {
+        while (std::optional<std::string> line = reader_->next()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(std::move(*line));
         }
-    }
-    auto feed = std::make_unique<ScriptFeed>();
-    std::thread([shared = feed->shared_, file = std::move(file)] {
-        std::istream& in = file ? static_cast<std::istream&>(*file) : std::cin;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            shared->lines.push_back(std::move(line));
-        }
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->ended = true;
-    }).detach();
-    return feed;
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+    });
+}
+
+ScriptFeed::~ScriptFeed() {
+    reader_->stop();
+    thread_.join();
 }
 
 std::vector<std::string> ScriptFeed::take() {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    std::vector<std::string> out(std::make_move_iterator(shared_->lines.begin()),
-                                 std::make_move_iterator(shared_->lines.end()));
-    shared_->lines.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+    lines_.clear();
     return out;
 }
 
 bool ScriptFeed::finished() {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    return shared_->ended && shared_->lines.empty();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_ && lines_.empty();
 }
 
 }  // namespace danmu

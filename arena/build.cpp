@@ -32,16 +32,16 @@ void build::fields(eng::FieldVisitor& v) {
 
 void build::initBuild(int t, int sh, float sc, CombatRun* f, bool iM, float time) {
     (void)iM;
-    // 1.
+    // Its kind, shape and size; a lifetime above 0 ends it after that many seconds (a boss's
+    // fire zones), any other stands for the room.
     fc = f;
     type = t;
     tools = f ? &f->services() : nullptr;
     scale = sc;
     shape = sh;
     lifeTime = time;
-    // 2.
     node()->setScale({scale, scale});
-    // 3. The background and collider of the shape; the other collider stays off.
+    // The background and collider of the shape; the other collider stays off.
     const bool circular = shape == 0;
     if (circleBack) circleBack->setActive(circular);
     if (squareBack) squareBack->setActive(!circular);
@@ -51,10 +51,10 @@ void build::initBuild(int t, int sh, float sc, CombatRun* f, bool iM, float time
         if (!collider) continue;
         const bool mine = (collider->shape() == eng::Collider::Shape::Circle) == circular;
         collider->setEnabled(mine);
-        // 5. Dark holes and water block movement like a wall.
+        // Dark holes and water block movement like a wall; the other kinds are zones walked into.
         if (mine) collider->setTrigger(!(info && info->solid));
     }
-    // 4. A kind outside the table keeps the template's picture.
+    // A kind outside the table keeps the template's picture.
     if (info && useImage) useImage->setSpriteName(std::string(kAtlas) + ":" + std::string(info->sprite));
 }
 

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         danmu::GameSession session(config);
         danmu::startControl* title = session.buildTitle();
         session.scene().step();
-        danmu::fightControl* fc = title->openFight(1, 0, {0, 0, 0});
+        danmu::fightControl* fc = title->openFight(danmu::RunMode::Endless, 0, {0, 0, 0});
         session.scene().advance(eng::Scene::stepsFor(3.0));
         fc->placeAt(fc->station, 1);
         fc->setChoice({1, 4, 16}, {0, 1, 2});

@@ -28,10 +28,16 @@ eng::Node* BloodTipRecycler::take(const eng::Node& templ, eng::Node& parent, eng
     eng::Node* made = scene.instantiate(templ, &parent);
     made->setAnchoredPosition(pos);
     ++built_;
-    // Room for every tip to wait as a spare, so giving one back never grows a list.
-    SpareShelf::makeRoom(spares_, built_);
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    // Room for every tip there is to wait as a spare, so giving one back never grows a list.
+    const size_t copies = copies_.add(*made);
+    SpareShelf::makeRoom(spares_, copies);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies);
     return made;
+}
+
+void BloodTipRecycler::trim() {
+    SpareShelf::dropGone(spares_);
+    copies_.trim();
 }
 
 void BloodTipRecycler::giveBack(eng::Node& tip) {
@@ -45,7 +51,7 @@ void BloodTipRecycler::giveBack(eng::Node& tip) {
         return;
     }
     eng::Node& shelf = SpareShelf::beside(shelf_, tip, "spareTips");
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies_.count());
     tip.setParent(&shelf);
     spares_.emplace_back(&tip);
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "combat/BuiltCopies.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 
@@ -30,10 +31,16 @@ public:
     // Tips built because no spare one was free (more floating at once than ever before).
     size_t builtCount() const { return built_; }
 
+    // Drop what is gone from the spare list and the tally and let both shrink to what is left:
+    // between stations, where few tips are afloat.
+    void trim();
+
 private:
     eng::Ref<eng::Node> shelf_;
     std::vector<eng::Ref<eng::Node>> spares_;
     size_t built_ = 0;
+    // The tips built that may still exist: the lists' room.
+    BuiltCopies copies_;
     // Children the shelf has room for.
     size_t shelfRoom_ = 0;
 };

@@ -41,10 +41,11 @@ bullet* DanmuRecycler::copyOf(const bullet& prepared, eng::Node& parent) {
     made->recycled = true;
     makeRoom(*made);
     ++built_;
-    // Room for every danmu to wait as a spare, so taking one back never grows a list.
+    // Room for every danmu there is to wait as a spare, so taking one back never grows a list.
     if (spares_.size() <= pieces) spares_.resize(pieces + 1);
-    SpareShelf::makeRoom(spares_[pieces], built_);
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    if (danmuCopies_.size() <= pieces) danmuCopies_.resize(pieces + 1);
+    SpareShelf::makeRoom(spares_[pieces], danmuCopies_[pieces].add(*copy));
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies_.add(*copy));
     return made;
 }
 
@@ -58,10 +59,12 @@ combat::word* DanmuRecycler::markFor(bullet& danmu, const eng::Node& mark) {
         spare->resetFrom(*source);
         return spare;
     }
-    ++built_;  // the caller builds one
-    SpareShelf::makeRoom(marks_, built_);
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
-    return nullptr;
+    eng::Node* copy = danmu.node()->scene()->instantiate(mark, danmu.node());
+    auto* made = copy->getComponent<combat::word>();
+    ++built_;
+    SpareShelf::makeRoom(marks_, markCopies_.add(*copy));
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies_.add(*copy));
+    return made;
 }
 
 bool DanmuRecycler::takeBack(bullet& fired) {
@@ -71,7 +74,7 @@ bool DanmuRecycler::takeBack(bullet& fired) {
         if (!piece || piece->node()->isDestroying() || piece->node()->parent() != &n) return false;
 
     eng::Node& shelf = SpareShelf::beside(shelf_, n, "danmuShelf");
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies_.count());
     fired.retire();
     // The marks go apart: the next shot of this danmu may want fewer or more.
     for (size_t i = n.childCount(); i-- > 0;) {
@@ -86,6 +89,14 @@ bool DanmuRecycler::takeBack(bullet& fired) {
     if (spares_.size() <= pieces) spares_.resize(pieces + 1);
     spares_[pieces].emplace_back(&fired);
     return true;
+}
+
+void DanmuRecycler::trim() {
+    for (auto& list : spares_) SpareShelf::dropGone(list);
+    for (BuiltCopies& copies : danmuCopies_) copies.trim();
+    SpareShelf::dropGone(marks_);
+    markCopies_.trim();
+    copies_.trim();
 }
 
 size_t DanmuRecycler::spareCount() const {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "combat/BuiltCopies.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -33,7 +34,8 @@ public:
     // with as many pieces made into the copy, or a new copy when there is none.
     bullet* copyOf(const bullet& prepared, eng::Node& parent);
     // An exclamation mark, a copy of the mark template, as the last child of danmu: a spare
-    // mark made into the copy, or nothing when there is none.
+    // mark made into the copy, or a new copy when there is none; nothing when the template is
+    // no mark.
     combat::word* markFor(bullet& danmu, const eng::Node& mark);
     // Take back a fired danmu whose time is up (its marks wait apart, for any danmu). True when it waits for another
     // shot; false when it cannot serve again, and the caller destroys it as usual.
@@ -43,6 +45,10 @@ public:
     // Danmu and marks built because no spare one was free (more in flight than ever before).
     size_t builtCount() const { return built_; }
 
+    // Drop what is gone from the spare lists and the tallies and let them shrink to what is
+    // left: between stations, where few danmu are in flight.
+    void trim();
+
 private:
     // The shelf the spares hang under, made with the first danmu taken back.
     eng::Ref<eng::Node> shelf_;
@@ -51,6 +57,10 @@ private:
     // Spare exclamation marks.
     std::vector<eng::Ref<combat::word>> marks_;
     size_t built_ = 0;
+    // What was built that may still exist, to size the lists and the shelf by: danmu by their
+    // number of pieces, marks, and both.
+    std::vector<BuiltCopies> danmuCopies_;
+    BuiltCopies markCopies_, copies_;
     // Children the shelf has room for.
     size_t shelfRoom_ = 0;
     // The longest text and the most marks a danmu handed out here has had: every danmu is

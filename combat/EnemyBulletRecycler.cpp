@@ -45,7 +45,7 @@ size_t EnemyBulletRecycler::kindOf(const eng::Node& model, const eng::Node* ring
     const std::string_view ringName = ring ? std::string_view(ring->name()) : std::string_view();
     for (size_t k = 0; k < kinds_.size(); ++k)
         if (kinds_[k].model == model.name() && kinds_[k].ring == ringName) return k;
-    kinds_.push_back({model.name(), std::string(ringName), model.childCount() + (ring ? 1 : 0), 0, {}});
+    kinds_.push_back({model.name(), std::string(ringName), model.childCount() + (ring ? 1 : 0), {}, {}});
     return kinds_.size() - 1;
 }
 
@@ -72,8 +72,8 @@ eng::Node* EnemyBulletRecycler::copyOf(const eng::Node& model, eng::Node& parent
     if (auto* made = copy->getComponent<enemyBullet>()) made->spareKind = static_cast<int>(k);
     ++built_;
     // Room for every copy to wait as a spare, so taking one back never grows a list.
-    SpareShelf::makeRoom(kinds_[k].spares, ++kinds_[k].made);
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    SpareShelf::makeRoom(kinds_[k].spares, kinds_[k].made.add(*copy));
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies_.add(*copy));
     return copy;
 }
 
@@ -87,11 +87,19 @@ bool EnemyBulletRecycler::takeBack(enemyBullet& spent) {
         if (n.child(i)->isDestroying()) return false;
 
     eng::Node& shelf = SpareShelf::beside(shelf_, n, "enemyBulletShelf");
-    SpareShelf::makeRoom(shelf_, shelfRoom_, built_);
+    SpareShelf::makeRoom(shelf_, shelfRoom_, copies_.count());
     spent.retire();
     n.setParent(&shelf);
     kind.spares.emplace_back(&spent);
     return true;
+}
+
+void EnemyBulletRecycler::trim() {
+    for (Kind& kind : kinds_) {
+        SpareShelf::dropGone(kind.spares);
+        kind.made.trim();
+    }
+    copies_.trim();
 }
 
 size_t EnemyBulletRecycler::spareCount() const {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/BuiltCopies.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 
@@ -48,6 +49,10 @@ public:
     // Projectiles and markers built because no spare one was free.
     size_t builtCount() const { return built_; }
 
+    // Drop what is gone from the spare lists and the tallies and let them shrink to what is
+    // left: between stations, where few projectiles are in flight.
+    void trim();
+
 private:
     // The spares of one kind: copies of models of this name, with a ring of this name or none.
     struct Kind {
@@ -55,8 +60,8 @@ private:
         std::string ring;
         // Children a copy of this kind holds.
         size_t children = 0;
-        // Copies of this kind built; the spare list has room for all of them.
-        size_t made = 0;
+        // Copies of this kind that may still exist; the spare list has room for all of them.
+        BuiltCopies made;
         std::vector<eng::Ref<enemyBullet>> spares;
     };
 
@@ -64,6 +69,8 @@ private:
     eng::Ref<eng::Node> shelf_;
     std::vector<Kind> kinds_;
     size_t built_ = 0;
+    // Copies of every kind that may still exist: the shelf's room.
+    BuiltCopies copies_;
     // Children the shelf has room for.
     size_t shelfRoom_ = 0;
 

@@ -11,6 +11,12 @@ namespace danmu::combat {
 // What the recyclers of fired things share: the hidden shelf their spares wait on, and taking a
 // live spare off a list.
 struct SpareShelf {
+    static const eng::Node& nodeOf(const eng::Node& n) { return n; }
+    template <typename T>
+    static const eng::Node& nodeOf(const T& component) {
+        return *component.node();
+    }
+
     // The shelf, made hidden beside the parent fired's parent (under that one's own parent, so
     // clearing the projectile parent does not take it) when there is none yet or it went.
     static eng::Node& beside(eng::Ref<eng::Node>& shelf, eng::Node& fired, const char* name) {
@@ -34,6 +40,14 @@ struct SpareShelf {
         if (!shelf || count <= room) return;
         room = 2 * count;
         shelf->reserveChildren(room);
+    }
+
+    // Drop the handles of what is gone (destroyed, or going at the end of the step) and let the
+    // list shrink to what is left.
+    template <typename T>
+    static void dropGone(std::vector<eng::Ref<T>>& list) {
+        std::erase_if(list, [](const eng::Ref<T>& r) { return !r || nodeOf(*r).isDestroying(); });
+        list.shrink_to_fit();
     }
 
     // The last live spare of the list that belongs to this scene, taken off the list (dead ones,

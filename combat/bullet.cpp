@@ -80,19 +80,19 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
     CombatRun* f = fc ? fc.get() : owner->fc.get();
     eng::Scene& s = *scene();
 
-    // 1. One critical roll for the whole danmu, against the run's player.
+    // One critical roll for the whole danmu, against the run's player.
     damage = owner->attr.damage;
     const int roll = s.random().rangeInt(0, 99);
     const player* now = f && f->creator() ? f->creator() : owner;
     if (now->attr.criticalRatio > static_cast<float>(roll)) damage *= 2;
 
-    // 2.
+    // The shooter's boss bonus, rebounds and shot speed; the direction it was fired in.
     bossDamage = owner->attr.bossDamage;
     fantanNum = owner->attr.fantanNum;
     moveSpeed *= owner->attr.shotSpeed;
     angle = a;
 
-    // 3. Exclamation marks past the last piece; they fly but are not in wordList.
+    // Exclamation marks past the last piece; they fly but are not in wordList.
     if (tanhaoNum > 0) {
         const eng::Node* mark = f ? f->markTemplate() : nullptr;
         if (!mark) throw std::runtime_error("useBullet: the run has no tanhao template");
@@ -100,7 +100,7 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
         for (int i = 0; i < tanhaoNum; ++i) addMark(i, *mark, f);
     }
 
-    // 4. Aiming leftwards the danmu turns round so the text still reads left to right.
+    // Aiming leftwards the danmu turns round so the text still reads left to right.
     // The weapon's angle on screen; a shooter without a weapon aims where it fires.
     const float w = owner->weaponNode ? owner->weaponAngle() : normalizedDegrees(a);
     const eng::Vec2 p = owner->node()->anchoredPosition();
@@ -123,11 +123,11 @@ void bullet::useBullet(player* owner, float a, int tanhaoNum, float pos) {
         node()->setAnchoredPosition(p + along * clear + side * pos);
     }
 
-    // 5.
+    // Every word takes the danmu's direction, speed and rebounds and flies on its own.
     for (auto& piece : wordList)
         if (piece) piece->useWord(this);
 
-    // 6.
+    // Shown, and gone after 5 s and 5 s more for each rebound.
     node()->setActive(true);
     startRoutine(destroySelf(eng::Ref<bullet>(this), lifetime(fantanNum)));
 }

@@ -81,27 +81,28 @@ void enemy::fields(eng::FieldVisitor& v) {
 void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
     if (!f) throw std::invalid_argument("initEnemy: no run");
     Tools& tools = f->services();
-    // 1.
+    // Who it is, and the run it fights in.
     id = e.id;
     type = e.type;
     playerName = e.playerName;
     des = e.des;
     fc = f;
-    // 2.
+    // Its attributes from the table (the bases are what percentage buffs are taken of), and the
+    // projectile it fires.
     attr.bloodMax = attr.bloodMaxBase = e.attr.bloodMax;
     attr.damage = attr.damageBase = e.attr.damage;
     bullet = e.bullet;
     bulletScale = e.bulletScale;
     bulletVoice = e.bulletVoice;
     kind_ = projectileKind(bullet);
-    // 3. One volley every two seconds; fast walkers for "bullet4".
+    // One volley every two seconds; fast walkers for "bullet4".
     attr.shotSpeedBase = attr.shotSpeed = 0.5f;
     attr.moveSpeed = kind_ == ProjectileKind::Bullet4 ? (isBoss() ? kFastBossWalk : kFastWalk) : kWalk;
-    // 4.
+    // The likes it pays, its face, and its self-esteem: the table's, or full when that is 0.
     like = e.like;
     face = e.face;
     attr.bloodNow = e.attr.bloodNow != 0 ? e.attr.bloodNow : attr.bloodMax;
-    // 5. The parts of the figure.
+    // The parts of the figure.
     eng::Node& self = *node();
     playerNode = &requiredChild(self, "player");
     nameNode = &requiredChild(self, "name");
@@ -119,7 +120,7 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
             if (auto sprite = resources->sprite(kBody)) figure->setSprite(std::move(sprite));
         playerNode->setSizeDelta(kBodySize);
     }
-    // 6. Name, a full bar, the face.
+    // Name, a full bar, the face.
     if (auto* label = nameNode->getComponentInChildren<eng::Text>()) label->setText(playerName);
     if (eng::Node* fill = bloodNode->find("bloodNow")) bloodFill_ = fill->getComponent<eng::Image>();
     if (bloodFill_) bloodFill_->setFillAmount(1.0f);
@@ -131,11 +132,12 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
     nameNode->setActive(true);
     bloodNode->setActive(true);
     faceNode->setActive(true);
-    // 7.
+    // Words, zones and the other enemies' projectiles know an enemy by its tag; pe 1 is the enemy
+    // side of a combatant.
     self.setTag("enemy");
     attackType = at;
     pe = 1;
-    // 8. Arrows, aim and fire rate by attack type.
+    // Arrows, aim and fire rate by attack type.
     const AttackType* pattern = AttackTypes::find(at);
     for (size_t i = 0; i < sideNode->childCount(); ++i) sideNode->child(i)->setActive(false);
     // The aiming line is only for an aim that follows the creator: a fixed pattern's shots never
@@ -149,15 +151,19 @@ void enemy::initEnemy(const danmu::enemy& e, int at, CombatRun* f) {
         attr.shotSpeed = attr.shotSpeed * pattern->rateTimes / pattern->rateOver;
     }
     sideNode->setActive(true);
-    // 9. The projectile model, parked off screen.
+    // The projectile model, parked off screen: each volley copies it.
     const eng::Node* templ = tools.loadTemplate("bullet/" + bullet);
     if (!templ) throw std::runtime_error("initEnemy: there is no template \"bullet/" + bullet + "\"");
     eng::Node* parking = f->parkingParent();
     if (!parking) throw std::runtime_error("initEnemy: the run has nowhere to park a projectile model");
     bulletNode = tools.setAObject(templ, parking, {10000.0f, 10000.0f});
-    // 10.
+    // It stands still for its first second (wakeUp), and its bar shows its self-esteem.
     startRoutine(wakeUp(eng::Ref<enemy>(this)));
     showOwnBlood();
+}
+
+void enemy::onDestroy() {
+    if (bulletNode) bulletNode->destroy();
 }
 
 danmu::enemy enemy::record() const {
@@ -192,14 +198,14 @@ eng::Routine enemy::wakeUp(eng::Ref<enemy> self) {
 
 void enemy::update(float dt) {
     if (!fc) return;
-    // 1.
+    // The arrows and the aiming line follow the creator even before the enemy wakes.
     if (sideMoveState) aimAtCreator();
-    // 2.
+    // Asleep (its first second in the room) it neither fires nor walks.
     if (!moveState) return;
-    // 3. to 5.
+    // The volley timer, then a boss's own abilities (splitting, fire zones, bombs).
     volleyTimer(dt);
     if (isBoss()) bossAbilities(dt);
-    // 6.
+    // The walk: a new direction each cycle, and the walking frames.
     walkCycle(dt);
     animateWalk(dt);
 }
@@ -290,7 +296,9 @@ void enemy::drawWalk() {
 
 void enemy::walkCycle(float dt) {
     auto* body = node()->getComponent<eng::Rigidbody>();
-    // 1. A new cycle.
+    // A new cycle: how long it lasts and how much of it is spent walking (bosses keep a fixed
+    // rhythm, faster for the "bullet4" runner; haters draw theirs). The direction is drawn when
+    // the walk starts.
     if (aiCircleSch <= 0.0f) {
         walkA = -1.0f;
         if (isBoss()) {
@@ -303,18 +311,17 @@ void enemy::walkCycle(float dt) {
             aiMoveSch = static_cast<float>(random.rangeInt(10, 19)) / 10.0f;
         }
     }
-    // 2.
     aiCircleSch -= dt;
     aiMoveSch -= dt;
-    // 3. Standing.
+    // The walking part is over: it stands for the rest of the cycle, still carried by a push.
     if (aiMoveSch <= 0.0f) {
         if (body) body->setVelocity({touchVx, touchVy});
         walk = false;
         return;
     }
-    // 4.
+    // Walking: once a cycle a direction is drawn (away from an edge it is near), at the walking speed
+    // scaled to the screen, plus any push.
     if (walkA == -1.0f) drawWalk();
-    // 5.
     const float k = attr.moveSpeed * scene()->canvasScale();
     if (body) body->setVelocity({touchVx + k * std::cos(walkA), touchVy + k * std::sin(walkA)});
 }
@@ -324,9 +331,9 @@ void enemy::onCollisionEnter(const eng::Contact& contact) {
     if (!other || !other->compareTag("player") || state == "die") return;
     player* touched = other->getComponentInParent<player>();
     if (!touched || touched == this) return;
-    // 1.
+    // Running into the creator hurts it by half the enemy's damage.
     touched->changeBlood(BloodChange::Damage, static_cast<int>(static_cast<float>(attr.damage) * 0.5f));
-    // 2. Both are pushed apart.
+    // Both are pushed apart.
     const eng::Vec2 d = node()->worldPosition() - other->worldPosition();
     const float a = std::atan2(d.y, d.x);
     const eng::Vec2 dir{std::cos(a), std::sin(a)};
@@ -335,27 +342,28 @@ void enemy::onCollisionEnter(const eng::Contact& contact) {
     touchVy = dir.y * knockback(s, kContactPush);
     touched->touchVx = dir.x * knockback(s, -kContactPush);
     touched->touchVy = dir.y * knockback(s, -kContactPush);
-    // 3.
+    // The pushes end after 0.1 s.
     if (isActiveAndEnabled()) backTouch(0.1f);
     if (touched->isActiveAndEnabled()) touched->backTouch(0.1f);
 }
 
 void enemy::enemyGoDie() {
-    // 1.
+    // An enemy dies once, however many hits take it to 0 in the same step.
     if (state == "die") return;
     state = "die";
     if (!fc) return;
     Tools& tools = fc->services();
     eng::Random& random = scene()->random();
-    // 2.
+    // One of the two cries, at the effect volume.
     tools.playAudio(fc->soundNode(), 1, random.rangeInt(0, 1) == 0 ? "enemyHurt" : "selfHurt", false,
                     fc->effectVolume());
-    // 3.
+    // The creator's kill-heal buff: a share of its base self-esteem back.
     player* creator = fc->creator();
     if (creator && creator->attr.killHeal > 0.0f)
         creator->changeBlood(BloodChange::Heal,
                              static_cast<int>(creator->attr.killHeal * static_cast<float>(creator->attr.bloodMaxBase)));
-    // 4.
+    // While others still fight, a hater leaves a neutral character 34 times in 100; the room's
+    // last enemy pays the room's likes (and a boss a full heal) as fly-ins, and clears the room.
     const eng::Vec2 where = node()->worldPosition();
     if (fc->anyEnemyAlive()) {
         if (random.rangeInt(0, 99) <= 33 && !isBoss()) {
@@ -376,7 +384,7 @@ void enemy::enemyGoDie() {
             fc->startFly(where, FlyPay::SelfEsteem, creator->attr.bloodMax - creator->attr.bloodNow);
         fc->endAMission();
     }
-    // 5.
+    // Gone at the end of the step, with its routines and contacts.
     node()->destroy();
 }
 

@@ -76,6 +76,9 @@ public:
     // Touching the creator hurts it and pushes both apart.
     void onCollisionEnter(const eng::Contact& contact) override;
     void fields(eng::FieldVisitor& v) override;
+    // The projectile model parked for this enemy goes with it: the parking place outlives
+    // every room, and an endless run would keep one model for every enemy it ever met.
+    void onDestroy() override;
 
 protected:
     void died() override { enemyGoDie(); }

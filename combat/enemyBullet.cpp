@@ -39,25 +39,24 @@ void enemyBullet::fields(eng::FieldVisitor& v) {
 }
 
 void enemyBullet::initBullet(enemy* c, float scale, CombatRun* f, float a, const std::string& bt) {
-    // 1.
+    // The run, the enemy that fired it and its kind; damage and likes stolen are the caster's.
     fc = f;
     caster = c;
     bulletType = bt;
     kind_ = projectileKind(bt);
     damage = c ? c->attr.damage : 0;
     shotMinLike = c ? c->shotMinLike : 0;
-    // 2. A critical roll doubles the damage.
+    // A critical roll doubles the damage.
     const int roll = scene()->random().rangeInt(0, 99);
     if (c && c->attr.criticalRatio > static_cast<float>(roll)) damage *= 2;
-    // 3.
+    // Rebounds on the border are the caster's; the direction is the volley's.
     fantanNum = c ? c->attr.fantanNum : 0;
     angle = a;
-    // 4.
     node()->setScale({scale, scale});
-    // 5. and 6.
+    // It lives 5 s, and 5 s more for each rebound it may make; it flies from now on.
     startRoutine(destroySelf(eng::Ref<enemyBullet>(this), lifetime(fantanNum)));
     moveState = true;
-    // 7. The kinds that change damage or speed.
+    // The kinds that change damage or speed.
     switch (kind_) {
         case ProjectileKind::Bullet0: damage = static_cast<int>(static_cast<float>(damage) * 3.0f * 0.5f); break;
         case ProjectileKind::Bullet1:
@@ -106,19 +105,19 @@ void enemyBullet::update(float dt) {
 void enemyBullet::onTriggerEnter(const eng::Contact& contact) {
     eng::Node* other = contact.other;
     if (!other || !moveState) return;
-    // 1. The border.
+    // The border: a rebound while it has some left, else it is spent.
     if (other->compareTag("ground")) {
         if (ProjectileMover::rebound(*node(), *other, sideX, sideY, fantanNum) == ProjectileMover::Border::Spent) {
             spend();
         }
         return;
     }
-    // 2. The creator.
+    // The creator.
     if (other->compareTag("player")) {
         hitCreator(*other);
         return;
     }
-    // 3. Another enemy: only the healing kind acts on it.
+    // Another enemy: only the healing kind acts on it.
     if (other->compareTag("enemy") && kind_ == ProjectileKind::Bullet2) {
         player* target = other->getComponentInParent<player>();
         if (!target || target == caster.get()) return;
@@ -130,14 +129,13 @@ void enemyBullet::onTriggerEnter(const eng::Contact& contact) {
 void enemyBullet::hitCreator(eng::Node& other) {
     player* target = other.getComponentInParent<player>();
     if (!target) return;
-    // 1. Likes stolen, shield or not.
+    // Likes stolen, shield or not.
     if (shotMinLike > 0 && fc) fc->changeLike(LikeChange::Lose, shotMinLike);
-    // 2.
+    // The damage (a shield may take it), then the kinds that slow or mute the creator.
     target->changeBlood(BloodChange::Damage, damage);
-    // 3.
     if (kind_ == ProjectileKind::Bullet7) target->getEffect(HitEffect::Slow, kSlowFor);
     if (kind_ == ProjectileKind::Bullet8) target->getEffect(HitEffect::Mute, kMuteFor);
-    // 4. Pushed away from the projectile.
+    // Pushed away from the projectile, for 0.1 s.
     if (kind_ == ProjectileKind::Bullet3) {
         const eng::Vec2 d = node()->worldPosition() - other.worldPosition();
         const float a = std::atan2(d.y, d.x);
@@ -146,7 +144,7 @@ void enemyBullet::hitCreator(eng::Node& other) {
         target->touchVy = std::sin(a) * push;
         target->backTouch(0.1f);
     }
-    // 5.
+    // A hit spends it, whatever it did.
     spend();
 }
 

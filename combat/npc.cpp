@@ -64,7 +64,7 @@ void npc::update(float dt) {
 void npc::onTriggerEnter(const eng::Contact& contact) {
     eng::Node* other = contact.other;
     if (!other || !moveState) return;
-    // 1. The border: direction, kind, a rebound.
+    // The border: it turns back, changes what it pays, and is gone after its last rebound.
     if (other->compareTag("ground")) {
         const std::string& name = other->name();
         if (name == "sky" || name == "ground") sideY = -sideY;
@@ -77,7 +77,7 @@ void npc::onTriggerEnter(const eng::Contact& contact) {
         }
         return;
     }
-    // 2. The creator collects it.
+    // The creator collects it.
     if (other->compareTag("player") && fc) {
         tools->playAudio(fc->soundNode(), 1, "reward", false, fc->effectVolume());
         const eng::Vec2 where = node()->worldPosition();

@@ -96,19 +96,20 @@ void player::initPlayer(CombatRun* f, const std::vector<int>& baseNum) {
     if (!f) throw std::invalid_argument("initPlayer: no run controller");
     const int attack = baseNum.size() > 0 ? baseNum[0] : 0;
     const int esteem = baseNum.size() > 1 ? baseNum[1] : 0;
-    // 1. Attack and self-esteem with the keycap bonuses.
+    // Attack and self-esteem with the keycap bonuses.
     attr.damage = attack + 10;
     attr.damageBase = attr.damage;
     attr.bloodMax = esteem + 100;
     attr.bloodMaxBase = attr.bloodMax;
-    // 2.
+    // It walks at its own speed until a slow changes that, starts at full self-esteem, and
+    // belongs to this run.
     trueMoveSpeed = attr.moveSpeed;
     attr.bloodNow = attr.bloodMax;
     fc = f;
-    // 3. The displays.
+    // The run's likes and self-esteem displays.
     f->showDisplays();
     showBlood();
-    // 4. The parts of the figure.
+    // The parts of the figure.
     eng::Node& self = *node();
     playerNode = requiredChild(self, "player");
     ignoreNode = requiredChild(self, "ignore");
@@ -119,11 +120,11 @@ void player::initPlayer(CombatRun* f, const std::vector<int>& baseNum) {
     line = requiredChild(self, "xuxian");
     line->setActive(true);
     weaponNode->setActive(true);
-    // 5. Projectiles, zones and pickups know the creator by this tag.
+    // Projectiles, zones and pickups know the creator by this tag.
     self.setTag("player");
-    // 6.
+    // pe 0 is the creator's side of a combatant.
     pe = 0;
-    // 7. Footsteps, silent while standing.
+    // Footsteps, silent while standing.
     walkAudio = f->services().playAudio(&self, 1, "walk", true, sfxVolume());
     walkAudio->setVolume(0.0f);
 }
@@ -281,20 +282,20 @@ void player::update(float dt) {
 
 void player::steer(float dt) {
     const BattleControls screen = fc->controls();
-    // 1. Steering and aiming input.
+    // Steering and aiming input.
     const eng::Input& in = scene()->input();
     if (eng::Platform::isDesktopIn(scene())) PlayerInput::desktop(*this, in, screen);
     else PlayerInput::phone(*this, in, screen, scene()->screenSize().x);
-    // 2 to 4, 6. The marker, the aiming angle, the weapon and the line.
+    // The marker, the aiming angle, the weapon and the line.
     aim(screen);
-    // 5. The body moves at the steering speed scaled to the screen, plus any knockback.
+    // The body moves at the steering speed scaled to the screen, plus any knockback.
     if (auto* body = node()->getComponent<eng::Rigidbody>()) {
         const float k = scene()->canvasScale();
         body->setVelocity({touchVx + moveSpeedTrueX * k, touchVy + moveSpeedTrueY * k});
     }
-    // 7. The volley timer and the reload bar.
+    // The volley timer and the reload bar.
     volleyTimer(dt);
-    // 8 to 10. Slow, mute and fire.
+    // The slow, mute and fire countdowns, which set the walking speed for the next step.
     TimedStates::countDown(*this, dt, screen);
 }
 
@@ -330,19 +331,18 @@ void player::turnFigure(bool left) {
 }
 
 void player::aim(const BattleControls& screen) {
-    // 2. The aiming point stays inside the arena.
+    // The aiming point stays inside the arena.
     if (screen.arena) {
         const eng::Vec2 arena = screen.arena->size();
         shotPos.x = std::clamp(shotPos.x, -arena.x / 2.0f, arena.x / 2.0f);
         shotPos.y = std::clamp(shotPos.y, -arena.y / 2.0f, arena.y / 2.0f);
     }
     if (!screen.aimMarker) return;
-    // 3.
+    // The marker shows the aiming point; the aim is the angle from the creator to it on screen.
     screen.aimMarker->setAnchoredPosition(shotPos);
-    // 4.
     const eng::Vec2 d = screen.aimMarker->worldPosition() - node()->worldPosition();
     angel = std::atan2(d.y, d.x) * eng::kDegreesPerRadian;
-    // 6. The line turns with the aim; the weapon points at it on screen whichever way the
+    // The line turns with the aim; the weapon points at it on screen whichever way the
     // figure faces (a mirrored figure turns its weapon the other way round).
     if (line) line->setRotation(angel);
     if (weaponNode) {

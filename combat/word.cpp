@@ -58,14 +58,14 @@ void word::onTriggerEnter(const eng::Contact& contact) {
     eng::Node* other = contact.other;
     if (!other) return;
 
-    // 1. The arena's border.
+    // The arena's border: a rebound while it has some left, else the word is gone.
     if (other->compareTag("ground")) {
         if (ProjectileMover::rebound(*node(), *other, sideX, sideY, fantanNum) == ProjectileMover::Border::Spent)
             remove();
         return;
     }
 
-    // 2. An enemy: only the first one a word touches. Enemies implement Damageable.
+    // An enemy: only the first one a word touches. Enemies implement Damageable.
     if (other->compareTag("enemy")) {
         if (haveTouch) return;
         haveTouch = true;
@@ -76,7 +76,7 @@ void word::onTriggerEnter(const eng::Contact& contact) {
         return;
     }
 
-    // 3. A bomb always takes the boss bonus. Bombs implement BombTarget.
+    // A bomb always takes the boss bonus. Bombs implement BombTarget.
     if (other->compareTag("bomb")) {
         BombTarget* bomb = other->getComponentInParent<BombTarget>();
         if (!bomb || !bullet) return;

@@ -12,6 +12,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/SaveBody.h"
 #include "title/KeycapDraw.h"
+#include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "title/startControl.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(danmu::ProfileCheck::usable(k), "every keycap left is usable");
         for (int q = 0; q < 3; ++q) (void)danmu::KeycapDraw::effectText(k, q);
     }
-    const std::vector<int> bonuses = danmu::startControl::keyBonuses(sc.keyList);
+    const std::vector<int> bonuses = danmu::Keycaps::keyBonuses(sc.keyList);
     for (int b : bonuses)
         fuzz::require(b >= 0 && b <= danmu::ProfileCheck::kMaxKeycaps * danmu::ProfileCheck::kMaxBonus,
                       "the bonuses add up within their bounds");

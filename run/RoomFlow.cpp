@@ -39,6 +39,12 @@ void destroyIfAlive(const eng::Ref<eng::Node>& n) {
 
 void RoomFlow::startStation() {
     if (run_.ending() || !run_.playerNode) return;
+    // The last station's fights are over: what their projectiles took goes back to the system,
+    // so an endless run holds what its current station needs, not the most any station needed.
+    run_.danmuRecycler.trim();
+    run_.enemyBulletRecycler.trim();
+    run_.bloodTipRecycler.trim();
+    run_.scene()->trimMemory();
     run_.station += 1;
     eng::CanvasGroup* banner = SceneParts::required(run_.hud().bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
     if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");

@@ -1,4 +1,7 @@
-// Coffee beans: spending and granting them, their counters, and the bean advert of the keycap panel.
+#include "title/CoffeeBeans.h"
+
+#include <string>
+
 #include "data/Settings.h"
 #include "engine/ads/RewardedAds.h"
 #include "engine/core/Node.h"
@@ -12,94 +15,96 @@ namespace danmu {
 
 namespace {
 
-constexpr int kAdvertsPerDay = 10;
-constexpr int kAdvertBeans = 30;
-
 const char* const kTooFewBeans = "咖啡豆不足";
-const char* const kAdvertLimit = "今天已经看过10次广告了，明天再来吧！";
 const char* const kNoAdvert = "当前没有广告";
 
 }  // namespace
 
-bool startControl::takeBeans(int num) {
-    if (diamondNum < num) {
-        tools->showTips(kTooFewBeans, node());
+bool CoffeeBeans::take(int num) {
+    if (title_.diamondNum < num) {
+        title_.tools->showTips(kTooFewBeans, title_.node());
         return false;
     }
-    diamondNum -= num;
+    title_.diamondNum -= num;
     return true;
 }
 
-bool startControl::changeDiamond(int type, int num, bool show) {
-    if (type == 0) {
-        if (!takeBeans(num)) return false;
-        save("diamond");
-        renewDiamond();
+bool CoffeeBeans::change(Change how, int num, bool show) {
+    if (how == Change::Spend) {
+        if (!take(num)) return false;
+        title_.save("diamond");
+        renew();
         return true;
     }
-    diamondNum += num;
-    save("diamond");
-    renewDiamond();
+    title_.diamondNum += num;
+    title_.save("diamond");
+    renew();
     if (!show) return true;
-    const eng::Node* tmpl = tools->loadTemplate("getDiamond");
+    Tools& tools = *title_.tools;
+    const eng::Node* tmpl = tools.loadTemplate("getDiamond");
     if (!tmpl) return true;
-    eng::Node* popUp = tools->setAObject(tmpl, node(), {0.0f, 0.0f});
+    eng::Node* popUp = tools.setAObject(tmpl, title_.node(), {0.0f, 0.0f});
     if (eng::Node* back = popUp->find("back")) {
-        scene()->tweens().scaleTo(*back, 1.0f, 0.5f);
+        title_.scene()->tweens().scaleTo(*back, 1.0f, 0.5f);
         if (eng::Node* label = back->find("num"))
             if (auto* text = label->getComponent<eng::Text>()) text->setText("+" + std::to_string(num));
     }
     if (auto* button = popUp->getComponent<eng::Button>()) {
         eng::Ref<eng::Node> handle(popUp);
         button->onClick().removeAllListeners();
-        button->onClick().addListener([this, handle] {
-            click();
+        // The click outlives this view: it reaches the title itself.
+        button->onClick().addListener([title = &title_, handle] {
+            title->click();
             if (handle) handle->destroy();
         });
     }
     return true;
 }
 
-void startControl::renewDiamond() {
-    const std::string shown = std::to_string(diamondNum);
-    if (coinText) coinText->setText(shown);
-    if (!upNode) return;
-    if (eng::Node* label = upNode->find("coin/num"))
+void CoffeeBeans::renew() {
+    const std::string shown = std::to_string(title_.diamondNum);
+    if (title_.coinText) title_.coinText->setText(shown);
+    if (!title_.upNode) return;
+    if (eng::Node* label = title_.upNode->find("coin/num"))
         if (auto* text = label->getComponent<eng::Text>()) text->setText(shown);
 }
 
-void startControl::adsDiamondButton() {
-    if (adsDiamondTimes >= kAdvertsPerDay) {
-        tools->showTips(kAdvertLimit, node());
+void CoffeeBeans::advertButton() {
+    if (title_.adsDiamondTimes >= kAdvertsPerDay) {
+        title_.tools->showTips("今天已经看过" + std::to_string(kAdvertsPerDay) + "次广告了，明天再来吧！",
+                               title_.node());
         return;
     }
-    eng::RewardedAds* ads = scene()->service<eng::RewardedAds>();
-    const Settings* deploy = scene()->service<Settings>();
+    eng::Scene& scene = *title_.scene();
+    eng::RewardedAds* ads = scene.service<eng::RewardedAds>();
+    const Settings* deploy = scene.service<Settings>();
     const std::string placement = deploy ? deploy->adPlacement() : std::string();
     if (!ads || !ads->isReady(placement)) {
-        tools->showTips(kNoAdvert, node());
+        title_.tools->showTips(kNoAdvert, title_.node());
         return;
     }
     // The game stands still and the title music is silent while the advert plays.
-    tools->takeFreeze(FreezeReason::Advert);
-    if (startBgm) startBgm->setMute(true);
+    title_.tools->takeFreeze(FreezeReason::Advert);
+    if (title_.startBgm) title_.startBgm->setMute(true);
     ads->play(placement);
     // The advert may outlive this title (a data folder moved under it): the close finds it gone.
-    ads->setClosedListener([self = eng::Ref<startControl>(this)](const std::string& p, const std::string& reward) {
+    ads->setClosedListener([self = eng::Ref<startControl>(&title_)](const std::string& p, const std::string& reward) {
         if (self) self->actionForSdkRewardDidGiven(p, reward);
     });
     // The day's count rises when an advert starts, not when it pays.
-    adsDiamondTimes += 1;
-    save("adsDiamondTimes");
+    title_.adsDiamondTimes += 1;
+    title_.save("adsDiamondTimes");
 }
 
-void startControl::actionForSdkRewardDidGiven(const std::string& placement, const std::string&) {
+void CoffeeBeans::advertClosed(const std::string& placement) {
     // Whatever the advert reports, it is over: the game runs again before it pays.
-    tools->releaseFreeze(FreezeReason::Advert);
+    title_.tools->releaseFreeze(FreezeReason::Advert);
     // Every close pays, an error's too: the player sat through what there was of it.
-    changeDiamond(1, kAdvertBeans, true);
-    if (startBgm) startBgm->setMute(false);
-    if (eng::RewardedAds* ads = scene()->service<eng::RewardedAds>()) ads->load(placement);
+    change(Change::Grant, kAdvertBeans, true);
+    if (title_.startBgm) title_.startBgm->setMute(false);
+    if (eng::RewardedAds* ads = title_.scene()->service<eng::RewardedAds>()) ads->load(placement);
 }
+
+void CoffeeBeans::newDay() { title_.adsDiamondTimes = 0; }
 
 }  // namespace danmu

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/key.h"
+#include "title/CoffeeBeans.h"
 
 namespace danmu {
 
@@ -29,7 +30,7 @@ public:
     // The highest stage and endless station: a stage's start announces one enemy buff a stage.
     static constexpr int kMaxStage = 999;
     // The day's advert limit (the coffee-bean advert stops there).
-    static constexpr int kMaxAdverts = 10;
+    static constexpr int kMaxAdverts = CoffeeBeans::kAdvertsPerDay;
     // The largest bonus a keycap may give at one quality, and the most keycaps a collection
     // holds: their sums stay small beside INT_MAX.
     static constexpr int kMaxBonus = 999;

@@ -1,5 +1,4 @@
-// startControl: the settings laid onto the game (window, vsync, keys).
-#include <algorithm>
+#include "title/SettingsApply.h"
 
 #include "data/KeyBindings.h"
 #include "engine/core/Scene.h"
@@ -9,29 +8,26 @@
 
 namespace danmu {
 
-const std::vector<eng::Vec2>& startControl::windowSizes() {
+const std::vector<eng::Vec2>& SettingsApply::windowSizes() {
     static const std::vector<eng::Vec2> sizes{{1280, 720}, {960, 540}, {1600, 900}, {1920, 1080}};
     return sizes;
 }
 
-void startControl::applySettings() {
-    eng::Scene* s = scene();
+void SettingsApply::apply(startControl& title) {
+    eng::Scene* s = title.scene();
     if (!s) return;
-    s->setService<KeyBindings>(&keyBindings);
-    s->input().setPauseKey(keyBindings.key(KeyBindings::Action::Pause));
+    s->setService<KeyBindings>(&title.keyBindings);
+    s->input().setPauseKey(title.keyBindings.key(KeyBindings::Action::Pause));
     eng::Platform* platform = s->service<eng::Platform>();
     if (!platform || !platform->isDesktop()) return;
     const std::vector<eng::Vec2>& sizes = windowSizes();
     // A stored choice beyond the list (a profile from a later version) takes the default.
-    if (windowSize < 0 || static_cast<size_t>(windowSize) >= sizes.size()) windowSize = 0;
-    platform->setVsync(vsyncOn);
-    platform->setBorderless(borderless);
-    platform->setWindowedSize(startWindowSize ? *startWindowSize : sizes[static_cast<size_t>(windowSize)]);
-    platform->setFullScreen(isFullScreen);
-}
-
-void startControl::onDestroy() {
-    if (eng::Scene* s = scene(); s && s->service<KeyBindings>() == &keyBindings) s->setService<KeyBindings>(nullptr);
+    if (title.windowSize < 0 || static_cast<size_t>(title.windowSize) >= sizes.size()) title.windowSize = 0;
+    platform->setVsync(title.vsyncOn);
+    platform->setBorderless(title.borderless);
+    platform->setWindowedSize(title.startWindowSize ? *title.startWindowSize
+                                                    : sizes[static_cast<size_t>(title.windowSize)]);
+    platform->setFullScreen(title.isFullScreen);
 }
 
 }  // namespace danmu

@@ -1,14 +1,18 @@
-// startControl: the settings panel's rows for the keys and the display (the sliders and the
-// focus and full-screen toggles are bound in openSetting).
+#include "title/SettingsPanel.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "data/KeyBindings.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "title/SettingsApply.h"
 #include "title/startControl.h"
 
 namespace danmu {
@@ -17,7 +21,11 @@ namespace {
 
 using Action = KeyBindings::Action;
 
-// The rows of the actions under settingNode/keys, in the order of Action.
+void show(const eng::Ref<eng::Node>& n, bool on) {
+    if (n) n->setActive(on);
+}
+
+// The rows of the actions under title_.settingNode/keys, in the order of Action.
 constexpr const char* kKeyRows[KeyBindings::kCount] = {"up", "down", "left", "right", "pause"};
 
 // A key as the panel shows it: its name in capitals ("W", "SPACE", "F1").
@@ -53,117 +61,169 @@ eng::Toggle* freshToggle(eng::Node* panel, const std::string& path) {
 
 }  // namespace
 
-void startControl::bindSettingRows() {
-    listening_.reset();
-    settingMessage("");
+void SettingsPanel::bindRows() {
+    wait_.action.reset();
+    message("");
     for (size_t i = 0; i < KeyBindings::kCount; ++i)
-        if (eng::Button* b = freshButton(settingNode.get(), std::string("keys/") + kKeyRows[i]))
-            b->onClick().addListener([this, i] { listenForKey(static_cast<Action>(i)); });
-    if (eng::Button* b = freshButton(settingNode.get(), "keys/reset"))
-        b->onClick().addListener([this] {
-            click();
-            listening_.reset();
-            keyBindings.reset();
-            settingsChanged("keyBindings");
-            settingMessage("已恢复默认按键");
+        if (eng::Button* b = freshButton(title_.settingNode.get(), std::string("keys/") + kKeyRows[i]))
+            b->onClick().addListener([t = &title_, i] { t->settingsPanel().listenFor(static_cast<Action>(i)); });
+    if (eng::Button* b = freshButton(title_.settingNode.get(), "keys/reset"))
+        b->onClick().addListener([t = &title_] {
+            SettingsPanel panel = t->settingsPanel();
+            t->click();
+            panel.wait_.action.reset();
+            t->keyBindings.reset();
+            panel.changed("keyBindings");
+            panel.message("已恢复默认按键");
         });
-    showSettingRows();
+    showRows();
 
-    eng::Node* display = settingNode ? settingNode->find("display") : nullptr;
-    eng::Platform* platform = scene()->service<eng::Platform>();
+    eng::Node* display = title_.settingNode ? title_.settingNode->find("display") : nullptr;
+    eng::Platform* platform = title_.scene()->service<eng::Platform>();
     const bool desktop = platform && platform->isDesktop();
     if (display) display->setActive(desktop);
     if (!desktop) return;
-    if (eng::Toggle* t = freshToggle(settingNode.get(), "display/borderless")) {
-        t->setIsOnWithoutNotify(borderless);
-        t->onValueChanged().addListener([this](bool b) {
-            borderless = b;
-            settingsChanged("borderless");
+    if (eng::Toggle* toggle = freshToggle(title_.settingNode.get(), "display/borderless")) {
+        toggle->setIsOnWithoutNotify(title_.borderless);
+        toggle->onValueChanged().addListener([t = &title_](bool b) {
+            t->borderless = b;
+            t->settingsPanel().changed("borderless");
         });
     }
-    if (eng::Toggle* t = freshToggle(settingNode.get(), "display/vsync")) {
-        t->setIsOnWithoutNotify(vsyncOn);
-        t->onValueChanged().addListener([this](bool b) {
-            vsyncOn = b;
-            settingsChanged("vsync");
+    if (eng::Toggle* toggle = freshToggle(title_.settingNode.get(), "display/vsync")) {
+        toggle->setIsOnWithoutNotify(title_.vsyncOn);
+        toggle->onValueChanged().addListener([t = &title_](bool b) {
+            t->vsyncOn = b;
+            t->settingsPanel().changed("vsync");
         });
     }
-    if (eng::Button* b = freshButton(settingNode.get(), "display/windowSize"))
-        b->onClick().addListener([this] {
-            click();
+    if (eng::Button* b = freshButton(title_.settingNode.get(), "display/windowSize"))
+        b->onClick().addListener([t = &title_] {
+            t->click();
             // The player's pick ends the command line's size for this start.
-            startWindowSize.reset();
-            windowSize = (windowSize + 1) % static_cast<int>(windowSizes().size());
-            settingsChanged("windowSize");
+            t->startWindowSize.reset();
+            t->windowSize = (t->windowSize + 1) % static_cast<int>(SettingsApply::windowSizes().size());
+            t->settingsPanel().changed("windowSize");
         });
 }
 
-void startControl::showSettingRows() {
-    if (!settingNode) return;
+void SettingsPanel::showRows() {
+    if (!title_.settingNode) return;
     for (size_t i = 0; i < KeyBindings::kCount; ++i) {
-        eng::Node* row = settingNode->find(std::string("keys/") + kKeyRows[i]);
+        eng::Node* row = title_.settingNode->find(std::string("keys/") + kKeyRows[i]);
         const auto action = static_cast<Action>(i);
         setText(row, "action", std::string(KeyBindings::actionLabel(action)));
-        setText(row, "label", listening_ == action ? "…" : keyLabel(keyBindings.key(action)));
+        setText(row, "label", wait_.action == action ? "…" : keyLabel(title_.keyBindings.key(action)));
     }
-    const std::vector<eng::Vec2>& sizes = windowSizes();
-    if (startWindowSize)
-        setText(settingNode->find("display/windowSize"), "label", sizeLabel(*startWindowSize));
-    else if (windowSize >= 0 && static_cast<size_t>(windowSize) < sizes.size())
-        setText(settingNode->find("display/windowSize"), "label", sizeLabel(sizes[static_cast<size_t>(windowSize)]));
+    const std::vector<eng::Vec2>& sizes = SettingsApply::windowSizes();
+    if (title_.startWindowSize)
+        setText(title_.settingNode->find("display/windowSize"), "label", sizeLabel(*title_.startWindowSize));
+    else if (title_.windowSize >= 0 && static_cast<size_t>(title_.windowSize) < sizes.size())
+        setText(title_.settingNode->find("display/windowSize"), "label",
+                sizeLabel(sizes[static_cast<size_t>(title_.windowSize)]));
 }
 
-void startControl::settingsChanged(const std::string& storeKey) {
-    applySettings();
-    save(storeKey);
-    showSettingRows();
+void SettingsPanel::changed(const std::string& storeKey) {
+    title_.applySettings();
+    title_.save(storeKey);
+    showRows();
 }
 
-void startControl::settingMessage(const std::string& text) {
-    if (eng::Node* n = settingNode ? settingNode->find("keys/message") : nullptr)
+void SettingsPanel::message(const std::string& text) {
+    if (eng::Node* n = title_.settingNode ? title_.settingNode->find("keys/message") : nullptr)
         if (auto* t = n->getComponent<eng::Text>()) t->setText(text);
 }
 
-void startControl::listenForKey(KeyBindings::Action action) {
-    click();
-    listening_ = action;
+void SettingsPanel::listenFor(KeyBindings::Action action) {
+    title_.click();
+    wait_.action = action;
     // The key that pressed the row (Enter on a focused row) is not the new key.
-    listenIgnore_.clear();
-    const eng::Input& in = scene()->input();
+    wait_.ignore.clear();
+    const eng::Input& in = title_.scene()->input();
     for (int k = 0; k < static_cast<int>(eng::Key::Count); ++k)
-        if (in.pressed(static_cast<eng::Key>(k))) listenIgnore_.push_back(static_cast<eng::Key>(k));
-    settingMessage("请按下新按键…");
-    showSettingRows();
+        if (in.pressed(static_cast<eng::Key>(k))) wait_.ignore.push_back(static_cast<eng::Key>(k));
+    message("请按下新按键…");
+    showRows();
 }
 
-void startControl::takeListenedKey() {
-    eng::Input& in = scene()->input();
+void SettingsPanel::takeListenedKey() {
+    eng::Input& in = title_.scene()->input();
     std::optional<eng::Key> pressed;
     for (int k = 0; k < static_cast<int>(eng::Key::Count) && !pressed; ++k) {
         const auto key = static_cast<eng::Key>(k);
-        if (in.pressed(key) && std::find(listenIgnore_.begin(), listenIgnore_.end(), key) == listenIgnore_.end())
+        if (in.pressed(key) && std::find(wait_.ignore.begin(), wait_.ignore.end(), key) == wait_.ignore.end())
             pressed = key;
     }
-    listenIgnore_.clear();
+    wait_.ignore.clear();
     if (!pressed) return;
-    const Action action = *listening_;
-    listening_.reset();
+    const Action action = *wait_.action;
+    wait_.action.reset();
     if (*pressed == eng::Key::Escape) {
         // Escape leaves the key as it was (and asks for nothing else this step).
         in.consume(eng::Key::Escape);
-        settingMessage("");
-        showSettingRows();
+        message("");
+        showRows();
         return;
     }
-    const std::optional<Action> refused = keyBindings.bind(action, *pressed);
+    const std::optional<Action> refused = title_.keyBindings.bind(action, *pressed);
     if (!refused) {
-        settingsChanged("keyBindings");
-        settingMessage(std::string(KeyBindings::actionLabel(action)) + "：" + keyLabel(*pressed));
+        changed("keyBindings");
+        message(std::string(KeyBindings::actionLabel(action)) + "：" + keyLabel(*pressed));
         return;
     }
-    showSettingRows();
-    if (*refused == Action::Count) settingMessage(keyLabel(*pressed) + " 是菜单保留键，不能设定");
-    else settingMessage("该按键已用于：" + std::string(KeyBindings::actionLabel(*refused)));
+    showRows();
+    if (*refused == Action::Count) message(keyLabel(*pressed) + " 是菜单保留键，不能设定");
+    else message("该按键已用于：" + std::string(KeyBindings::actionLabel(*refused)));
+}
+
+void SettingsPanel::open() {
+    title_.click();
+    show(title_.settingNode, true);
+    if (title_.bgmSlider) {
+        title_.bgmSlider->setValueWithoutNotify(title_.bgmVolume);
+        title_.bgmSlider->onValueChanged().removeAllListeners();
+        title_.bgmSlider->onValueChanged().addListener([t = &title_](float v) {
+            t->bgmVolume = v;
+            if (t->startBgm) t->startBgm->setVolume(v);
+            t->save("bgmVolume");
+        });
+    }
+    if (title_.sfxSlider) {
+        title_.sfxSlider->setValueWithoutNotify(title_.sfxVolume);
+        title_.sfxSlider->onValueChanged().removeAllListeners();
+        title_.sfxSlider->onValueChanged().addListener([t = &title_](float v) {
+            t->sfxVolume = v;
+            t->save("sfxVolume");
+        });
+    }
+    // Leaving the window (or the app) during a fight pauses it, unless turned off.
+    if (eng::Node* n = title_.settingNode ? title_.settingNode->find("focusPause") : nullptr)
+        if (auto* focusPause = n->getComponent<eng::Toggle>()) {
+            focusPause->setIsOnWithoutNotify(title_.pauseOnFocusLoss);
+            focusPause->onValueChanged().removeAllListeners();
+            focusPause->onValueChanged().addListener([t = &title_](bool b) {
+                t->pauseOnFocusLoss = b;
+                t->save("pauseOnFocusLoss");
+            });
+        }
+    bindRows();
+    if (!title_.fullToggle) return;
+    title_.fullToggle->setIsOnWithoutNotify(title_.isFullScreen);
+    eng::Platform* platform = title_.scene()->service<eng::Platform>();
+    title_.fullToggle->node()->setActive(platform && platform->isDesktop());
+    if (!platform || !platform->isDesktop()) return;
+    title_.fullToggle->onValueChanged().removeAllListeners();
+    title_.fullToggle->onValueChanged().addListener([t = &title_, platform](bool b) {
+        t->isFullScreen = b;
+        platform->setFullScreen(b);
+        t->save("isFullScreen");
+    });
+}
+
+void SettingsPanel::close() {
+    title_.click();
+    wait_.action.reset();
+    show(title_.settingNode, false);
 }
 
 }  // namespace danmu

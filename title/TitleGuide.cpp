@@ -1,33 +1,32 @@
-// The title controller's part in the tutorial: where the title's chains start and what the
-// steps' effects do.
-#include "data/GuideEffect.h"
+#include "title/TitleGuide.h"
+
 #include "engine/core/Node.h"
 #include "run/fightControl.h"
 #include "title/startControl.h"
 
 namespace danmu {
 
-void startControl::titleGuide() {
-    if (!tools) return;
-    if (guideStep == GuideProgress::kNewProfile) tools->goGuide(GuideChain::kTitle);
-    else if (guideStep == GuideProgress::kBuffDone) tools->goGuide(GuideChain::kKeycap);
+void TitleGuide::start() {
+    if (!title_.tools) return;
+    if (title_.guideStep == GuideProgress::kNewProfile) title_.tools->goGuide(GuideChain::kTitle);
+    else if (title_.guideStep == GuideProgress::kBuffDone) title_.tools->goGuide(GuideChain::kKeycap);
 }
 
-void startControl::guideEffect(GuideEffect effect) {
+void TitleGuide::effect(GuideEffect effect) {
     switch (effect) {
         case GuideEffect::None: break;
-        case GuideEffect::Start: startButton(); break;
-        case GuideEffect::StepMode: stepMode(); break;
+        case GuideEffect::Start: title_.startButton(); break;
+        case GuideEffect::StepMode: title_.stepMode(); break;
         case GuideEffect::ContinueBattle: {
-            tools->releaseFreeze(FreezeReason::Tutorial);
-            advanceTutorial(GuideProgress::kBattleDone);
-            eng::Node* battle = node()->find("mainGame(Clone)");
+            title_.tools->releaseFreeze(FreezeReason::Tutorial);
+            title_.advanceTutorial(GuideProgress::kBattleDone);
+            eng::Node* battle = title_.node()->find("mainGame(Clone)");
             if (auto* run = battle ? battle->getComponent<fightControl>() : nullptr) run->changeCursorState(false);
             break;
         }
-        case GuideEffect::ContinueBuff: advanceTutorial(GuideProgress::kBuffDone); break;
-        case GuideEffect::OpenUp: upButton(); break;
-        case GuideEffect::End: advanceTutorial(GuideProgress::kFinished); break;
+        case GuideEffect::ContinueBuff: title_.advanceTutorial(GuideProgress::kBuffDone); break;
+        case GuideEffect::OpenUp: title_.upButton(); break;
+        case GuideEffect::End: title_.advanceTutorial(GuideProgress::kFinished); break;
     }
 }
 

@@ -18,6 +18,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "run/RunHost.h"
+#include "run/RunMode.h"
+#include "title/CoffeeBeans.h"
+#include "title/ProfileStore.h"
+#include "title/SettingsPanel.h"
 #include "ui/GuideHost.h"
 #include "ui/Tools.h"
 
@@ -34,6 +38,15 @@ class fightControl;
 // starts the title music and sizes the window. The profile lives in its fields, and every
 // change is written through to the save store at once. Afterwards it runs the title menu:
 // the quit dialog, the TV lines, the mode chooser, the settings and the start of a run.
+//
+// It keeps the profile, the title's scene handles and the entry points the rest of the game
+// calls; the work of each concern lives in a class beside it, made for the call and handed this
+// title: ProfileStore (the profile's load and writes), CoffeeBeans (the beans and their advert),
+// Keycaps (the keycap panel), SettingsPanel and SettingsApply (the settings), DailyReset,
+// ModeChooser and RunStart (from the start button into a run), RunRecords (what a run leaves),
+// TitleGuide (the tutorial on the title), TvLines and SaveProblems (what the player hears of
+// the save's copies). A copied title (a template's clone) holds no concern bound to the
+// original.
 class startControl final : public eng::ComponentOf<startControl>, public RunHost, public GuideHost {
 public:
     static constexpr std::string_view kTypeName = "startControl";
@@ -99,6 +112,16 @@ public:
     // The keycap panel, set in the scene.
     eng::Ref<eng::Node> upNode;
 
+    // The profile set up in memory, as a loaded save would leave it; nothing is stored (a test's
+    // or a tool's set-up before it drives the title).
+    void setBeans(int beans) { diamondNum = beans; }
+    void setTutorialStep(int step) { guideStep = step; }
+    // Keycap i (in keyList's order) owned at this quality, -1 for not owned; every keycap at once.
+    void setKeycapQuality(size_t i, int quality) { keyList.at(i).quality = quality; }
+    void setEveryKeycapQuality(int quality) {
+        for (key& k : keyList) k.quality = quality;
+    }
+
     // Why start-up stopped (bad content, an unreadable save); empty when it ran through.
     const std::string& startError() const { return startError_; }
     // True once start-up has run to its end.
@@ -110,10 +133,8 @@ public:
     void update(float dt) override;
     void fields(eng::FieldVisitor& v) override;
 
-    // The bonuses of the owned keycaps, summed by kind: attack, self-esteem, starting likes. A
-    // keycap the game cannot use (ProfileCheck::usable) gives nothing.
-    static std::vector<int> keyBonuses(const std::vector<key>& keys);
-
+    // The click of a menu button, at the effect volume.
+    void click();
     // The button handlers of the title menu.
     void startButton();
     void closeChooseMode();
@@ -125,22 +146,20 @@ public:
     void openSetting();
     void closeSetting();
     // The settings panel waits for a key to bind.
-    bool listeningForKey() const { return listening_.has_value(); }
-    // Start a run: -1 continues the saved run, 0 stage mode, 1 endless mode.
-    void loadFight(int type);
-    // Make the battle scene under the title and start its run (type as for loadFight) at this
-    // stage with these keycap bonuses, the title in its fight state (fightState set, its music
-    // faded out); nothing, and the title as it was, when the template is broken or the run
-    // cannot start.
-    fightControl* openFight(int type, int stage, const std::vector<int>& bonuses);
+    bool listeningForKey() const { return keyWait_.action.has_value(); }
+    // The settings panel (SettingsPanel), on this title's profile.
+    SettingsPanel settingsPanel() { return SettingsPanel(*this, keyWait_); }
+    // The profile's writes and its load (ProfileStore).
+    ProfileStore profileStore() { return ProfileStore(*this, pendingWrite_); }
+    // Start a run of this mode at the profile's stage with the owned keycaps' bonuses (RunStart).
+    void loadFight(RunMode mode);
+    // Make the battle scene under the title and start its run at this stage with these keycap
+    // bonuses (RunStart); null, and the title as it was, when it cannot start.
+    fightControl* openFight(RunMode mode, int stage, const std::vector<int>& bonuses);
     // The run reports that it started (true) or ended (false).
     void changeFightState(bool state) override;
 
-    // The windowed sizes the settings offer, in points; the first is the default.
-    static const std::vector<eng::Vec2>& windowSizes();
-    // Lay the settings onto the game at once: the key bindings onto the scene (a service the
-    // creator's input reads) and the pause key onto the input; on the desktop the window's
-    // mode, size and vsync.
+    // Lay the settings onto the game at once (SettingsApply).
     void applySettings();
 
     // Store the profile after a change of one of its keys (the whole profile is written).
@@ -151,31 +170,21 @@ public:
     void saveTogether(std::initializer_list<std::string_view> keys,
                       std::vector<std::pair<std::string, eng::SaveValue>> others = {});
 
-    // Coffee beans: type 0 spends num (false and the tip "咖啡豆不足" when short), any other type
-    // grants num, with the pop-up "getDiamond" when show is set. Saved at once.
-    bool changeDiamond(int type, int num, bool show);
+    // Coffee beans (CoffeeBeans): spend num (false and the tip "咖啡豆不足" when short) or grant
+    // num, with the pop-up "getDiamond" when show is set. Saved at once.
+    bool changeDiamond(CoffeeBeans::Change how, int num, bool show);
     // The balance on the keycap panel's "coin/num" and the title's own counter.
     void renewDiamond();
-    // The keycap panel's advert button: an advert for 30 beans, ten a day.
-    void adsDiamondButton();
     // The bean advert closed (normally or with an error): 30 beans, the music back, the next load.
     void actionForSdkRewardDidGiven(const std::string& placement, const std::string& reward);
+    // The beans' rules, on this title's profile.
+    CoffeeBeans beans() { return CoffeeBeans(*this); }
 
-    // The keycap panel, locked until the tutorial's third step.
+    // The keycap panel (Keycaps): open it, locked until the tutorial's third step; colour the
+    // grid's tiles by quality; one draw, once its price is paid.
     void upButton();
-    // Colour the grid's tiles by quality and bind each to its detail window.
     void renewKeyShow();
-    // One draw, once its price is paid: the keycap, the refund, one write, the result.
     void drawAKey();
-    // The detail window of keycap i, with its buy buttons.
-    void openKeyDetail(size_t i);
-    // Buy keycap i at quality q (0 to 2): its price and the keycap in one write; false (nothing
-    // changed) when the beans are short.
-    bool buyKey(size_t i, int q);
-    // The bonus summary of the owned keycaps.
-    void openBonusSummary();
-    // The panel's draw button: pay, draw, refresh.
-    void drawButton();
     // The title's own bean counter, set in the scene (may be missing).
     eng::Ref<eng::Text> coinText;
 
@@ -207,52 +216,20 @@ private:
     void startUp();
     void startWithProfile();
     void startUpGuarded(void (startControl::*part)());
-    // The save's copies do not open with this password: ask the player whether to move them aside
-    // and start a new profile (then setAsideAndStartNew) or to quit, touching nothing.
-    void offerNewProfile();
+    // The player's word on copies that do not open with this password (SaveProblems): move them
+    // aside and start a new profile.
     void setAsideAndStartNew();
-    // Load the profile, giving up a copy that does not hold one for its backup, or write the
-    // first start's profile when there is none.
-    void loadProfile();
-    // The first start's values in every profile field (the keycaps of keyPool, today's date).
-    void firstStartValues();
-    void writeFirstStart();
-    // Write the whole profile, with these entries of the run save, in one write; entries of a
-    // write that failed wait for the next one.
-    void writeProfile(std::vector<std::pair<std::string, eng::SaveValue>> runEntries = {});
-
-    void dailyReset();
     void stop(const std::string& message);
-    void reportStoreProblems();
     void bindButtons();
-    void click();
-    void showChooser();
-    void startMode(int type);
-    void showTvLine();
-    // The settings panel's key and display rows (title/SettingsPanel.cpp): bind them, show the
-    // keys and the window size, lay a change onto the game and store it, tell the player.
-    void bindSettingRows();
-    void showSettingRows();
-    void settingsChanged(const std::string& storeKey);
-    void settingMessage(const std::string& text);
-    // Wait for the next key press to bind to this action.
-    void listenForKey(KeyBindings::Action action);
-    // While waiting: bind the key pressed in this step, or refuse it and say why; Escape gives up.
-    void takeListenedKey();
-
-    // Take num beans from the balance in memory; false and the tip when short.
-    bool takeBeans(int num);
 
     std::string startError_;
     bool started_ = false;
-    bool saveFailureTold_ = false;
     // Set when the player already heard what became of the save's copies.
     bool storeProblemsTold_ = false;
-    // The action the settings panel waits for a new key for, and the keys pressed when it began.
-    std::optional<KeyBindings::Action> listening_;
-    std::vector<eng::Key> listenIgnore_;
-    // Run-save entries of a profile write that failed, written with the next one.
-    std::vector<std::pair<std::string, eng::SaveValue>> pendingRunEntries_;
+    // What the settings panel waits for.
+    SettingsPanel::KeyWait keyWait_;
+    // What waits for the next profile write.
+    ProfileStore::Pending pendingWrite_;
 };
 
 }  // namespace danmu

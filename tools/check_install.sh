@@ -93,7 +93,16 @@ if command -v Xvfb >/dev/null && command -v xprop >/dev/null && command -v xdoto
          xargs -r -n1 xprop WM_CLASS -id 2>/dev/null | tr '\n' ' '))"
   class=$(xprop -id "$window" WM_CLASS)
   [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || fail "the window's class is $class"
-  xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no icon"
+  # The icon is set once the window is made, a moment after its class: a slow (sanitizer) build
+  # may be asked before it has it, so it gets as long as the window had to appear.
+  # (xprop's answer is taken whole before it is read: grep -q stopping at the first match would
+  # cut xprop off with SIGPIPE, which pipefail counts as a failure.)
+  has_icon() { local props; props=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null) || return 1; grep -q "Icon (128 x 128)" <<<"$props"; }
+  for _ in $(seq 200); do
+    has_icon && break
+    sleep 0.1
+  done
+  has_icon || fail "the window has no icon"
   echo "check_install: the window's class is $id and it shows the icon"
 else
   echo "check_install: Xvfb, xprop or xdotool missing: the window's class and icon were not checked"

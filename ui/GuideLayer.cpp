@@ -76,10 +76,10 @@ void confirm(eng::Ref<Tools> tools, int id) {
 
 bool GuideLayer::show(Tools& tools, int id) {
     try {
-        // 1.
+        // The phone's sticks and pause button have a step of their own for the desktop's keys.
         if (id == GuideChain::kPhoneControls && eng::Platform::isDesktopIn(tools.scene()))
             id = GuideChain::kDesktopControls;
-        // 2. The layer above every screen, its presses let go.
+        // The layer above every screen, its presses let go.
         makeLayer(tools);
         eng::Node& layer = *tools.guideNode;
         layer.setActive(true);
@@ -88,7 +88,7 @@ bool GuideLayer::show(Tools& tools, int id) {
         eng::Button& talk = *tools.guideTalkButton->getComponent<eng::Button>();
         highlight.onClick().removeAllListeners();
         talk.onClick().removeAllListeners();
-        // 3.
+        // The step's record; the highlight and its light start where the step places them.
         const auto found = tools.guideConfig.find(id);
         if (found == tools.guideConfig.end()) throw std::runtime_error("there is no step " + std::to_string(id));
         const guide& step = found->second;
@@ -100,7 +100,7 @@ bool GuideLayer::show(Tools& tools, int id) {
         eng::Vec2 size = pairOf(step.size);
         float rotation = 0.0f;
         if (!step.attachUI.empty()) {
-            // 4. On the element as it is drawn, in the layer's units.
+            // On the element as it is drawn, in the layer's units.
             eng::Node* element = tools.node()->find(step.attachUI);
             if (!element) throw std::runtime_error("step " + std::to_string(id) + " finds no " + step.attachUI);
             const eng::Vec2 drawn = element->worldScale(), own = layer.worldScale();
@@ -119,7 +119,8 @@ bool GuideLayer::show(Tools& tools, int id) {
         const eng::Vec2 talkAt = (step.attachUI.empty() ? eng::Vec2{} : at) + pairOf(step.talkPos);
         const eng::Vec2 half = (kScreen - box.sizeDelta()) * 0.5f;
         box.setAnchoredPosition({std::clamp(talkAt.x, -half.x, half.x), std::clamp(talkAt.y, -half.y, half.y)});
-        // 5. and 6.
+        // The step's words, and what confirms it: its talk button when it has one, else a press on
+        // the highlighted element; a step with neither waits for the game to show the next.
         tools.guideTalkText->setText(step.dialog);
         const bool talkButton = !step.talkButtonText.empty();
         tools.guideTalkButton->setActive(talkButton);

@@ -8,8 +8,11 @@ namespace eng {
 // frames for every shot, components such as one-shot sounds, the lifelines behind handles),
 // so their memory is kept in free lists by size and handed out again: once a scene has had
 // as many alive at once as it needs, it allocates nothing more. Each thread keeps its own
-// lists, and blocks stay with the program until it ends. Builds with AddressSanitizer go
-// straight to the heap, so that a block used after it was given back is still caught.
+// lists. Blocks given back stay with the thread until trim() hands the slabs that are wholly
+// free back to the system: a game calls it where little is alive (between two stations of a
+// run), so that what one busy fight needed is not held for the rest of the program. Builds
+// with AddressSanitizer go straight to the heap, so that a block used after it was given back
+// is still caught.
 class BlockPool {
 public:
     // A block of at least size bytes, aligned like ::operator new; a block of a multiple of
@@ -21,6 +24,12 @@ public:
     // size was free: the pool growing, which a benchmark tells apart from waste. Always 0 in
     // builds with AddressSanitizer, which pool nothing.
     static std::size_t heapBlocks();
+    // Give the slabs of this thread none of whose blocks is in use back to the system (the
+    // newest slab of each size stays), and ask the C library to return its free pages. Costs
+    // a walk over the free blocks: for a quiet moment, not every frame.
+    static void trim();
+    // Bytes of slabs this thread holds, in use or free. Always 0 in builds with AddressSanitizer.
+    static std::size_t heldBytes();
 };
 
 // An allocator for the standard library (std::allocate_shared) that draws on the block pool.

@@ -7,10 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/NodeCloner.h"
 #include "engine/core/Prefetch.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ProjectileLayer.h"
 #include "engine/tween/TweenManager.h"
 
 namespace eng {
@@ -122,6 +124,11 @@ void Scene::startPending() {
         }
     }
     std::erase(pendingStart_, nullptr);
+}
+
+void Scene::trimMemory() {
+    physics_->projectiles().shrinkToFit();
+    BlockPool::trim();
 }
 
 void Scene::step() {

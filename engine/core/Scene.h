@@ -76,6 +76,10 @@ public:
 
     // Advance one fixed step.
     void step();
+    // Give back what the busiest moments took and the scene no longer holds: the projectile
+    // layer's arrays shrink to what is in it and the block pool's free slabs go back to the
+    // system. For a quiet moment between steps (a new station), not every frame.
+    void trimMemory();
     void advance(int steps) {
         for (int i = 0; i < steps; ++i) step();
     }

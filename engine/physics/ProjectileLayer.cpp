@@ -149,6 +149,15 @@ void ProjectileLayer::remove(ProjectileCollider* projectile) {
     endAll(projectile, ended.with, count);
 }
 
+void ProjectileLayer::shrinkToFit() {
+    entries_.shrink_to_fit();
+    contacts_.shrink_to_fit();
+    stamps_.shrink_to_fit();
+    cellItems_.shrink_to_fit();
+    events_.shrink_to_fit();
+    unheard_.shrink_to_fit();
+}
+
 void ProjectileLayer::endContactsOf(ProjectileCollider* projectile) {
     Entry* found = entryOf(projectile);
     if (!found) return;

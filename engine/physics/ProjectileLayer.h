@@ -44,6 +44,8 @@ public:
     void reshape(ProjectileCollider* projectile);
     // Test every projectile and deliver the contacts.
     void step();
+    // Let the arrays a busy moment grew shrink to what the layer holds now (between steps).
+    void shrinkToFit();
 
     size_t size() const { return entries_.size(); }
     // Candidate tests and exact tests made in the last step (for benchmarks).

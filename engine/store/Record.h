@@ -7,6 +7,8 @@
 
 namespace eng {
 
+// Declared here, defined in engine/store/SaveValue.h, which includes this header (a value may hold
+// a record): code that sets or reads a record's fields includes SaveValue.h.
 class SaveValue;
 
 // An ordered set of named, typed fields, saved whole under one key (a keycap, a combatant's
@@ -58,6 +60,3 @@ private:
 };
 
 }  // namespace eng
-
-// A record is only usable together with the values it holds.
-#include "engine/store/SaveValue.h"

@@ -92,7 +92,7 @@ TEST_F(Script, DataDirMovesTheSaveTheSettingsAndTheLogAndReloadsTheProfile) {
     EXPECT_EQ(session->scene().root().childCount(), 1u);  // the old title is gone
 
     // Writes land in the second folder; the first is left as it was.
-    session->title()->diamondNum = 43;
+    session->title()->setBeans(43);
     session->title()->save("diamond");
     session->save().flush();
     EXPECT_EQ(fs::last_write_time(first / "profile.sav"), firstSave);
@@ -100,7 +100,7 @@ TEST_F(Script, DataDirMovesTheSaveTheSettingsAndTheLogAndReloadsTheProfile) {
 
     // A fresh start in the folder it is in, with a write still on its way: the write lands first
     // and the new start reads it.
-    session->title()->diamondNum = 44;
+    session->title()->setBeans(44);
     session->title()->save("diamond");
     ASSERT_TRUE((*this)("datadir " + second.string())["ok"].get<bool>());
     EXPECT_EQ((*this)("store diamond")["store"]["diamond"]["value"], 44);

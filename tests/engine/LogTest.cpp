@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/engine/TempFolder.h"
 
 namespace fs = std::filesystem;
 using eng::Log;
@@ -18,17 +19,10 @@ namespace {
 
 class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "danmu-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "danmu.log";
-        Log::setQuiet(true);
-    }
+    void SetUp() override { Log::setQuiet(true); }
     void TearDown() override {
         Log::setFile("");
         Log::setQuiet(false);
-        fs::remove_all(dir);
     }
     static std::vector<std::string> linesOf(const fs::path& p) {
         std::ifstream in(p);
@@ -36,7 +30,9 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    fs::path dir, file;
+    const enginetest::TempFolder folder{"danmu-log"};
+    const fs::path dir = folder.path();
+    const fs::path file = dir / "danmu.log";
 };
 
 TEST_F(LogFileTest, EveryLineStartsWithItsTime) {

@@ -13,6 +13,7 @@
 #include "engine/store/SaveFolderMove.h"
 #include "engine/store/SaveStore.h"
 #include "tests/engine/ScopedEnv.h"
+#include "tests/engine/TempFolder.h"
 
 namespace fs = std::filesystem;
 using eng::SaveStore;
@@ -26,17 +27,11 @@ constexpr const char* kPassword = "mqzrtv";
 class SaveFolderMoveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "danmu-xdg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
         xdg.emplace("XDG_DATA_HOME", home.c_str());
         folder = home / kGame;
         old = home / kGame / kGame;
     }
-    void TearDown() override {
-        xdg.reset();
-        fs::remove_all(home);
-    }
+    void TearDown() override { xdg.reset(); }
 
     // A profile holding `diamond` in `at`: a save and its backup, written `age` ago.
     static void profile(const fs::path& at, int diamond, std::chrono::hours age) {
@@ -68,7 +63,9 @@ protected:
         return names;
     }
 
-    fs::path home, folder, old;
+    const enginetest::TempFolder temp{"danmu-xdg"};
+    const fs::path home = temp.path();
+    fs::path folder, old;
     std::optional<enginetest::ScopedEnv> xdg;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/store/SaveCodec.h"
 #include "engine/store/SaveHeader.h"
 #include "engine/store/SaveStore.h"
+#include "tests/engine/TempFolder.h"
 
 namespace fs = std::filesystem;
 using eng::DateTime;
@@ -41,12 +42,6 @@ constexpr std::uint32_t kFastIterations = 1000;
 // A fresh folder under the system's temp folder, removed with everything in it afterwards.
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "danmu-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     SaveStore openStore(std::string_view password = kPassword) const {
         return SaveStore(dir, kGame, password, SaveStore::kDefaultFileName, kFastIterations);
@@ -73,7 +68,9 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path dir;
+    // A fresh folder, removed with everything in it afterwards.
+    const enginetest::TempFolder folder{"danmu-store"};
+    const fs::path dir = folder.path();
 };
 
 Record keycap(int id, int quality) {
@@ -516,9 +513,8 @@ TEST_F(StoreTest, FallingBackToTheBackupMovesTheSaveAside) {
 // A profile written before the game passed its name in still opens under the name it passes.
 TEST(StoreCompatibilityTest, AnOlderSaveOpensUnderTheGamesName) {
     const fs::path fixture = fs::path(DANMU_SOURCE_DIR) / "tests/engine/fixtures/store/profile.sav";
-    std::string pattern = (fs::temp_directory_path() / "danmu-older-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const enginetest::TempFolder folder("danmu-older");
+    const fs::path dir = folder.path();
     struct Case {
         const char* game;
         Status status;
@@ -536,7 +532,6 @@ TEST(StoreCompatibilityTest, AnOlderSaveOpensUnderTheGamesName) {
             EXPECT_EQ(store.getRecordList("keycaps").at(0).getInt("quality"), 3);
         }
     }
-    fs::remove_all(dir);
 }
 
 // A wrong password leaves the files alone and refuses writes; a damaged file is moved aside

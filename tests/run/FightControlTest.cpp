@@ -263,7 +263,7 @@ TEST(FightControl, ASavedRunThatDoesNotOpenIsGivenUp) {
     RunSession run;
     eng::SaveStore& store = run.session->save();
     store.setMany({{"haveSave", eng::SaveValue(true)}, {"like", eng::SaveValue("many")}});
-    EXPECT_EQ(run.title->openFight(-1, 0, {0, 0, 0}), nullptr);
+    EXPECT_EQ(run.title->openFight(RunMode::Continue, 0, {0, 0, 0}), nullptr);
     run.session->scene().step();
     EXPECT_EQ(run.title->node()->find("mainGame(Clone)"), nullptr);
     EXPECT_FALSE(run.title->fightState);

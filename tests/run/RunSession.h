@@ -51,7 +51,7 @@ public:
 
     // Make the battle scene under the title and call init, then run one step.
     fightControl* startRun(int mode, int stepNum = 0, std::vector<int> baseNum = {0, 0, 0}) {
-        fc = title->openFight(mode, stepNum, baseNum);
+        fc = title->openFight(static_cast<RunMode>(mode), stepNum, baseNum);
         EXPECT_NE(fc, nullptr);
         session->scene().step();
         return fc;

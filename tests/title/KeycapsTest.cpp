@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "tests/run/RunSession.h"
 #include "title/KeycapDraw.h"
+#include "title/Keycaps.h"
 
 using namespace danmu;
 using danmu::test::RunSession;
@@ -81,7 +82,7 @@ protected:
     void open(eng::PlatformProfile profile = eng::PlatformProfile::Desktop) {
         game = std::make_unique<RunSession>(profile);
         t = game->title;
-        t->guideStep = 3;
+        t->setTutorialStep(3);
     }
     eng::Node* at(const std::string& path) { return t->node()->find(path); }
     void press(eng::Node* n) {
@@ -103,14 +104,14 @@ protected:
 
 TEST_F(Keycaps, ThePanelOpensFromTheThirdTutorialStepWithOneColouredTilePerKeycap) {
     open();
-    t->guideStep = 2;
+    t->setTutorialStep(2);
     press("menu/upButton");
     EXPECT_FALSE(t->upNode->activeSelf());
     EXPECT_EQ(count("tips(Clone)"), 1);
 
-    t->guideStep = 3;
-    t->keyList[2].quality = 1;
-    t->diamondNum = 321;
+    t->setTutorialStep(3);
+    t->setKeycapQuality(2, 1);
+    t->setBeans(321);
     press("menu/upButton");
     ASSERT_TRUE(t->upNode->activeSelf());
     EXPECT_FALSE(at("upNode/ads")->activeSelf());  // no adverts on the desktop
@@ -135,7 +136,7 @@ TEST_F(Keycaps, TheDetailWindowSellsOnlyHigherQualitiesAndAPurchaseIsOneWrite) {
     for (const Shown& s :
          {Shown{-1, {true, true, true}, "未获得"}, Shown{0, {false, true, true}, "已解锁蓝色"},
           Shown{1, {false, false, true}, "已解锁紫色"}, Shown{2, {false, false, false}, "已解锁橙色"}}) {
-        t->keyList[0].quality = s.quality;
+        t->setKeycapQuality(0, s.quality);
         press(tile(0));
         eng::Node* w = detail();
         ASSERT_NE(w, nullptr);
@@ -155,8 +156,8 @@ TEST_F(Keycaps, TheDetailWindowSellsOnlyHigherQualitiesAndAPurchaseIsOneWrite) {
     }
 
     // Orange at once for 1500 of exactly 1500; then one bean short of another purchase.
-    t->keyList[0].quality = -1;
-    t->diamondNum = 1500;
+    t->setKeycapQuality(0, -1);
+    t->setBeans(1500);
     press(tile(0));
     press(detail()->find("buy3"));
     step();
@@ -167,7 +168,7 @@ TEST_F(Keycaps, TheDetailWindowSellsOnlyHigherQualitiesAndAPurchaseIsOneWrite) {
     EXPECT_EQ(store().getRecordList("keyList")[0].getInt("quality"), 2);
     EXPECT_EQ(tile(0)->getComponent<eng::Image>()->color(), KeycapDraw::colour(2));
 
-    t->diamondNum = 499;
+    t->setBeans(499);
     press(tile(1));
     press(detail()->find("buy1"));
     EXPECT_NE(detail(), nullptr);
@@ -178,8 +179,8 @@ TEST_F(Keycaps, TheDetailWindowSellsOnlyHigherQualitiesAndAPurchaseIsOneWrite) {
 
 TEST_F(Keycaps, ADrawPaysARefundsAndShowsWhatWasDrawn) {
     open();
-    for (key& k : t->keyList) k.quality = 2;  // every draw refunds by the drawn quality
-    t->diamondNum = 100;
+    t->setEveryKeycapQuality(2);  // every draw refunds by the drawn quality
+    t->setBeans(100);
     press("menu/upButton");
     press("upNode/chou");
     eng::Node* result = at("draw(Clone)");
@@ -198,7 +199,7 @@ TEST_F(Keycaps, ADrawPaysARefundsAndShowsWhatWasDrawn) {
     EXPECT_EQ(at("draw(Clone)"), nullptr);
 
     // Short of the price: the tip, nothing drawn.
-    t->diamondNum = 99;
+    t->setBeans(99);
     press("upNode/chou");
     EXPECT_EQ(at("draw(Clone)"), nullptr);
     EXPECT_EQ(t->diamondNum, 99);
@@ -206,9 +207,9 @@ TEST_F(Keycaps, ADrawPaysARefundsAndShowsWhatWasDrawn) {
 
 TEST_F(Keycaps, TheBonusSummarySumsTheOwnedKeycaps) {
     open();
-    for (key& k : t->keyList) k.quality = -1;
-    t->keyList[0].quality = 2;
-    const std::vector<int> sum = startControl::keyBonuses(t->keyList);
+    t->setEveryKeycapQuality(-1);
+    t->setKeycapQuality(0, 2);
+    const std::vector<int> sum = danmu::Keycaps::keyBonuses(t->keyList);
     press("menu/upButton");
     press("upNode/upMessage");
     eng::Node* summary = at("jianmaoUp(Clone)");
@@ -220,17 +221,17 @@ TEST_F(Keycaps, TheBonusSummarySumsTheOwnedKeycaps) {
 
 TEST_F(Keycaps, BeansAreSpentToTheLastAndAGrantPopsUpOnlyWhenAsked) {
     open();
-    t->diamondNum = 40;
-    EXPECT_FALSE(t->changeDiamond(0, 41, false));
+    t->setBeans(40);
+    EXPECT_FALSE(t->changeDiamond(CoffeeBeans::Change::Spend, 41, false));
     EXPECT_EQ(t->diamondNum, 40);
     EXPECT_EQ(count("tips(Clone)"), 1);
-    EXPECT_TRUE(t->changeDiamond(0, 40, false));
+    EXPECT_TRUE(t->changeDiamond(CoffeeBeans::Change::Spend, 40, false));
     EXPECT_EQ(t->diamondNum, 0);
     EXPECT_EQ(store().getInt("diamond"), 0);
-    EXPECT_TRUE(t->changeDiamond(1, 30, false));
+    EXPECT_TRUE(t->changeDiamond(CoffeeBeans::Change::Grant, 30, false));
     EXPECT_EQ(count("getDiamond(Clone)"), 0);
     EXPECT_EQ(text(at("coin/num")), "30");
-    EXPECT_TRUE(t->changeDiamond(1, 30, true));
+    EXPECT_TRUE(t->changeDiamond(CoffeeBeans::Change::Grant, 30, true));
     eng::Node* pop = at("getDiamond(Clone)");
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(text(pop->find("back/num")), "+30");
@@ -248,7 +249,7 @@ TEST_F(Keycaps, TheBeanAdvertPaysOnEveryCloseTenTimesADay) {
     ASSERT_NE(ads, nullptr);
     ads->setAdvertLength(0.5);
     ads->setLoadDelay(0.1);
-    t->diamondNum = 0;
+    t->setBeans(0);
     press("menu/upButton");
     ASSERT_TRUE(at("upNode/ads")->activeSelf());
 

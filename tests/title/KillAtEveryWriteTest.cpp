@@ -13,6 +13,7 @@
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "tests/run/RunSession.h"
+#include "title/Keycaps.h"
 
 using namespace danmu;
 using danmu::test::RunSession;
@@ -31,7 +32,7 @@ protected:
     }
     void open(eng::PlatformProfile profile = eng::PlatformProfile::Desktop) {
         game = std::make_unique<RunSession>(profile);
-        game->title->guideStep = 3;
+        game->title->setTutorialStep(3);
     }
     // From now on, copy the data folder before the change and after every step of every write
     // (the hook runs on the store's writer thread, which waits for the copy).
@@ -74,8 +75,8 @@ protected:
 TEST_F(KillAtEveryWrite, ADrawSpendsItsBeansOnlyWithItsKeycap) {
     open();
     startControl* t = game->title;
-    for (key& k : t->keyList) k.quality = -1;
-    t->diamondNum = 100;
+    t->setEveryKeycapQuality(-1);
+    t->setBeans(100);
     t->saveTogether({"diamond", "keyList"});
     press("menu/upButton");
     killEverywhere();
@@ -91,11 +92,11 @@ TEST_F(KillAtEveryWrite, ADrawSpendsItsBeansOnlyWithItsKeycap) {
 TEST_F(KillAtEveryWrite, APurchaseSpendsItsBeansOnlyWithItsKeycap) {
     open();
     startControl* t = game->title;
-    t->keyList[4].quality = -1;
-    t->diamondNum = 1600;
+    t->setKeycapQuality(4, -1);
+    t->setBeans(1600);
     t->saveTogether({"diamond", "keyList"});
     killEverywhere();
-    ASSERT_TRUE(t->buyKey(4, 2));
+    ASSERT_TRUE(Keycaps(*t).buyKey(4, 2));
     everyRestart([](const startControl& again, const eng::SaveStore&) {
         const bool before = again.diamondNum == 1600 && again.keyList[4].quality == -1;
         const bool after = again.diamondNum == 100 && again.keyList[4].quality == 2;
@@ -110,7 +111,7 @@ TEST_F(KillAtEveryWrite, ARunEndPaysOnlyARunThatCanNoLongerBeContinued) {
     game->scene().advance(eng::Scene::stepsFor(3.0));
     fc->placeAt(4, 5);
     fc->saveFightData();  // a saved run, as after a buff choice
-    t->diamondNum = 7;
+    t->setBeans(7);
     t->save("diamond");
     killEverywhere();
     fc->endAMission();

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "title/SettingsApply.h"
 #include "title/startControl.h"
 
 using namespace danmu;
@@ -99,7 +100,7 @@ TEST_F(PlayerSettings, KeptInTheProfileAndAppliedAtStartUp) {
     EXPECT_FALSE(p.vsync());
     EXPECT_TRUE(p.borderless());
     EXPECT_TRUE(p.fullScreen());
-    EXPECT_EQ(p.windowedSize(), startControl::windowSizes()[2]);
+    EXPECT_EQ(p.windowedSize(), SettingsApply::windowSizes()[2]);
     EXPECT_EQ(s->scene().input().pauseKey(), K::Tab);
     EXPECT_EQ(s->scene().service<KeyBindings>(), &t->keyBindings);
 }
@@ -122,5 +123,5 @@ TEST_F(PlayerSettings, AnOlderProfileTakesTheDefaults) {
     EXPECT_FALSE(t->borderless);
     EXPECT_TRUE(t->pauseOnFocusLoss);
     EXPECT_EQ(t->windowSize, 0);
-    EXPECT_EQ(s->scene().service<eng::Platform>()->windowedSize(), startControl::windowSizes()[0]);
+    EXPECT_EQ(s->scene().service<eng::Platform>()->windowedSize(), SettingsApply::windowSizes()[0]);
 }

@@ -20,9 +20,15 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "title/SettingsApply.h"
 #include "title/startControl.h"
 
-using namespace danmu;
+using danmu::GameSession;
+using danmu::GuideEffect;
+using danmu::GuideProgress;
+using danmu::KeyBindings;
+using danmu::SettingsApply;
+using danmu::startControl;
 namespace fs = std::filesystem;
 using A = KeyBindings::Action;
 using K = eng::Key;
@@ -128,7 +134,7 @@ TEST_F(SettingsPanel, RowsListenForANewKeyAndRefuseKeysInUseOrReserved) {
 
 TEST_F(SettingsPanel, EscapeWhileListeningLeavesTheKeyAndOpensNoQuitDialog) {
     open();
-    t->guideStep = 99;  // past the tutorial, where Escape on the title asks to quit
+    t->setTutorialStep(99);  // past the tutorial, where Escape on the title asks to quit
     press("settingNode/keys/up");
     key(K::Escape);
     EXPECT_FALSE(t->listeningForKey());
@@ -139,7 +145,7 @@ TEST_F(SettingsPanel, EscapeWhileListeningLeavesTheKeyAndOpensNoQuitDialog) {
 TEST_F(SettingsPanel, DisplayRowsCycleTheSizeAndSwitchModeAndVsyncOnTheDesktopOnly) {
     open();
     ASSERT_TRUE(at("settingNode/display")->activeInHierarchy());
-    const auto& sizes = startControl::windowSizes();
+    const auto& sizes = SettingsApply::windowSizes();
     EXPECT_EQ(text("settingNode/display/windowSize/label"), "1280×720");
     for (size_t i = 1; i <= sizes.size(); ++i) {
         press("settingNode/display/windowSize");
@@ -192,11 +198,11 @@ TEST_F(SettingsPanel, TheCommandLinesSizeWinsForItsStartUntilThePlayerPicksOne) 
     session->save().flush();
     open();
     EXPECT_EQ(t->windowSize, 1);  // never stored
-    EXPECT_EQ(platform().windowedSize(), startControl::windowSizes()[1]);
+    EXPECT_EQ(platform().windowedSize(), SettingsApply::windowSizes()[1]);
 
     open(eng::PlatformProfile::Desktop, eng::Vec2{1000, 600});
     press("settingNode/display/windowSize");
-    EXPECT_EQ(platform().windowedSize(), startControl::windowSizes()[2]);
+    EXPECT_EQ(platform().windowedSize(), SettingsApply::windowSizes()[2]);
     EXPECT_EQ(text("settingNode/display/windowSize/label"), "1600×900");
 }
 
@@ -218,7 +224,7 @@ TEST_F(SettingsPanel, EveryRowKeepsAMarginInsideThePanel) {
 
 TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
     open();
-    t->guideStep = GuideProgress::kFinished;
+    t->setTutorialStep(GuideProgress::kFinished);
     t->save("guideStep");
     open();  // no tutorial over the panel now
     auto* events = t->node()->getComponent<eng::EventSystem>();
@@ -243,7 +249,7 @@ TEST_F(SettingsPanel, EveryRowIsReachedAndPressedWithTheKeyboard) {
 // the panel is still reached with the arrows alone, from wherever the focus starts.
 TEST_F(SettingsPanel, EveryControlIsReachedWithTheArrowsAndSlidersTakeLeftAndRight) {
     open();
-    t->guideStep = GuideProgress::kFinished;
+    t->setTutorialStep(GuideProgress::kFinished);
     t->save("guideStep");
     open();
     auto* events = t->node()->getComponent<eng::EventSystem>();

@@ -17,11 +17,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Log.h"
-#include "engine/store/Record.h"
+#include "engine/store/SaveValue.h"
 #include "engine/store/StoreError.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/LogCapture.h"
+#include "title/Keycaps.h"
 #include "title/ProfileCheck.h"
 #include "title/ProfileSave.h"
 #include "title/startControl.h"
@@ -119,8 +120,8 @@ protected:
         startControl* t = s.title();
         ASSERT_TRUE(t->started()) << t->startError();
         EXPECT_NO_THROW(t->node()->find("startButton")->getComponent<eng::Button>()->press());
-        EXPECT_NO_THROW(t->openBonusSummary());
-        EXPECT_NO_THROW(t->loadFight(0));
+        EXPECT_NO_THROW(Keycaps(*t).openBonusSummary());
+        EXPECT_NO_THROW(t->loadFight(RunMode::Stage));
         EXPECT_TRUE(t->fightState);
     }
     // Every profile key the store holds, by the profile's own table.
@@ -487,7 +488,7 @@ TEST_F(Startup, AFailedWriteIsCarriedByTheNext) {
     s->save().setFaultHook([failing](eng::SaveStore::WriteStep) {
         if (*failing) throw eng::StoreError("disk full (injected)");
     });
-    t->diamondNum = 500;
+    t->setBeans(500);
     t->saveTogether({"diamond"}, {{"haveSave", eng::SaveValue(false)}});
     s->save().flush();
     {

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "run/fightControl.h"
+#include "title/Keycaps.h"
 #include "title/startControl.h"
 #include "ui/Tools.h"
 
@@ -117,7 +118,7 @@ TEST(KeycapBonuses, SumOwnedKeycapsByKind) {
          {keycap(7, {0, 1, 2, 3}), keycap(0, {5, 1, 2, 3}), keycap(0, {0, 1}), keycap(1, {1, 1, 2, 3})},
          {0, 2, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(startControl::keyBonuses(c.keys), c.sum) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Keycaps::keyBonuses(c.keys), c.sum) << c.what;
 }
 
 TEST_F(TitleMenu, EscOpensTheQuitDialogOnlyWhenAllowed) {
@@ -134,7 +135,7 @@ TEST_F(TitleMenu, EscOpensTheQuitDialogOnlyWhenAllowed) {
     };
     for (const Case& c : cases) {
         start();
-        t->guideStep = c.guideStep;
+        t->setTutorialStep(c.guideStep);
         t->fightState = c.fighting;
         escape();
         EXPECT_EQ(live("dialog(Clone)").size(), c.opens ? 1u : 0u) << c.what;
@@ -144,7 +145,7 @@ TEST_F(TitleMenu, EscOpensTheQuitDialogOnlyWhenAllowed) {
 
 TEST_F(TitleMenu, QuitDialogAnswers) {
     start();
-    t->guideStep = 4;
+    t->setTutorialStep(4);
     escape();
     escape();  // already open: no second dialog
     auto dialogs = live("dialog(Clone)");
@@ -256,7 +257,7 @@ TEST_F(TitleMenu, ContinueAcceptedAndModeButtonsStartARunBehindTheCurtain) {
         start();
         if (c.saved) {
             // A run saved as a buff choice saves it, to continue.
-            fightControl* saved = t->openFight(1, 0, {0, 0, 0});
+            fightControl* saved = t->openFight(RunMode::Endless, 0, {0, 0, 0});
             ASSERT_NE(saved, nullptr);
             saved->saveFightData();
             saved->node()->destroy();
@@ -280,7 +281,7 @@ TEST_F(TitleMenu, ContinueAcceptedAndModeButtonsStartARunBehindTheCurtain) {
 TEST_F(TitleMenu, LoadFightSumsTheOwnedKeycaps) {
     start();
     t->keyList = {keycap(0, {0, 5, 10, 15}), keycap(2, {0, 2, 4, 6}), keycap(-1, {1, 9, 9, 9})};
-    t->loadFight(0);
+    t->loadFight(RunMode::Stage);
     EXPECT_EQ(t->baseNum, (std::vector<int>{11, 0, 0}));
     EXPECT_TRUE(t->fightState);
     // The battle scene under the title controller, handed the title.
