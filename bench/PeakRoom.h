@@ -44,7 +44,7 @@ struct PeakRoom {
         tools = title->tools.get();
         eng::Node* battle = tools->setAObject(tools->loadTemplate("mainGame"), title->node(), {0.0f, 0.0f});
         fc = battle->getComponent<danmu::fightControl>();
-        fc->init(title, 1, 0, {0, 0, 0});
+        fc->init(title, danmu::RunMode::Endless, 0, {0, 0, 0});
         creator = fc->playerNow.get();
         makeStrongestCreator(*creator);                      // before the first room builds its pools
         session.scene().advance(eng::Scene::stepsFor(2.6));  // banner, room start, release

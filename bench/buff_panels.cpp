@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
         session.scene().step();
         danmu::fightControl* fc = title->openFight(danmu::RunMode::Endless, 0, {0, 0, 0});
         session.scene().advance(eng::Scene::stepsFor(3.0));
-        fc->room = 1;
-        fc->chooseBuffList = {1, 4, 16};
-        fc->eventId = {0, 1, 2};
+        fc->placeAt(fc->station, 1);
+        fc->setChoice({1, 4, 16}, {0, 1, 2});
 
         eng::SaveStore& save = session.save();
         std::vector<double> withSave, onDisk, saveAlone, saveOnDisk, announce;

@@ -51,7 +51,7 @@ bool within(const eng::Node* hit, const eng::Node* n) {
 // that resigned takes no card and gives a dialog its last answer only (a two-answer dialog's
 // left one says yes: to a revive, say).
 int want(const eng::Node& n, const fightControl* fc, bool resigned) {
-    if (fc && (fc->pauseButtonNode.get() == &n)) return -1;
+    if (fc && (fc->hud().pauseButtonNode.get() == &n)) return -1;
     const std::string& name = n.name();
     if (resigned && (name.starts_with("buff") || name.starts_with("event") || name == "buttonL")) return -1;
     if (name.starts_with("buff")) return 0;

@@ -163,10 +163,10 @@ void RunDriver::afterStep() {
             if (entry.size() >= 2) buffs_.push_back({entry[0], entry[1]});
         // The end screen says how the run went; the run is over once its button has taken the
         // player back to the title.
-        if (visible(fc->endNode.get())) {
-            if (fc->endRewardNum) std::sscanf(fc->endRewardNum->text().c_str(), "+%d", &beans_);
-            if (visible(fc->endButtonNode.get()) && !ended_)
-                ended_ = visible(fc->endPlayerWinNode.get()) ? "won" : "lost";
+        if (visible(fc->hud().endNode.get())) {
+            if (fc->hud().endRewardNum) std::sscanf(fc->hud().endRewardNum->text().c_str(), "+%d", &beans_);
+            if (visible(fc->hud().endButtonNode.get()) && !ended_)
+                ended_ = visible(fc->hud().endPlayerWinNode.get()) ? "won" : "lost";
         }
     } else if (ended_) {
         if (const startControl* title = game_.title()) endLessHigh_ = title->endLessHigh;

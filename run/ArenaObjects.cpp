@@ -1,5 +1,5 @@
-// The run controller's arena objects: the room's building group, the bosses' fire zones and
-// bombs.
+#include "run/ArenaObjects.h"
+
 #include "arena/bomb.h"
 #include "arena/build.h"
 #include "arena/BuildGroups.h"
@@ -15,23 +15,25 @@ constexpr float kFireScale = 2.0f;
 constexpr float kFireFor = 15.0f;
 }  // namespace
 
-eng::Node* fightControl::setBuildGroup(int group, int type) {
-    return arena::BuildGroups::place(*tools, buildMother.get(), this, group, type);
+eng::Node* ArenaObjects::buildGroup(int group, int type) {
+    return arena::BuildGroups::place(run_.services(), run_.buildMother.get(), &run_, group, type);
 }
 
-void fightControl::setFireZone(eng::Vec2 pos) {
-    const eng::Node* templ = tools->loadTemplate(arena::BuildGroups::kBuildingTemplate);
-    if (!templ || !buildMother) return;
-    eng::Node* made = tools->setAObject(templ, buildMother.get(), pos);
+void ArenaObjects::fireZone(eng::Vec2 pos) {
+    Tools& tools = run_.services();
+    const eng::Node* templ = tools.loadTemplate(arena::BuildGroups::kBuildingTemplate);
+    if (!templ || !run_.buildMother) return;
+    eng::Node* made = tools.setAObject(templ, run_.buildMother.get(), pos);
     if (auto* b = made->getComponent<arena::build>())
-        b->initBuild(static_cast<int>(arena::BuildKind::Fire), kCircle, kFireScale, this, false, kFireFor);
+        b->initBuild(static_cast<int>(arena::BuildKind::Fire), kCircle, kFireScale, &run_, false, kFireFor);
 }
 
-void fightControl::dropBomb(eng::Vec2 pos, int health, float fuse) {
-    const eng::Node* templ = tools->loadTemplate("bomb");
-    if (!templ || !bulletNode) return;
-    eng::Node* made = tools->setAObject(templ, bulletNode.get(), pos);
-    if (auto* b = made->getComponent<arena::bomb>()) b->initBomb(health, fuse, this);
+void ArenaObjects::bomb(eng::Vec2 pos, int health, float fuse) {
+    Tools& tools = run_.services();
+    const eng::Node* templ = tools.loadTemplate("bomb");
+    if (!templ || !run_.bulletNode) return;
+    eng::Node* made = tools.setAObject(templ, run_.bulletNode.get(), pos);
+    if (auto* b = made->getComponent<arena::bomb>()) b->initBomb(health, fuse, &run_);
 }
 
 }  // namespace danmu

@@ -1,6 +1,7 @@
-// The run controller's buff choice after every room: three cards at the free, single and double
-// price (or the boss room's fixed three, all granted), the events under them, and what leaving
-// the choice leads to.
+#include "run/BuffChoice.h"
+
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "run/buff.h"
 #include "run/fightControl.h"
+#include "run/PanelPiece.h"
+#include "run/RoomFlow.h"
 
 namespace danmu {
 
@@ -35,131 +38,123 @@ void destroyIfAlive(eng::Ref<eng::Node>& n) {
 
 }  // namespace
 
-eng::Node* fightControl::placePanelPiece(std::string_view name, eng::Vec2 at, std::function<void()> onClick) {
-    const eng::Node* templ = tools->loadTemplate(name);
-    if (!templ) throw std::runtime_error("there is no template \"" + std::string(name) + "\"");
-    eng::Node* made = tools->setAObject(templ, node(), at);
-    if (onClick) {
-        auto* press = made->getComponent<eng::Button>();
-        if (!press) throw std::runtime_error("the template \"" + std::string(name) + "\" has no button");
-        press->onClick().removeAllListeners();
-        press->onClick().addListener(std::move(onClick));
-    }
-    return made;
-}
-
-void fightControl::chooseAbuff(int type) {
-    // 1. The tutorial's buff chain points at the cards, so it starts once they lie (at the end).
-    // 2.
-    isInBattle = false;
-    const bool afterBoss = isBossRoom();
-    // 3. A new draw, or the stored one of a continued run.
+void BuffChoice::open(int type) {
+    Tools& tools = run_.services();
+    // The tutorial's buff chain points at the cards, so it starts once they lie (at the end).
+    // The fight is over until the next room starts.
+    run_.isInBattle = false;
+    const bool afterBoss = run_.isBossRoom();
+    // A new draw, or the stored one of a continued run.
     if (type == 0) {
-        eng::Random& random = scene()->random();
-        const std::vector<int>& pool = tools->constRow().commonBuffPool;
-        const int eventCount = static_cast<int>(tools->eventsConfig.size());
+        eng::Random& random = run_.scene()->random();
+        const std::vector<int>& pool = tools.constRow().commonBuffPool;
+        const int eventCount = static_cast<int>(tools.eventsConfig.size());
         for (size_t i = 0; i < 3; ++i) {
-            chooseBuffList[i] = afterBoss ? kBossRoomBuffs[i] : random.pick(std::span<const int>(pool));
+            run_.chooseBuffList[i] = afterBoss ? kBossRoomBuffs[i] : random.pick(std::span<const int>(pool));
             const bool hidesEvent = random.rangeInt(0, 99) < kEventChance;
-            eventId[i] = hidesEvent && eventCount > 0 ? random.rangeInt(0, eventCount - 1) : -1;
+            run_.eventId[i] = hidesEvent && eventCount > 0 ? random.rangeInt(0, eventCount - 1) : -1;
         }
     }
-    chooseBuffList.resize(3, 0);
-    eventId.resize(3, -1);
-    eng::Ref<fightControl> self(this);
-    // 4. The event cards, under where the buff cards will lie.
+    run_.chooseBuffList.resize(3, 0);
+    run_.eventId.resize(3, -1);
+    eng::Ref<fightControl> self(&run_);
+    // The event cards, under where the buff cards will lie.
     for (size_t i = 0; i < 3; ++i)
-        if (eventId[i] != -1 && tools->eventsConfig.count(eventId[i]))
-            choiceView.events[i] = placePanelPiece("event", cardAt(i), [self, i] {
-                if (self) self->openEventCard(i);
+        if (run_.eventId[i] != -1 && tools.eventsConfig.count(run_.eventId[i]))
+            run_.choiceView.events[i] = PanelPiece::place(tools, *run_.node(), "event", cardAt(i), [self, i] {
+                if (self) BuffChoice(*self).openEvent(i);
             });
-    // 5. The battle's figure and sticks go; the pointer is free.
-    changeCursorState(true);
-    if (playerNode) playerNode->setActive(false);
-    if (rocker1) rocker1->setActive(false);
-    if (rocker2) rocker2->setActive(false);
-    // 6.
-    eng::Node* title = placePanelPiece("title", kTitleAt, {});
+    // The battle's figure and sticks go; the pointer is free.
+    run_.changeCursorState(true);
+    if (run_.playerNode) run_.playerNode->setActive(false);
+    run_.hud().hideSticks();
+    // The heading: every card granted after a boss, otherwise one to pick.
+    eng::Node* title = PanelPiece::place(tools, *run_.node(), "title", kTitleAt, {});
     if (auto* text = title->getComponent<eng::Text>())
         text->setText(afterBoss ? "恭喜获得以下全部增益！" : "选择增益效果获得");
-    choiceView.title = title;
-    // 7. The cards.
+    run_.choiceView.title = title;
+    // The cards.
     for (size_t i = 0; i < 3; ++i) {
-        eng::Node* card = placePanelPiece(
-            "buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
-                if (self) self->takeChoiceCard(i);
+        eng::Node* card = PanelPiece::place(
+            tools, *run_.node(), "buff", cardAt(i), afterBoss ? std::function<void()>{} : [self, i] {
+                if (self) BuffChoice(*self).takeCard(i);
             });
         auto* face = card->getComponent<run::buff>();
         if (!face) throw std::runtime_error("chooseAbuff: the template \"buff\" has no buff card");
-        face->initBuff(tools->buffConfig.at(chooseBuffList[i]), this,
+        face->initBuff(tools.buffConfig.at(run_.chooseBuffList[i]), &run_,
                        static_cast<int>(afterBoss ? ShowType::Plain : ShowType::FreePick), true, 1);
-        choiceView.cards[i] = card;
+        run_.choiceView.cards[i] = card;
     }
-    // 8.
-    eng::Node* button = placePanelPiece("button", kButtonAt, [self] {
-        if (self) self->leaveChoice();
+    // The button that leaves the choice.
+    eng::Node* button = PanelPiece::place(tools, *run_.node(), "button", kButtonAt, [self] {
+        if (self) BuffChoice(*self).leave();
     });
     if (auto* text = button->getComponent<eng::Text>() ? button->getComponent<eng::Text>()
                                                        : button->getComponentInChildren<eng::Text>())
         text->setText(afterBoss ? "我全都要！" : "继续");
-    choiceView.button = button;
-    // 9. A run continued from here shows this choice again.
-    saveFightData();
+    run_.choiceView.button = button;
+    // A run continued from here shows this choice again.
+    run_.saveFightData();
     // The first choice of a profile teaches the choice.
-    if (sc && sc->tutorialStep() == GuideProgress::kBattleDone) tools->goGuide(GuideChain::kBuff);
+    if (run_.sc && run_.sc->tutorialStep() == GuideProgress::kBattleDone) tools.goGuide(GuideChain::kBuff);
 }
 
-void fightControl::takeChoiceCard(size_t i) {
-    eng::Ref<eng::Node>& card = choiceView.cards.at(i);
+void BuffChoice::takeCard(size_t i) {
+    Tools& tools = run_.services();
+    eng::Ref<eng::Node>& card = run_.choiceView.cards.at(i);
     if (!card) return;
     auto* face = card->getComponent<run::buff>();
     if (!face) return;
-    // 1.
-    tools->playAudio(node(), 1, "click", false, effectVolume());
-    // 2. to 4. Free, then the price, then twice the price; a refused payment leaves the card.
+    // The click of the card.
+    tools.playAudio(run_.node(), 1, "click", false, run_.effectVolume());
+    // Free, then the price, then twice the price; a refused payment leaves the card.
     const int times = face->chooseTimes;
-    if (times >= 1 && !changeLike(LikeChange::Spend, times == 1 ? buffPrice : 2 * buffPrice)) return;
-    addBuff(0, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), 0);
+    if (times >= 1 && !run_.changeLike(LikeChange::Spend, times == 1 ? run_.buffPrice : 2 * run_.buffPrice)) return;
+    run_.addBuff(EffectSide::Player, tools.buffConfig.at(run_.chooseBuffList.at(i)), card->worldPosition(),
+                 BuffFlight::Shrink);
     if (times <= 1) {
         const ShowType next = times == 0 ? ShowType::SecondPick : ShowType::ThirdPick;
-        for (size_t k = 0; k < choiceView.cards.size(); ++k)
-            if (k != i && choiceView.cards[k])
-                if (auto* other = choiceView.cards[k]->getComponent<run::buff>())
-                    other->initBuff(*other, this, static_cast<int>(next), true, 1);
+        for (size_t k = 0; k < run_.choiceView.cards.size(); ++k)
+            if (k != i && run_.choiceView.cards[k])
+                if (auto* other = run_.choiceView.cards[k]->getComponent<run::buff>())
+                    other->initBuff(*other, &run_, static_cast<int>(next), true, 1);
     }
-    // 5. The event under it, if any, lies open.
+    // The event under it, if any, lies open.
     destroyIfAlive(card);
 }
 
-void fightControl::openEventCard(size_t i) {
-    eng::Ref<eng::Node>& card = choiceView.events.at(i);
+void BuffChoice::openEvent(size_t i) {
+    Tools& tools = run_.services();
+    eng::Ref<eng::Node>& card = run_.choiceView.events.at(i);
     if (!card) return;
-    tools->playAudio(node(), 1, "click", false, effectVolume());
+    tools.playAudio(run_.node(), 1, "click", false, run_.effectVolume());
     destroyIfAlive(card);
-    showEvent(eventId.at(i));
+    run_.showEvent(run_.eventId.at(i));
 }
 
-void fightControl::leaveChoice() {
-    // 1.
-    tools->playAudio(node(), 1, "click", false, effectVolume());
-    // 2. After the boss room every card is granted, left to right.
-    const bool afterBoss = isBossRoom();
+void BuffChoice::leave() {
+    Tools& tools = run_.services();
+    // The click of the button.
+    tools.playAudio(run_.node(), 1, "click", false, run_.effectVolume());
+    // After the boss room every card is granted, left to right.
+    const bool afterBoss = run_.isBossRoom();
     if (afterBoss)
-        for (size_t i = 0; i < choiceView.cards.size(); ++i)
-            if (eng::Ref<eng::Node>& card = choiceView.cards[i]) {
-                addBuff(0, tools->buffConfig.at(chooseBuffList.at(i)), card->worldPosition(), 0);
+        for (size_t i = 0; i < run_.choiceView.cards.size(); ++i)
+            if (eng::Ref<eng::Node>& card = run_.choiceView.cards[i]) {
+                run_.addBuff(EffectSide::Player, tools.buffConfig.at(run_.chooseBuffList.at(i)), card->worldPosition(),
+                             BuffFlight::Shrink);
                 destroyIfAlive(card);
             }
-    // 3. Whatever is left goes, unopened events with it.
-    destroyIfAlive(choiceView.title);
-    destroyIfAlive(choiceView.button);
-    for (auto& card : choiceView.cards) destroyIfAlive(card);
-    for (auto& card : choiceView.events) destroyIfAlive(card);
-    // 4. Behind the curtain: the next room, the boss warning, or the next station.
-    eng::Ref<fightControl> self(this);
-    tools->loadBlack(
+    // Whatever is left goes, unopened events with it.
+    destroyIfAlive(run_.choiceView.title);
+    destroyIfAlive(run_.choiceView.button);
+    for (auto& card : run_.choiceView.cards) destroyIfAlive(card);
+    for (auto& card : run_.choiceView.events) destroyIfAlive(card);
+    // Behind the curtain: the next room, the boss warning, or the next station.
+    eng::Ref<fightControl> self(&run_);
+    tools.loadBlack(
         [self] {
-            if (self) self->leaveClearedRoom();
+            if (self) RoomFlow(*self).leaveClearedRoom();
         },
         false);
 }

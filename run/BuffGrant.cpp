@@ -1,5 +1,5 @@
-// The run controller's buff granting: the card that flies into the pause button, the two packs
-// and the creator's effects.
+#include "run/BuffGrant.h"
+
 #include <stdexcept>
 
 #include "combat/EffectCodes.h"
@@ -21,7 +21,7 @@ constexpr float kShrink = 1.0f;
 constexpr float kFlight = 1.0f;
 }  // namespace
 
-void fightControl::addToPack(std::vector<std::vector<int>>& pack, int id) {
+void BuffGrant::addToPack(std::vector<std::vector<int>>& pack, int id) {
     for (std::vector<int>& entry : pack)
         if (!entry.empty() && entry[0] == id) {
             entry.resize(2, 0);
@@ -31,11 +31,12 @@ void fightControl::addToPack(std::vector<std::vector<int>>& pack, int id) {
     pack.push_back({id, 1});
 }
 
-eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType) {
-    // 1. The card, where the buff comes from.
-    const eng::Node* templ = tools->loadTemplate("buff");
+eng::Node* BuffGrant::grant(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight) {
+    Tools& tools = run_.services();
+    // The card, where the buff comes from.
+    const eng::Node* templ = tools.loadTemplate("buff");
     if (!templ) throw std::runtime_error("addBuff: there is no template \"buff\"");
-    eng::Node* card = tools->setAObject(templ, node(), startPos);
+    eng::Node* card = tools.setAObject(templ, run_.node(), startPos);
     card->setWorldPosition(startPos);
     auto* face = card->getComponent<run::buff>();
     if (!face) throw std::runtime_error("addBuff: the template \"buff\" has no buff card");
@@ -43,35 +44,35 @@ eng::Node* fightControl::addBuff(int target, const danmu::buff& b, eng::Vec2 sta
     if (auto* hit = card->getComponent<eng::Image>()) hit->setRaycastTarget(false);
     if (auto* press = card->getComponent<eng::Button>()) press->setInteractable(false);
 
-    // 2. Into the pause button: shrinking at once, or popping up first.
-    eng::TweenManager& tweens = scene()->tweens();
-    eng::Ref<eng::Node> goal = pauseButtonNode;
-    if (showType == 0) {
+    // Into the pause button: shrinking at once, or popping up first.
+    eng::TweenManager& tweens = run_.scene()->tweens();
+    eng::Ref<eng::Node> goal = run_.hud().pauseButtonNode;
+    if (flight == BuffFlight::Shrink) {
         tweens.scaleTo(*card, 0.0f, kShrink);
-        startRoutine(buffFlight(card, goal, 0.0f, kFlight));
+        run_.startRoutine(fly(card, goal, 0.0f, kFlight));
     } else {
         tweens.sequence(*card)
             .append(tweens.scaleTo(*card, kPopScale, kPopGrow))
             .appendInterval(kPopRest)
             .append(tweens.scaleTo(*card, 0.0f, kShrink));
-        startRoutine(buffFlight(card, goal, kPopGrow + kPopRest, kPopGrow + kPopRest + kFlight));
+        run_.startRoutine(fly(card, goal, kPopGrow + kPopRest, kPopGrow + kPopRest + kFlight));
     }
 
-    // 3. The enemy side: counted now, taken by every enemy placed from now on.
-    if (target != 0) {
-        face->initBuff(b, this, static_cast<int>(ShowType::Plain), false, 1);
-        addToPack(enemyBuffPack, b.id);
+    // The enemy side: counted now, taken by every enemy placed from now on.
+    if (target == EffectSide::Enemy) {
+        face->initBuff(b, &run_, static_cast<int>(ShowType::Plain), false, 1);
+        addToPack(run_.enemyBuffPack, b.id);
         return card;
     }
-    // 4. to 6. The creator: the card, the sound, the pack and the effect.
-    face->initBuff(b, this, static_cast<int>(ShowType::Plain), true, 1);
-    tools->playAudio(node(), 1, "newBuff", false, effectVolume());
-    if (b.type == 0) addToPack(buffPack, b.id);
-    if (playerNow && b.effect.size() >= 2) EffectCodes::applyToPlayer(*playerNow, b.effect[0], b.effect[1]);
+    // The creator: the card, the sound, the pack and the effect.
+    face->initBuff(b, &run_, static_cast<int>(ShowType::Plain), true, 1);
+    tools.playAudio(run_.node(), 1, "newBuff", false, run_.effectVolume());
+    if (b.type == 0) addToPack(run_.buffPack, b.id);
+    if (run_.playerNow && b.effect.size() >= 2) EffectCodes::applyToPlayer(*run_.playerNow, b.effect[0], b.effect[1]);
     return card;
 }
 
-eng::Routine fightControl::buffFlight(eng::Ref<eng::Node> card, eng::Ref<eng::Node> goal, float delay, float life) {
+eng::Routine BuffGrant::fly(eng::Ref<eng::Node> card, eng::Ref<eng::Node> goal, float delay, float life) {
     if (delay > 0.0f) co_await eng::wait(delay);
     if (!card) co_return;
     if (goal) card->scene()->tweens().moveWorld(*card, goal->worldPosition(), kFlight);

@@ -1,11 +1,12 @@
-// The run controller's enemy placement: which enemies a room holds, where, and the enemy side's
-// buffs each one takes when it is made.
-#include <stdexcept>
+#include "run/EnemyPlacement.h"
 
-#include "combat/EffectCodes.h"
+#include <stdexcept>
+#include <string>
+
 #include "combat/enemy.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "run/EnemyBuffs.h"
 #include "run/fightControl.h"
 
 namespace danmu {
@@ -19,62 +20,61 @@ constexpr int kDoubleBoss = 1;
 constexpr int kLastCountedStation = 4;
 }  // namespace
 
-void fightControl::placeEnemies() {
-    eng::Random& random = scene()->random();
-    const constData& row = tools->constRow();
-    // 1. The kinds and the count.
+void EnemyPlacement::placeRoom() {
+    Tools& tools = run_.services();
+    eng::Random& random = run_.scene()->random();
+    const constData& row = tools.constRow();
+    // The kinds and the count.
     std::vector<int> kinds;
     int count = 0;
-    if (nextRoomIsBoss()) {
-        const int boss = isEndless() ? random.rangeInt(1, 9) : bossArray.at(static_cast<size_t>(station - 1));
+    if (run_.nextRoomIsBoss()) {
+        const int boss =
+            run_.isEndless() ? random.rangeInt(1, 9) : run_.bossArray.at(static_cast<size_t>(run_.station - 1));
         kinds = {boss};
         count = boss == kDoubleBoss ? 2 : 1;
     } else {
         const int m = random.rangeInt(1, 3);
         for (int i = 0; i < m; ++i) kinds.push_back(random.rangeInt(kFirstHater, kLastHater));
-        const size_t countRow = static_cast<size_t>(station <= kLastCountedStation ? station - 1 : kLastCountedStation);
-        count = row.enemyNum.at(countRow).at(static_cast<size_t>(room));
+        const size_t countRow =
+            static_cast<size_t>(run_.station <= kLastCountedStation ? run_.station - 1 : kLastCountedStation);
+        count = row.enemyNum.at(countRow).at(static_cast<size_t>(run_.room));
     }
     if (count < 1) throw std::runtime_error("placeEnemies: a room of " + std::to_string(count) + " enemies");
-    // 2. The layout.
+    // The layout.
     const auto& layouts = row.formation.at(static_cast<size_t>(count - 1));
     const auto& layout = layouts.at(static_cast<size_t>(random.below(static_cast<int>(layouts.size()))));
-    // 3. Each enemy: a kind, an attack type, its place.
+    // Each enemy: a kind, an attack type, its place.
     for (int i = 0; i < count; ++i) {
         const int kind = kinds[static_cast<size_t>(random.below(static_cast<int>(kinds.size())))];
-        const danmu::enemy& record = tools->enemyConfig.at(kind);
+        const danmu::enemy& record = tools.enemyConfig.at(kind);
         int attack = record.attackType;
         if (record.type != 1) attack = random.rangeInt(0, 99) <= 50 ? random.rangeInt(0, 1) : random.rangeInt(2, 7);
         const auto& at = layout.at(static_cast<size_t>(i));
-        setAEnemy(record, attack, {static_cast<float>(at.at(0)), static_cast<float>(at.at(1))});
+        make(record, attack, {static_cast<float>(at.at(0)), static_cast<float>(at.at(1))});
     }
 }
 
-combat::enemy* fightControl::setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos) {
-    // 1.
-    const eng::Node* templ = tools->loadTemplate("player");
+combat::enemy* EnemyPlacement::make(const danmu::enemy& e, int attackType, eng::Vec2 pos) {
+    Tools& tools = run_.services();
+    // The enemy's object from the combatants' template, at its place.
+    const eng::Node* templ = tools.loadTemplate("player");
     if (!templ) throw std::runtime_error("setAEnemy: there is no template \"player\"");
-    eng::Node* made = tools->setAObject(templ, playersNode.get(), pos);
+    eng::Node* made = tools.setAObject(templ, run_.playersNode.get(), pos);
     auto* foe = made->addComponent<combat::enemy>();
-    // 2. and 3.
-    foe->initEnemy(e, attackType, this);
-    enemyGroupNow.emplace_back(foe);
-    // 4. The enemy side's buffs, each as many times as it was granted.
-    const EnemyEffectFields extra{&foe->bulletScale, &foe->shotMinLike, foe->attackType};
-    for (const std::vector<int>& entry : enemyBuffPack) {
-        const buff& b = tools->buffConfig.at(entry.at(0));
-        if (b.effect.size() < 2) continue;
-        EffectCodes::applyToEnemy(*foe, extra, b.effect[0], b.effect[1], entry.at(1));
-    }
+    // Its record and attack type, and it joins the room's enemies.
+    foe->initEnemy(e, attackType, &run_);
+    run_.enemyGroupNow.emplace_back(foe);
+    // The enemy side's buffs, each as many times as it was granted.
+    EnemyBuffs(run_).applyTo(*foe);
     return foe;
 }
 
-void fightControl::splitEnemy(combat::enemy& source) {
-    setAEnemy(source.record(), source.attackType, source.node()->anchoredPosition());
+void EnemyPlacement::split(combat::enemy& source) {
+    make(source.record(), source.attackType, source.node()->anchoredPosition());
 }
 
-bool fightControl::anyEnemyAlive() const {
-    for (const auto& foe : enemyGroupNow)
+bool EnemyPlacement::anyAlive(const fightControl& run) {
+    for (const auto& foe : run.enemyGroupNow)
         if (foe && foe->state != "die") return true;
     return false;
 }

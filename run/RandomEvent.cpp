@@ -1,9 +1,11 @@
-// The run controller's random events: the story with its numbers, the dialog of one or two
-// answers, and each answer's price and reward.
+#include "run/RandomEvent.h"
+
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "run/fightControl.h"
 
@@ -39,7 +41,7 @@ int share(int v, int b) { return static_cast<int>(static_cast<float>(v) / 100.0f
 
 }  // namespace
 
-std::string fightControl::eventText(const danmu::events& e, int b) {
+std::string RandomEvent::text(const danmu::events& e, int b) {
     if (e.effect.empty() || e.effect[0].empty() || e.effect[0][0].size() < 2) return e.des;
     const std::vector<std::vector<int>>& first = e.effect[0];
     const int price = first[0][1];
@@ -51,39 +53,42 @@ std::string fightControl::eventText(const danmu::events& e, int b) {
                                 std::to_string(share(reward, b))});
 }
 
-void fightControl::showEvent(int id) {
-    // 1. The pointer is free while a choice is open.
-    changeCursorState(true);
-    // 2. and 3.
-    const danmu::events& e = tools->eventsConfig.at(id);
-    const int b = playerNow ? playerNow->attr.bloodMaxBase : 0;
-    // 4. One callback per answer: the click, then that answer's price and reward.
+void RandomEvent::show(int id) {
+    Tools& tools = run_.services();
+    // The pointer is free while a choice is open.
+    run_.changeCursorState(true);
+    // The event's record, and the base self-esteem its percentages are shares of.
+    const danmu::events& e = tools.eventsConfig.at(id);
+    const int b = run_.playerNow ? run_.playerNow->attr.bloodMaxBase : 0;
+    // One callback per answer: the click, then that answer's price and reward.
     std::vector<Tools::dialogCallback> answers;
-    eng::Ref<fightControl> self(this);
+    eng::Ref<fightControl> self(&run_);
     for (size_t k = 0; k < e.effect.size() && k < e.chooseDes.size(); ++k)
         answers.push_back([self, choice = e.effect[k]] {
             if (!self) return;
             self->tools->playAudio(self->node(), 1, "click", false, self->effectVolume());
             try {
-                self->applyEventChoice(choice);
-            } catch (const std::exception&) {
+                RandomEvent(*self).apply(choice);
+            } catch (const std::exception& failure) {
                 // What was applied before the failure stays.
+                eng::Log::error(std::string("random event: applying an answer: ") + failure.what());
             }
         });
     std::vector<std::string> labels(e.chooseDes.begin(), e.chooseDes.begin() + static_cast<long>(answers.size()));
-    tools->setADialog(node(), eventText(e, b), std::move(labels), std::move(answers));
+    tools.setADialog(run_.node(), text(e, b), std::move(labels), std::move(answers));
 }
 
-void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice) {
-    if (!playerNow || choice.empty() || choice[0].size() < 2) return;
-    player& p = *playerNow;
+void RandomEvent::apply(const std::vector<std::vector<int>>& choice) {
+    if (!run_.playerNow || choice.empty() || choice[0].size() < 2) return;
+    Tools& tools = run_.services();
+    player& p = *run_.playerNow;
     const bool hasReward = choice.size() > 1 && choice[1].size() >= 2;
-    const eng::Vec2 screen = scene()->screenSize();
+    const eng::Vec2 screen = run_.scene()->screenSize();
     const eng::Vec2 centre{static_cast<float>(static_cast<int>(screen.x) / 2),
                            static_cast<float>(static_cast<int>(screen.y) / 2)};
-    eng::Random& random = scene()->random();
+    eng::Random& random = run_.scene()->random();
 
-    // 1. The price.
+    // The price.
     const int v = choice[0][1];
     switch (static_cast<EventPrice>(choice[0][0])) {
         case EventPrice::None: break;
@@ -93,39 +98,45 @@ void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice)
             // Which likes price it is depends on the reward: none takes them down to 0 at worst.
             if (!hasReward) return;
             if (choice[1][0] == static_cast<int>(EventReward::None)) {
-                changeLike(LikeChange::Lose, v);
+                run_.changeLike(LikeChange::Lose, v);
                 return;
             }
-            if (!changeLike(LikeChange::Spend, v)) return;
+            if (!run_.changeLike(LikeChange::Spend, v)) return;
             break;
-        case EventPrice::EnemyBuff: addBuff(1, tools->buffConfig.at(v), centre, 1); break;
+        case EventPrice::EnemyBuff:
+            run_.addBuff(EffectSide::Enemy, tools.buffConfig.at(v), centre, BuffFlight::PopUp);
+            break;
         case EventPrice::EnemyPoolBuff:
-            addBuff(1, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().badBuffPool))), centre,
-                    1);
+            run_.addBuff(EffectSide::Enemy,
+                         tools.buffConfig.at(random.pick(std::span<const int>(tools.constRow().badBuffPool))), centre,
+                         BuffFlight::PopUp);
             break;
         case EventPrice::Refused:
         default: return;
     }
-    // 2. A price that killed ends it.
+    // A price that killed ends it.
     if (p.attr.bloodNow <= 0 || !hasReward) return;
 
-    // 3. The reward.
+    // The reward.
     const int r = choice[1][1];
     switch (static_cast<EventReward>(choice[1][0])) {
         case EventReward::Heal: p.changeBlood(BloodChange::Heal, share(r, p.attr.bloodMaxBase)); break;
         case EventReward::MaxSelfEsteem: p.changeBlood(BloodChange::RaiseMax, share(r, p.attr.bloodMaxBase)); break;
-        case EventReward::Likes: changeLike(LikeChange::Gain, r); break;
-        case EventReward::Buff: addBuff(0, tools->buffConfig.at(r), centre, 1); break;
+        case EventReward::Likes: run_.changeLike(LikeChange::Gain, r); break;
+        case EventReward::Buff:
+            run_.addBuff(EffectSide::Player, tools.buffConfig.at(r), centre, BuffFlight::PopUp);
+            break;
         case EventReward::PoolBuff:
-            addBuff(0, tools->buffConfig.at(random.pick(std::span<const int>(tools->constRow().commonBuffPool))),
-                    centre, 1);
+            run_.addBuff(EffectSide::Player,
+                         tools.buffConfig.at(random.pick(std::span<const int>(tools.constRow().commonBuffPool))),
+                         centre, BuffFlight::PopUp);
             break;
         case EventReward::RandomHeal: {
             const int x = share(r, p.attr.bloodMaxBase);
             p.changeBlood(BloodChange::Heal, x > 0 ? random.below(x) : 0);
             break;
         }
-        case EventReward::RandomLikes: changeLike(LikeChange::Gain, r > 0 ? random.below(r) : 0); break;
+        case EventReward::RandomLikes: run_.changeLike(LikeChange::Gain, r > 0 ? random.below(r) : 0); break;
         case EventReward::None:
         default: break;
     }

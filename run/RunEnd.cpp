@@ -1,8 +1,11 @@
-// The run controller's end: the lost run, the reward, the end screen and the way back to the title.
+#include "run/RunEnd.h"
+
 #include <cmath>
 #include <exception>
 #include <span>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/TweenManager.h"
@@ -31,92 +34,105 @@ const std::string& drawLine(eng::Random& random, const std::vector<std::string>&
 
 }  // namespace
 
-void fightControl::toEndFalse() {
-    if (ending_) return;
-    ending_ = true;
+void RunEnd::lost() {
+    if (!run_.beginEnding()) return;
     // A revive offer may have frozen the game.
-    if (tools) tools->releaseAllFreezes();
-    destroyAll();
-    startRoutine(lostEnd(eng::Ref<fightControl>(this)));
+    if (run_.tools) run_.tools->releaseAllFreezes();
+    run_.destroyAll();
+    run_.startRoutine(lostScreen(eng::Ref<fightControl>(&run_)));
 }
 
-eng::Routine fightControl::lostEnd(eng::Ref<fightControl> self) {
+void RunEnd::won() {
+    if (!run_.beginEnding()) return;
+    run_.destroyAll();
+    run_.startRoutine(wonScreen(eng::Ref<fightControl>(&run_)));
+}
+
+eng::Routine RunEnd::lostScreen(eng::Ref<fightControl> run) {
     co_await eng::wait(0.5);
-    if (self) self->toEnd(false);
+    if (run) run->toEnd(false);
 }
 
-int fightControl::giveReward() const {
-    const int base = 30 * station + 5 * room - 35;
-    if (isEndless()) return base;
-    const float bonus = static_cast<float>(stepNum) / 3.0f * static_cast<float>(base);
+eng::Routine RunEnd::wonScreen(eng::Ref<fightControl> run) {
+    co_await eng::wait(2.0);
+    if (run) run->toEnd(true);
+}
+
+int RunEnd::reward(const fightControl& run) {
+    const int base = 30 * run.station + 5 * run.room - 35;
+    if (run.isEndless()) return base;
+    const float bonus = static_cast<float>(run.stepNum) / 3.0f * static_cast<float>(base);
     return base + static_cast<int>(std::trunc(bonus));
 }
 
-void fightControl::toEnd(bool playerWin) {
-    if (endShown_) return;
-    endShown_ = true;
-    ending_ = true;
+void RunEnd::show(bool playerWin) {
+    if (!run_.claimEndScreen()) return;
+    const RunHud& hud = run_.hud();
     try {
-        // 1. and 2. The reward, doubled for a won stage run; paid with the records in one write.
-        int reward = giveReward();
-        if (!isEndless() && playerWin) reward *= 2;
-        if (endRewardNum) endRewardNum->setText("+" + std::to_string(reward));
-        if (sc) sc->recordRunEnd(RunResult{reward, playerWin, isEndless(), station});
-        // 3. The pointer is free on the end screen.
-        changeCursorState(true);
-        // 4. and 5. Its sound and its line.
-        const float volume = effectVolume();
-        tools->playAudio(node(), 1, playerWin ? "win" : "loss", false, volume);
-        const auto& row = tools->constRow();
-        if (endDes) endDes->setText(drawLine(scene()->random(), playerWin ? row.winDesPool : row.lossDesPool));
-        // 6. The screen, every part hidden until its turn.
-        for (eng::Node* part : {endDes ? endDes->node() : nullptr, endPlayerWinNode.get(), endPlayerLossNode.get(),
-                                endRewardNode.get(), endButtonNode.get()})
+        // The reward, doubled for a won stage run; paid with the records in one write.
+        int paid = reward(run_);
+        if (!run_.isEndless() && playerWin) paid *= 2;
+        if (hud.endRewardNum) hud.endRewardNum->setText("+" + std::to_string(paid));
+        if (run_.sc) run_.sc->recordRunEnd(RunResult{paid, playerWin, run_.isEndless(), run_.station});
+        // The pointer is free on the end screen.
+        run_.changeCursorState(true);
+        // Its sound and its line.
+        Tools& tools = run_.services();
+        const float volume = run_.effectVolume();
+        tools.playAudio(run_.node(), 1, playerWin ? "win" : "loss", false, volume);
+        const auto& row = tools.constRow();
+        if (hud.endDes)
+            hud.endDes->setText(drawLine(run_.scene()->random(), playerWin ? row.winDesPool : row.lossDesPool));
+        // The screen, every part hidden until its turn.
+        for (eng::Node* part : {hud.endDes ? hud.endDes->node() : nullptr, hud.endPlayerWinNode.get(),
+                                hud.endPlayerLossNode.get(), hud.endRewardNode.get(), hud.endButtonNode.get()})
             if (part) part->setActive(false);
-        if (endButtonNode)
-            if (auto* button = endButtonNode->getComponent<eng::Button>()) {
+        if (hud.endButtonNode)
+            if (auto* button = hud.endButtonNode->getComponent<eng::Button>()) {
                 button->onClick().removeAllListeners();
-                button->onClick().addListener([self = eng::Ref<fightControl>(this)] {
+                button->onClick().addListener([self = eng::Ref<fightControl>(&run_)] {
                     if (self) self->endBack();
                 });
             }
-        if (!endNode) return;
-        endNode->setActive(true);
-        if (auto* group = endNode->getComponent<eng::CanvasGroup>()) {
+        if (!hud.endNode) return;
+        hud.endNode->setActive(true);
+        if (auto* group = hud.endNode->getComponent<eng::CanvasGroup>()) {
             group->setAlpha(0.0f);
-            scene()->tweens().fadeAlpha(group, 1.0f, 1.0f);
+            run_.scene()->tweens().fadeAlpha(group, 1.0f, 1.0f);
         }
-        // 7.
-        startRoutine(endReveal(eng::Ref<fightControl>(this), playerWin));
-    } catch (const std::exception&) {
+        // Then its parts, one after another.
+        run_.startRoutine(reveal(eng::Ref<fightControl>(&run_), playerWin));
+    } catch (const std::exception& e) {
         // The end screen stays as far as it got.
+        eng::Log::error(std::string("run end: the end screen: ") + e.what());
     }
 }
 
-eng::Routine fightControl::endReveal(eng::Ref<fightControl> self, bool playerWin) {
+eng::Routine RunEnd::reveal(eng::Ref<fightControl> run, bool playerWin) {
     co_await eng::wait(0.5);
-    if (!self) co_return;
+    if (!run) co_return;
+    const RunHud& hud = run->hud();
     // The text has no alpha group of its own: it fades as a graphic.
-    if (self->endDes) {
-        self->endDes->node()->setActive(true);
-        self->endDes->setTweenAlpha(0.0f);
-        self->scene()->tweens().fadeAlpha(self->endDes.get(), 1.0f, 1.0f);
+    if (hud.endDes) {
+        hud.endDes->node()->setActive(true);
+        hud.endDes->setTweenAlpha(0.0f);
+        run->scene()->tweens().fadeAlpha(hud.endDes.get(), 1.0f, 1.0f);
     }
     co_await eng::wait(0.5);
-    if (!self) co_return;
-    fadeIn(*self->scene(), playerWin ? self->endPlayerWinNode.get() : self->endPlayerLossNode.get());
+    if (!run) co_return;
+    fadeIn(*run->scene(), playerWin ? hud.endPlayerWinNode.get() : hud.endPlayerLossNode.get());
     co_await eng::wait(0.5);
-    if (!self) co_return;
-    fadeIn(*self->scene(), self->endRewardNode.get());
+    if (!run) co_return;
+    fadeIn(*run->scene(), hud.endRewardNode.get());
     co_await eng::wait(0.5);
-    if (!self) co_return;
-    fadeIn(*self->scene(), self->endButtonNode.get());
+    if (!run) co_return;
+    fadeIn(*run->scene(), hud.endButtonNode.get());
 }
 
-void fightControl::endBack() {
-    if (!tools) return;
-    tools->loadBlack(
-        [self = eng::Ref<fightControl>(this)] {
+void RunEnd::back() {
+    if (!run_.tools) return;
+    run_.tools->loadBlack(
+        [self = eng::Ref<fightControl>(&run_)] {
             if (!self) return;
             if (self->tools) self->tools->releaseAllFreezes();
             if (self->sc) {

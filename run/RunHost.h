@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "run/RunResult.h"
+
 namespace eng {
 class SaveStore;
 }
@@ -8,17 +10,6 @@ class SaveStore;
 namespace danmu {
 
 class Tools;
-
-// What a finished run leaves in the profile.
-struct RunResult {
-    // The coffee beans it pays.
-    int reward = 0;
-    // A won stage-mode run raises the stage number by one.
-    bool won = false;
-    // A lost endless run raises the endless record to the station it reached, if higher.
-    bool endless = false;
-    int station = 0;
-};
 
 // What a run needs of the screen that opened it (the title controller implements it): the
 // profile's settings and tutorial progress, the save store, and word of the run's state.

@@ -1,12 +1,15 @@
 #include "run/RunSave.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "combat/AttrRecord.h"
 #include "data/StoredValue.h"
 #include "engine/store/SaveStore.h"
+#include "engine/store/StoreError.h"
 #include "run/fightControl.h"
+#include "run/SaveReport.h"
 
 namespace danmu {
 
@@ -57,6 +60,18 @@ void RunSave::write(eng::SaveStore& store, const fightControl& fc, const Attr& p
     eachKey(fc, playerAttr, have,
             [&entries](const char* key, const auto& value) { entries.emplace_back(key, toValue(value)); });
     store.setMany(std::move(entries), std::move(done));
+}
+
+void RunSave::save(fightControl& run) {
+    eng::Ref<RunHost>& host = run.sc;
+    if (!host) throw std::runtime_error("saveFightData: no save store");
+    if (!run.playerNow) throw std::runtime_error("saveFightData: no player");
+    try {
+        // The host hears of it once the store reports the write on the disk (or failed).
+        write(host->saveStore(), run, run.playerNow->attr, SaveReport::runSave(host));
+    } catch (const eng::StoreError& e) {
+        host->saveFailed(e.what());
+    }
 }
 
 void RunSave::read(const eng::SaveStore& store, fightControl& fc, Attr& playerAttr) {

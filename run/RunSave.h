@@ -20,6 +20,10 @@ public:
     // it reached the disk.
     static void write(eng::SaveStore& store, const fightControl& fc, const Attr& playerAttr,
                       eng::SaveStore::WriteDone done = {});
+    // Write the run's save now, from its fields and its creator's attributes; the run's host
+    // hears whether it reached the disk, and of a write the store refused at once. Throws when
+    // the run has no host or no creator.
+    static void save(fightControl& run);
     // Read the saved run into the run's fields and the creator's attributes into playerAttr;
     // throws the store's StoreError when a key is missing or of another type.
     static void read(const eng::SaveStore& store, fightControl& fc, Attr& playerAttr);

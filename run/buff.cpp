@@ -52,15 +52,15 @@ std::optional<std::string> buff::description(const danmu::buff& b, int showType,
 
 void buff::initBuff(const danmu::buff& b, fightControl* f, int showType, bool self, int n) {
     if (!f) throw std::invalid_argument("initBuff: no run");
-    // 1. The record (copied first: b may be this card itself, as for a hover copy's source).
+    // The record (copied first: b may be this card itself, as for a hover copy's source).
     static_cast<danmu::buff&>(*this) = danmu::buff(b);
     num = n;
     fc = f;
     tools = f->tools;
-    // 2.
+    // The name and how the card shows.
     if (nameText) nameText->setText(buffName);
     st = showType;
-    // 3. The marks and the description.
+    // The marks and the description.
     const int price = f->buffPrice;
     switch (static_cast<ShowType>(showType)) {
         case ShowType::FreePick:
@@ -84,14 +84,14 @@ void buff::initBuff(const danmu::buff& b, fightControl* f, int showType, bool se
     }
     const int base = f->playerNow ? f->playerNow->attr.bloodMaxBase : 0;
     if (auto text = description(*this, showType, num, base); text && desText) desText->setText(*text);
-    // 4. The count mark.
+    // The count mark.
     if (showType == static_cast<int>(ShowType::Stack)) {
         showIf(numNode, true);
         if (numText) numText->setText(std::to_string(num));
     } else if (showType == static_cast<int>(ShowType::Plain)) {
         showIf(numNode, false);
     }
-    // 5. and 6. The picture and whose card it is.
+    // The picture and whose card it is.
     if (imageNode) imageNode->setSpriteName("image/buff/buff:" + image);
     if (back) {
         back->setSpriteName(std::string(self ? kSelfBack : kEnemyBack));
@@ -103,15 +103,15 @@ void buff::PointerEnter() {
     if (st != static_cast<int>(ShowType::Hover) || !fc || !tools || newBuffNode) return;
     const eng::Node* templ = tools->loadTemplate("buff");
     if (!templ) throw std::runtime_error("PointerEnter: there is no template \"buff\"");
-    // 1. and 2. A copy on top of the row that lets the pointer through to this card.
+    // A copy on top of the row that lets the pointer through to this card.
     eng::Node* copy = tools->setAObject(templ, node()->parent(), node()->anchoredPosition());
     if (auto* hit = copy->getComponent<eng::Image>()) hit->setRaycastTarget(false);
     if (auto* group = copy->getComponent<eng::CanvasGroup>()) group->setBlocksRaycasts(false);
-    // 3.
+    // The copy shows this card's buff, hovered, at its count.
     auto* card = copy->getComponent<buff>();
     if (!card) throw std::runtime_error("PointerEnter: the template \"buff\" has no buff card");
     card->initBuff(*this, fc.get(), static_cast<int>(ShowType::Hover), false, num);
-    // 4. and 5.
+    // This card hides under the copy, which takes its scale.
     if (auto* group = node()->getComponent<eng::CanvasGroup>()) group->setAlpha(0.0f);
     copy->setScale(node()->scale());
     newBuffNode = copy;

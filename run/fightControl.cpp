@@ -11,6 +11,7 @@
 #include "combat/bullet.h"
 #include "data/GuideEffect.h"
 #include "data/RunRules.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/Waits.h"
@@ -20,22 +21,26 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "run/AdvertisedBuff.h"
+#include "run/ArenaObjects.h"
+#include "run/BuffChoice.h"
+#include "run/BuffGrant.h"
+#include "run/EnemyBuffs.h"
+#include "run/EnemyPlacement.h"
+#include "run/LikesLedger.h"
+#include "run/PauseMenu.h"
+#include "run/RandomEvent.h"
+#include "run/ReviveOffer.h"
+#include "run/RoomFlow.h"
+#include "run/RunAdvert.h"
+#include "run/RunEnd.h"
 #include "run/RunSave.h"
 #include "run/SaveReport.h"
+#include "run/SceneParts.h"
 
 namespace danmu {
 
 namespace {
-
-eng::Text* required(const eng::Ref<eng::Text>& text, const char* name) {
-    if (!text) throw std::runtime_error(std::string("the battle scene has no ") + name);
-    return text.get();
-}
-
-eng::Node* required(const eng::Ref<eng::Node>& node, const char* name) {
-    if (!node) throw std::runtime_error(std::string("the battle scene has no ") + name);
-    return node.get();
-}
 
 // A buff pack as JSON and back, for templates and inspection.
 nlohmann::json packToJson(const std::vector<std::vector<int>>& pack) {
@@ -74,29 +79,10 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("npcGroupNow", npcGroupNow);
     v.field("station", station);
     v.field("room", room);
-    v.field("bloodBar", bloodBar);
-    v.field("bloodBarNode", bloodBarNode);
-    v.field("likeNode", likeNode);
-    v.field("bloodText", bloodText);
-    v.field("likeText", likeText);
+    hud_.fields(v);
     v.field("playerNow", playerNow);
-    v.field("bigTitle", bigTitle);
-    v.field("bigTitleText", bigTitleText);
-    v.field("smallTitleText", smallTitleText);
     v.field("bulletNode", bulletNode);
-    v.field("endNode", endNode);
-    v.field("endPlayerWinNode", endPlayerWinNode);
-    v.field("endPlayerLossNode", endPlayerLossNode);
-    v.field("endRewardNode", endRewardNode);
-    v.field("endButtonNode", endButtonNode);
-    v.field("mask", mask);
-    v.field("endDes", endDes);
-    v.field("endRewardNum", endRewardNum);
-    v.field("pauseButtonNode", pauseButtonNode);
-    v.field("escTextNode", escTextNode);
     v.field("buildMother", buildMother);
-    v.field("bloodImage", bloodImage);
-    v.field("likeImage", likeImage);
     v.field("like", like);
     v.field("buffPrice", buffPrice);
     nlohmann::json pack = packToJson(buffPack);
@@ -111,15 +97,9 @@ void fightControl::fields(eng::FieldVisitor& v) {
     v.field("sc", sc);
     v.field("isInBattle", isInBattle);
     v.field("playerNode", playerNode);
-    v.field("rocker1", rocker1);
-    v.field("rocker2", rocker2);
-    v.field("rockerContent1", rockerContent1);
-    v.field("rockerContent2", rockerContent2);
     v.field("commonBattleBgm", commonBattleBgm);
     v.field("bossBattleBgm", bossBattleBgm);
     v.field("flyNode", flyNode);
-    v.field("kuangNode", kuangNode);
-    v.field("shotNode", shotNode);
     v.field("playersNode", playersNode);
     v.field("battleBackNode", battleBackNode);
     v.field("pauseState", pauseState);
@@ -134,75 +114,128 @@ bool fightControl::onDesktop() const { return eng::Platform::isDesktopIn(scene()
 
 float fightControl::effectVolume() const { return sc ? sc->effectVolume() : 1.0f; }
 
+void fightControl::goDie() { ReviveOffer(*this).creatorDied(); }
+
+void fightControl::actionForSdkRewardDidGiven() { ReviveOffer(*this).grant(); }
+
+bool fightControl::playRewardAdvert() { return RunAdvert(*this).play(); }
+
+void fightControl::loadAd(const std::string&, const std::string&) { RunAdvert(*this).closed(); }
+
+void fightControl::muteBattleMusic(bool mute) { RunAdvert(*this).muteMusic(mute); }
+
+void fightControl::adsBuff(adsBuffCall callback) { AdvertisedBuff(*this).open(std::move(callback)); }
+
+void fightControl::adsBuffWatch() { AdvertisedBuff(*this).watch(); }
+
+void fightControl::adsBuffNext() { AdvertisedBuff(*this).next(); }
+
+void fightControl::toEndFalse() { RunEnd(*this).lost(); }
+
+void fightControl::toEnd(bool playerWin) { RunEnd(*this).show(playerWin); }
+
+int fightControl::giveReward() const { return RunEnd::reward(*this); }
+
+void fightControl::endBack() { RunEnd(*this).back(); }
+
+void fightControl::update(float) { PauseMenu(*this).onFrame(); }
+
+bool fightControl::pauseButton() { return PauseMenu(*this).open(); }
+
+void fightControl::changeCursorState(bool open) {
+    if (hud_.shotNode) hud_.shotNode->setActive(!open);
+    if (!onDesktop()) return;
+    if (auto* platform = scene()->service<eng::Platform>()) platform->setPointerCaptured(!open);
+}
+
+void fightControl::showEvent(int id) { RandomEvent(*this).show(id); }
+
+std::string fightControl::eventText(const danmu::events& e, int b) { return RandomEvent::text(e, b); }
+
+void fightControl::applyEventChoice(const std::vector<std::vector<int>>& choice) { RandomEvent(*this).apply(choice); }
+
+eng::Node* fightControl::addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight) {
+    return BuffGrant(*this).grant(target, b, startPos, flight);
+}
+
+void fightControl::placeEnemies() { EnemyPlacement(*this).placeRoom(); }
+
+combat::enemy* fightControl::setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos) {
+    return EnemyPlacement(*this).make(e, attackType, pos);
+}
+
+void fightControl::splitEnemy(combat::enemy& source) { EnemyPlacement(*this).split(source); }
+
+bool fightControl::anyEnemyAlive() const { return EnemyPlacement::anyAlive(*this); }
+
+void fightControl::chooseAbuff(int type) { BuffChoice(*this).open(type); }
+
+eng::Node* fightControl::setBuildGroup(int group, int type) { return ArenaObjects(*this).buildGroup(group, type); }
+
+void fightControl::setFireZone(eng::Vec2 pos) { ArenaObjects(*this).fireZone(pos); }
+
+void fightControl::dropBomb(eng::Vec2 pos, int health, float fuse) { ArenaObjects(*this).bomb(pos, health, fuse); }
+
 Tools& fightControl::services() {
     if (!tools) throw std::runtime_error("the run has no Tools");
     return *tools;
 }
 
-void fightControl::showDisplays() {
-    if (bloodBarNode) bloodBarNode->setActive(true);
-    if (likeNode) likeNode->setActive(true);
-}
+void fightControl::showDisplays() { hud_.showDisplays(); }
 
-void fightControl::showSelfEsteem(int now, int max) {
-    if (bloodText) bloodText->setText(std::to_string(now) + "/" + std::to_string(max));
-    if (bloodBar) {
-        const float ratio = max != 0 ? static_cast<float>(now) / static_cast<float>(max) : 0.0f;
-        bloodBar->setScale({ratio > 0.0f ? ratio : 0.0f, 1.0f});
-    }
-}
+void fightControl::showSelfEsteem(int now, int max) { hud_.showSelfEsteem(now, max); }
 
 BattleControls fightControl::controls() {
-    return BattleControls{shotNode.get(),
+    return BattleControls{hud_.shotNode.get(),
                           battleBackNode.get(),
-                          {rocker1.get(), rocker2.get()},
-                          {rockerContent1.get(), rockerContent2.get()}};
+                          {hud_.rocker1.get(), hud_.rocker2.get()},
+                          {hud_.rockerContent1.get(), hud_.rockerContent2.get()}};
 }
 
-void fightControl::init(RunHost* s, int mode, int sn, std::vector<int> baseNum) {
+void fightControl::init(RunHost* s, RunMode mode, int sn, std::vector<int> baseNum) {
     if (!s) throw std::invalid_argument("fightControl::init: no title controller");
     baseNum.resize(3, 0);
-    // 1. The title's profile and services.
+    // The title's profile and services.
     sc = s;
     stepNum = sn;
     tools = &s->hostTools();
 
-    // 2. The first run of a profile starts the tutorial.
+    // The first run of a profile starts the tutorial.
     if (s->tutorialStep() == GuideProgress::kNewProfile) s->advanceTutorial(GuideProgress::kFirstRun);
 
-    // 3. The keycaps' starting likes.
+    // The keycaps' starting likes.
     changeLike(LikeChange::Gain, baseNum[2]);
 
-    // 4. Templates and the parked fly-in icon.
+    // Templates and the parked fly-in icon.
     tanhao = tools->loadTemplate("tanhao");
     bloodTip = tools->loadTemplate("bloodTip");
     const eng::Node* flyTemplate = tools->loadTemplate("flyImage");
     if (!flyTemplate) throw std::runtime_error("fightControl::init: there is no template \"flyImage\"");
-    flyNode = tools->setAObject(flyTemplate, required(mask, "mask"), {10000.0f, 10000.0f});
+    flyNode = tools->setAObject(flyTemplate, SceneParts::required(hud_.mask, "mask"), {10000.0f, 10000.0f});
 
-    // 5. The battle music, silent until a station starts.
+    // The battle music, silent until a station starts.
     commonBattleBgm = tools->playAudio(node(), 1, "commonBattle", true, s->musicVolume());
     bossBattleBgm = tools->playAudio(node(), 1, "bossBattle", true, s->musicVolume());
     commonBattleBgm->stop();
     bossBattleBgm->stop();
 
-    // 6. Esc hint on the desktop, the pause button on phones.
+    // Esc hint on the desktop, the pause button on phones.
     const bool desktop = onDesktop();
-    required(pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
-    required(escTextNode, "escTextNode")->setActive(desktop);
-    if (auto* pause = pauseButtonNode->getComponent<eng::Button>()) {
+    SceneParts::required(hud_.pauseButtonNode, "pauseButtonNode")->setActive(!desktop);
+    SceneParts::required(hud_.escTextNode, "escTextNode")->setActive(desktop);
+    if (auto* pause = hud_.pauseButtonNode->getComponent<eng::Button>()) {
         pause->onClick().removeAllListeners();
         pause->onClick().addListener([self = eng::Ref<fightControl>(this)] {
             if (self) self->pauseButton();
         });
     }
 
-    // 7. Continue the saved run or start a new one.
-    if (mode == static_cast<int>(RunMode::Continue)) continueSavedRun(std::move(baseNum));
+    // Continue the saved run or start a new one.
+    if (mode == RunMode::Continue) continueSavedRun(std::move(baseNum));
     else newRun(mode, std::move(baseNum));
 }
 
-void fightControl::newRun(int mode, std::vector<int> baseNum) {
+void fightControl::newRun(RunMode mode, std::vector<int> baseNum) {
     setPlayer(baseNum);
 
     // The stage order, drawn for every new run (endless mode never reads it).
@@ -218,8 +251,9 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
                 if (self) self->newRunContinuation(mode);
             });
             return;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Without its panel the run starts without the offer.
+            eng::Log::error(std::string("new run: the advertised start buff: ") + e.what());
             if (adsBuffPanel) adsBuffPanel->destroy();
             adsBuffPanel.reset();
             adsBuffCallback = {};
@@ -228,9 +262,9 @@ void fightControl::newRun(int mode, std::vector<int> baseNum) {
     newRunContinuation(mode);
 }
 
-void fightControl::newRunContinuation(int mode) {
+void fightControl::newRunContinuation(RunMode mode) {
     try {
-        gameMode = mode;
+        gameMode = static_cast<int>(mode);
         if (isEndless() || stepNum < 1) {
             setMission();
             return;
@@ -243,61 +277,47 @@ void fightControl::newRunContinuation(int mode) {
                 if (self) self->setMission();
             },
             true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failure while the run starts leaves it where it stopped.
+        eng::Log::error(std::string("new run: its start: ") + e.what());
     }
 }
 
-int fightControl::drawBadBuff() {
-    const std::vector<int>& pool = tools->constRow().badBuffPool;
-    bool drawable = false;
-    auto stationBuff = [](int id) { return id == RunRules::kStationDamage || id == RunRules::kStationEsteem; };
-    for (int id : pool) drawable = drawable || !stationBuff(id);
-    if (!drawable) throw std::runtime_error("the bad buff pool holds nothing but the station buffs");
-    eng::Random& random = scene()->random();
-    for (;;) {
-        int id = pool[static_cast<size_t>(random.below(static_cast<int>(pool.size())))];
-        if (!stationBuff(id)) return id;
-    }
-}
+std::vector<int> fightControl::stageBuffList(int s) { return EnemyBuffs(*this).stageList(s); }
 
-std::vector<int> fightControl::stageBuffList(int s) {
-    std::vector<int> list;
-    for (int i = 0; i < (s + 2) / 3; ++i) list.push_back(RunRules::kStationDamage);
-    for (int i = 0; i < (s + 1) / 3; ++i) list.push_back(RunRules::kStationEsteem);
-    for (int i = 0; i < s / 3; ++i) list.push_back(drawBadBuff());
-    return list;
+void fightControl::showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand) {
+    EnemyBuffs(*this).announce(std::move(array), std::move(callback), allRand);
 }
 
 void fightControl::continueSavedRun(std::vector<int> baseNum) {
-    // 1. The common battle track.
+    // The common battle track.
     commonBattleBgm->play();
     bossBattleBgm->stop();
 
-    // 2. The saved run.
+    // The saved run.
     Attr saved;
     RunSave::read(sc->saveStore(), *this, saved);
 
-    // 3. The player, with the saved attributes.
+    // The player, with the saved attributes.
     setPlayer(baseNum);
     playerNow->attr = saved;
     // What the attributes show: a shrunk figure and body, the shield badge.
     if (saved.scale != 1.0f) playerNow->showScale();
     playerNow->changeIgnore(ShieldChange::Add, 0);
 
-    // 4. The saved buff choice, at the free price again.
+    // The saved buff choice, at the free price again.
     chooseAbuff(1);
 
-    // 5. The displays.
+    // The displays.
     playerNow->showBlood();
-    required(likeText, "likeText")->setText(std::to_string(like));
+    SceneParts::required(hud_.likeText, "likeText")->setText(std::to_string(like));
     showCornerTitle();
 }
 
 void fightControl::setPlayer(const std::vector<int>& baseNum) {
     const eng::Node* templ = tools->loadTemplate("player");
     if (!templ) throw std::runtime_error("setPlayer: there is no template \"player\"");
-    eng::Node* made = tools->setAObject(templ, required(playersNode, "playersNode"), {0.0f, -150.0f});
+    eng::Node* made = tools->setAObject(templ, SceneParts::required(playersNode, "playersNode"), {0.0f, -150.0f});
     player* p = made->addComponent<player>();
     playerNode = made;
     playerNow = p;
@@ -305,195 +325,35 @@ void fightControl::setPlayer(const std::vector<int>& baseNum) {
     made->setActive(false);
 }
 
-void fightControl::saveFightData() {
-    if (!sc) throw std::runtime_error("saveFightData: no save store");
-    if (!playerNow) throw std::runtime_error("saveFightData: no player");
-    try {
-        // The host hears of it once the store reports the write on the disk (or failed).
-        RunSave::write(sc->saveStore(), *this, playerNow->attr, SaveReport::runSave(sc));
-    } catch (const eng::StoreError& e) {
-        sc->saveFailed(e.what());
-    }
-}
+void fightControl::saveFightData() { RunSave::save(*this); }
 
-bool fightControl::changeLike(LikeChange changeType, int num) {
-    if (changeType == LikeChange::Spend) {
-        if (like < num) {
-            if (tools) tools->showTips("赞数不足", node());
-            return false;
-        }
-        like -= num;
-    } else if (changeType == LikeChange::Gain) {
-        like += num;
-    } else {
-        like = num > like ? 0 : like - num;
-    }
-    if (likeText) likeText->setText(std::to_string(like));
-    return true;
-}
+bool fightControl::changeLike(LikeChange changeType, int num) { return LikesLedger(*this).change(changeType, num); }
 
-void fightControl::setMission() {
-    if (ending_ || !playerNode) return;
-    // The last station's fights are over: what their projectiles took goes back to the system,
-    // so an endless run holds what its current station needs, not the most any station needed.
-    danmuRecycler.trim();
-    enemyBulletRecycler.trim();
-    bloodTipRecycler.trim();
-    scene()->trimMemory();
-    station += 1;
-    eng::CanvasGroup* banner = required(bigTitle, "bigTitle")->getComponent<eng::CanvasGroup>();
-    if (!banner) throw std::runtime_error("the banner bigTitle has no alpha group");
-    banner->setAlpha(1.0f);
-    const auto& names = tools->constRow().stationName;
-    if (isEndless()) {
-        if (names.empty()) throw std::runtime_error("setMission: no station names");
-        stationName = names[static_cast<size_t>(scene()->random().below(static_cast<int>(names.size())))];
-    } else {
-        stationName = names.at(static_cast<size_t>(stationNameArray.at(static_cast<size_t>(station - 1))));
-    }
-    required(bigTitleText, "bigTitleText")->setText(stationTitle(station, stationName));
-    startRoutine(stationStart(eng::Ref<fightControl>(this)));
-    if (commonBattleBgm) commonBattleBgm->play();
-    if (bossBattleBgm) bossBattleBgm->stop();
-}
+void fightControl::startFly(eng::Vec2 startPos, FlyPay pay, int num) { LikesLedger(*this).fly(startPos, pay, num); }
+
+void fightControl::setMission() { RoomFlow(*this).startStation(); }
 
 eng::Routine fightControl::fadeBigTitle(DelegateDone callback) {
-    return bannerHold(eng::Ref<fightControl>(this), std::move(callback));
+    return RoomFlow::holdBanner(eng::Ref<fightControl>(this), std::move(callback));
 }
 
-eng::Routine fightControl::bannerHold(eng::Ref<fightControl> self, DelegateDone callback) {
-    co_await eng::wait(1.5);
-    if (!self) co_return;
-    if (self->bigTitle)
-        if (auto* banner = self->bigTitle->getComponent<eng::CanvasGroup>())
-            self->scene()->tweens().fadeAlpha(*banner, 0.0f, 1.0f);
-    if (callback) callback();
-}
+void fightControl::setRoom() { RoomFlow(*this).startRoom(); }
 
-eng::Routine fightControl::stationStart(eng::Ref<fightControl> self) {
-    // The banner holds for 1.5 s and starts to fade.
-    co_await self->fadeBigTitle({});
-    if (!self) co_return;
-    // The station's first room, from the second station on after its enemy buffs (in endless
-    // mode twice every four stations).
-    DelegateDone firstRoom = [self] {
-        if (!self) return;
-        self->room = 0;
-        self->setRoom();
-    };
-    if (self->station == 1) {
-        firstRoom();
-        co_return;
-    }
-    DelegateDone next = firstRoom;
-    if (self->isEndless() && self->station % 4 == 1)
-        next = [self, firstRoom] {
-            if (!self) return;
-            self->showEnemyNewBuff(self->stationBuffList(), firstRoom, false);
-            self->tools->showTips("无尽模式每四站的二次增益！", self->node());
-        };
-    self->showEnemyNewBuff(self->stationBuffList(), next, false);
-}
+void fightControl::setBullet(int bulletNum) { RoomFlow(*this).preparePool(bulletNum); }
 
-std::pair<int, int> fightControl::drawBuildGroup() {
-    eng::Random& random = scene()->random();
-    int group = 0;
-    int kind = 0;
-    do {
-        group = random.rangeInt(0, 9);
-        kind = random.rangeInt(0, 4);
-    } while (group >= 8 && kind == 0);
-    return {group, kind};
-}
-
-void fightControl::setRoom() {
-    // A run that is ending (its creator fell behind a curtain or a choice) starts no more rooms.
-    if (ending_ || !playerNode) return;
-    // 1. Fresh danmu pools for the lengths the player fires now.
-    bulletPool.assign(maxWordNum, {});
-    if (playerNow) {
-        const Attr& a = playerNow->attr;
-        setBullet(a.wordNum);
-        setBullet(a.word0);
-        setBullet(a.word45);
-        setBullet(a.word90);
-        setBullet(a.word135);
-    }
-    // 2.
-    isInBattle = true;
-    changeCursorState(false);
-    // 3. The player, shown at the arena's lower middle.
-    eng::Node* p = required(playerNode, "playerNode");
-    p->setActive(true);
-    if (playerNow && playerNow->playerNode)
-        if (auto* figure = playerNow->playerNode->getComponent<eng::Image>()) figure->setColor(eng::Color::white());
-    p->setAnchoredPosition({0.0f, -100.0f});
-    // 4.
-    enemyGroupNow.clear();
-    npcGroupNow.clear();
-    // 5. The boss room's music and heal, or an ordinary room's buildings.
-    if (nextRoomIsBoss()) {
-        if (commonBattleBgm) commonBattleBgm->stop();
-        if (bossBattleBgm) bossBattleBgm->play();
-        if (playerNow && playerNow->attr.bossHeal > 0)
-            playerNow->changeBlood(BloodChange::Heal, playerNow->attr.bossHeal);
-    } else {
-        auto [group, kind] = drawBuildGroup();
-        setBuildGroup(group, kind);
-    }
-    // 6. The room's enemies.
-    placeEnemies();
-    // 7.
-    room += 1;
-    // 8.
-    showCornerTitle();
-    // 9.
-    startRoutine(releasePlayer(eng::Ref<fightControl>(this)));
-}
-
-void fightControl::setBullet(int bulletNum) {
-    if (bulletNum <= 0) return;
-    const size_t slot = static_cast<size_t>(std::min(maxWordNum, bulletNum) - 1);
-    if (!bulletPool[slot].empty()) return;
-    const std::vector<int>& ids = tools->constRow().bulletPool.at(slot);
-    const eng::Node* templ = tools->loadTemplate("bullet");
-    if (!templ) throw std::runtime_error("setBullet: there is no template \"bullet\"");
-    eng::Node* parent = required(bulletNode, "bulletNode");
-    for (int id : ids) {
-        eng::Node* made = tools->setAObject(templ, parent, {10000.0f, 10000.0f});
-        auto* b = made->addComponent<combat::bullet>();
-        b->initBullet(tools->bulletConfig.at(id), this);
-        bulletPool[slot].emplace_back(made);
-        made->setActive(false);
-    }
-}
-
-eng::Routine fightControl::releasePlayer(eng::Ref<fightControl> self) {
-    co_await eng::wait(1.0);
-    if (!self || !self->playerNow) co_return;
-    self->playerNow->moveState = true;
-    // The first run's first room: the battle chain of the tutorial, the game standing still and the
-    // pointer free until its last step.
-    if (self->sc && self->sc->tutorialStep() == GuideProgress::kFirstRun) {
-        self->tools->takeFreeze(FreezeReason::Tutorial);
-        if (self->tools->goGuide(GuideChain::kBattle)) self->changeCursorState(true);
-        else self->tools->releaseFreeze(FreezeReason::Tutorial);
-    }
-}
+std::pair<int, int> fightControl::drawBuildGroup() { return RoomFlow(*this).drawBuildGroup(); }
 
 std::string fightControl::stationTitle(int s, const std::vector<std::string>& name) {
-    return "第" + std::to_string(s) + "站 " + (name.empty() ? std::string() : name[0]);
+    return RoomFlow::stationTitle(s, name);
 }
 
 std::string fightControl::cornerTitle(int s, const std::vector<std::string>& name, int r) {
-    const std::string second = name.size() > 1 ? name[1] : std::string();
-    return stationTitle(s, name) + "  第" + std::to_string(r) + "/5" + second;
+    return RoomFlow::cornerTitle(s, name, r);
 }
 
-void fightControl::showCornerTitle() {
-    eng::Text* corner = required(smallTitleText, "smallTitleText");
-    corner->node()->setActive(true);
-    corner->setText(cornerTitle(station, stationName, room));
-}
+void fightControl::showCornerTitle() { RoomFlow(*this).showCornerTitle(); }
 
+void fightControl::endAMission() { RoomFlow(*this).roomCleared(); }
+
+void fightControl::destroyAll() { RoomFlow(*this).destroyAll(); }
 }  // namespace danmu

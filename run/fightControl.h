@@ -9,6 +9,7 @@
 #include "combat/bullet.h"
 #include "combat/CombatRun.h"
 #include "combat/DanmuRecycler.h"
+#include "combat/EffectCodes.h"
 #include "combat/enemy.h"
 #include "combat/EnemyBulletRecycler.h"
 #include "combat/player.h"
@@ -19,16 +20,25 @@
 #include "engine/routine/Routine.h"
 #include "engine/ui/Text.h"
 #include "run/BuffChoiceView.h"
+#include "run/BuffFlight.h"
 #include "run/EnemyBuffView.h"
 #include "run/RunHost.h"
+#include "run/RunHud.h"
 #include "run/RunMode.h"
 #include "ui/Tools.h"
 
 namespace danmu {
 
 // The run controller: one run from its start to its end. It holds the run state (station and
-// room, likes, both buff packs, the stage order), the battle screen's nodes, the player and the
-// live enemies and neutral characters, and writes and reads the run save.
+// room, likes, both buff packs, the stage order), the arena's nodes, the battle screen's HUD (its
+// RunHud), the player and the live enemies and neutral characters, and the entry points the
+// title, the combatants (CombatRun) and the bot call. The work of each concern lives in a class
+// of its own that is handed the run: the stations and rooms (RoomFlow), the buff choice
+// (BuffChoice), granting buffs (BuffGrant), the enemy side's buffs (EnemyBuffs), enemy placement
+// (EnemyPlacement), random events (RandomEvent), likes and fly-ins (LikesLedger), the pause menu
+// (PauseMenu), the revive offer (ReviveOffer), the rewarded advert (RunAdvert), the advertised
+// start buff (AdvertisedBuff), the run's end (RunEnd), the arena's objects (ArenaObjects) and the
+// run save (RunSave); the entry points here hand over to them.
 class fightControl final : public eng::ComponentOf<fightControl>, public CombatRun {
 public:
     static constexpr std::string_view kTypeName = "fightControl";
@@ -64,51 +74,19 @@ public:
     std::vector<eng::Ref<combat::enemy>> enemyGroupNow;
     // The neutral characters of this room.
     std::vector<eng::Ref<eng::Node>> npcGroupNow;
+    // The battle screen's HUD and end screen, bound from the template.
+    RunHud& hud() { return hud_; }
+    const RunHud& hud() const { return hud_; }
     // The station, from 1; 0 before the first.
     int station = 0;
     // The room of the station, 1 to 5 while fought; 0 before a station's first room.
     int room = 0;
-    // The self-esteem bar; its horizontal scale is bloodNow / bloodMax.
-    eng::Ref<eng::Node> bloodBar;
-    // The self-esteem display.
-    eng::Ref<eng::Node> bloodBarNode;
-    // The likes display.
-    eng::Ref<eng::Node> likeNode;
-    // bloodNow + "/" + bloodMax.
-    eng::Ref<eng::Text> bloodText;
-    // The likes balance.
-    eng::Ref<eng::Text> likeText;
     // The player of this run.
     eng::Ref<player> playerNow;
-    // The station banner (with an alpha group).
-    eng::Ref<eng::Node> bigTitle;
-    // The banner text.
-    eng::Ref<eng::Text> bigTitleText;
-    // The corner title.
-    eng::Ref<eng::Text> smallTitleText;
     // Parent of every projectile, the danmu pools and the neutral characters.
     eng::Ref<eng::Node> bulletNode;
-    // The end screen and its parts.
-    eng::Ref<eng::Node> endNode;
-    eng::Ref<eng::Node> endPlayerWinNode;
-    eng::Ref<eng::Node> endPlayerLossNode;
-    eng::Ref<eng::Node> endRewardNode;
-    eng::Ref<eng::Node> endButtonNode;
-    // Parent of overlays (the fly-in icon, the advert offer).
-    eng::Ref<eng::Node> mask;
-    // The end-screen text.
-    eng::Ref<eng::Text> endDes;
-    // The coffee-bean reward on the end screen.
-    eng::Ref<eng::Text> endRewardNum;
-    // The on-screen pause button (phones); granted buff cards fly to it.
-    eng::Ref<eng::Node> pauseButtonNode;
-    // The hint that Esc pauses (desktop).
-    eng::Ref<eng::Node> escTextNode;
     // Parent of buildings and zones.
     eng::Ref<eng::Node> buildMother;
-    // Where fly-in self-esteem and like icons land.
-    eng::Ref<eng::Node> bloodImage;
-    eng::Ref<eng::Node> likeImage;
     // The likes balance.
     int like = 0;
     // The likes price of the second pick of a buff choice.
@@ -117,7 +95,7 @@ public:
     std::vector<std::vector<int>> buffPack;
     // The enemy side's buffs, each [buff id, count].
     std::vector<std::vector<int>> enemyBuffPack;
-    // 0 stage mode, 1 endless mode.
+    // The RunMode of a new run as the run save stores it: 0 stage mode, 1 endless mode.
     int gameMode = 0;
     // The stage number handed over by the title.
     int stepNum = 0;
@@ -129,20 +107,11 @@ public:
     bool isInBattle = false;
     // The player's object.
     eng::Ref<eng::Node> playerNode;
-    // The two touch sticks and their knobs.
-    eng::Ref<eng::Node> rocker1;
-    eng::Ref<eng::Node> rocker2;
-    eng::Ref<eng::Node> rockerContent1;
-    eng::Ref<eng::Node> rockerContent2;
     // The two looping battle tracks, made at start.
     eng::Ref<eng::AudioSource> commonBattleBgm;
     eng::Ref<eng::AudioSource> bossBattleBgm;
     // The fly-in icon every flight copies, made at start.
     eng::Ref<eng::Node> flyNode;
-    // The frame behind an enemy-buff announcement.
-    eng::Ref<eng::Node> kuangNode;
-    // The aiming marker.
-    eng::Ref<eng::Node> shotNode;
     // Parent of the player and every enemy.
     eng::Ref<eng::Node> playersNode;
     // The arena background (its size bounds the aiming point).
@@ -169,17 +138,20 @@ public:
     int adsBuffId = -1;
     // The open pause menu (template "buffPackNode"), if any.
     eng::Ref<eng::Node> pauseMenu;
+    // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
+    int pauseFocus = 1;
 
-    // Start the run: mode is a RunMode (-1 continues the saved run, 0 stage mode, 1 endless); sn is
-    // the profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
-    void init(RunHost* s, int mode, int sn, std::vector<int> baseNum);
+    // Start the run: continue the saved one, or a new one of stage or endless mode; sn is the
+    // profile's stage number and baseNum the keycap bonuses [attack, self-esteem, likes].
+    void init(RunHost* s, RunMode mode, int sn, std::vector<int> baseNum);
     // Make the player from the template "player" under playersNode, hidden.
     void setPlayer(const std::vector<int>& baseNum);
-    // Write every run-save key in one write.
+    // Write every run-save key in one write (RunSave).
     void saveFightData();
-    // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0.
+    // Change the likes balance: spend (false and a tip when short), gain, or lose down to 0
+    // (LikesLedger).
     bool changeLike(LikeChange changeType, int num) override;
-    // The enemy buffs a stage-mode run starts with at stage s: 102s, 103s, then drawn bad buffs.
+    // The enemy buffs a stage-mode run starts with at stage s (EnemyBuffs).
     std::vector<int> stageBuffList(int s);
     // The banner's text: "第s站 " and the station's name.
     static std::string stationTitle(int s, const std::vector<std::string>& name);
@@ -188,7 +160,7 @@ public:
     // Show the corner title for the current station and room (the template starts it hidden).
     void showCornerTitle();
 
-    // Start the next station: counter, name, banner, then its first room.
+    // Start the next station: counter, name, banner, then its first room (RoomFlow).
     void setMission();
     // Hold the banner for 1.5 s, start its 1 s fade-out and call back at once.
     eng::Routine fadeBigTitle(DelegateDone callback);
@@ -202,6 +174,25 @@ public:
     // Lay building group group out under buildMother with every building of kind type; the
     // group made, or nothing for a group outside 0 to 9.
     eng::Node* setBuildGroup(int group, int type);
+
+    // The run's place and numbers as a continued run restores them (tests set a run up through
+    // these): the station and room; the likes balance (its display follows at its next
+    // change); both buff packs; the buff choice to show again, its cards' buffs and the events
+    // under them; whether a room is being fought.
+    void placeAt(int s, int r) {
+        station = s;
+        room = r;
+    }
+    void setLikes(int n) { like = n; }
+    void setPacks(std::vector<std::vector<int>> mine, std::vector<std::vector<int>> theirs) {
+        buffPack = std::move(mine);
+        enemyBuffPack = std::move(theirs);
+    }
+    void setChoice(std::vector<int> buffs, std::vector<int> events) {
+        chooseBuffList = std::move(buffs);
+        eventId = std::move(events);
+    }
+    void setInBattle(bool fighting) { isInBattle = fighting; }
 
     // The run is in endless mode.
     bool isEndless() const { return gameMode == static_cast<int>(RunMode::Endless); }
@@ -228,36 +219,37 @@ public:
     const eng::Node* markTemplate() const override { return tanhao; }
     const eng::Node* selfEsteemTipTemplate() const override { return bloodTip; }
 
-    eng::Node* parkingParent() override { return mask.get(); }
+    eng::Node* parkingParent() override { return hud_.mask.get(); }
     size_t enemiesMade() const override { return enemyGroupNow.size(); }
     bool anyEnemyAlive() const override;
     void splitEnemy(combat::enemy& source) override;
     void addNpc(eng::Node* npc) override { npcGroupNow.emplace_back(npc); }
 
     // Place the room's enemies: the station's boss in the boss room, or kinds, count and layout
-    // drawn for an ordinary one (room is the index of the room about to start, 0 to 4).
+    // drawn for an ordinary one (room is the index of the room about to start, 0 to 4)
+    // (EnemyPlacement).
     void placeEnemies();
     // Make one enemy from the record e with this attack type at the anchored position pos under
     // playersNode, add it to the room's enemies and give it the enemy side's buffs.
     combat::enemy* setAEnemy(const danmu::enemy& e, int attackType, eng::Vec2 pos);
-    // Launch a fly-in pickup from a world position: likes or self-esteem, paid 0.5 s later.
+    // Launch a fly-in pickup from a world position: likes or self-esteem, paid 0.5 s later
+    // (LikesLedger).
     void startFly(eng::Vec2 startPos, FlyPay pay, int num) override;
     // The room was cleared: the won end after the fourth stage boss, or the buff choice.
     void endAMission() override;
-    // Grant buff b to the creator (target 0) or the enemy side (any other): a card flies from the
-    // world position startPos into the pause button, shrinking (showType 0) or first popping up
-    // (any other), and the buff goes into its side's pack; the creator's takes its effect at once
-    // and keeps only buffs of type 0. Returns the flying card.
-    eng::Node* addBuff(int target, const danmu::buff& b, eng::Vec2 startPos, int showType);
-    // Count one more of buff id in a pack: its entry's count, or a new entry [id, 1] at the end.
-    static void addToPack(std::vector<std::vector<int>>& pack, int id);
+    // Grant buff b to the creator's side or the enemy side: a card flies from the world position
+    // startPos into the pause button as flight says, and the buff goes into its side's pack; the
+    // creator's takes its effect at once and keeps only buffs of type 0. Returns the flying card
+    // (BuffGrant).
+    eng::Node* addBuff(EffectSide target, const danmu::buff& b, eng::Vec2 startPos, BuffFlight flight);
     // Open the buff choice after a room: type 0 draws three cards and their events, 1 shows the
-    // stored ones (a continued run), at the free price. The run is saved once it is open.
+    // stored ones (a continued run), at the free price. The run is saved once it is open
+    // (BuffChoice).
     void chooseAbuff(int type);
-    // Announce the enemy side's new buffs (ids of the buff table, repeats allowed) in a row of
-    // cards; "好吧" grants them and calls callback. allRand leaves the frame hidden.
+    // Announce the enemy side's new buffs in a row of cards; "好吧" grants them and calls callback
+    // (EnemyBuffs). allRand leaves the frame hidden.
     void showEnemyNewBuff(std::vector<int> array, DelegateDone2 callback, bool allRand);
-    // Open random event id as a dialog of its one or two answers.
+    // Open random event id as a dialog of its one or two answers (RandomEvent).
     void showEvent(int id);
     // An event's story with its placeholders filled from its first answer for base self-esteem b.
     static std::string eventText(const danmu::events& e, int b);
@@ -272,7 +264,7 @@ public:
     void destroyAll();
 
     // The creator's self-esteem ran out: on phones the one revive offer of the run (isReborn is
-    // saved at once, the game freezes, a dialog asks), otherwise the lost end.
+    // saved at once, the game freezes, a dialog asks), otherwise the lost end (ReviveOffer).
     void goDie();
     void creatorDied() override { goDie(); }
     // The revive: self-esteem up by its maximum, the creator free to move, the next advert loaded.
@@ -281,19 +273,20 @@ public:
     // advert loads.
     void loadAd(const std::string& placement, const std::string& reward);
     // Play the rewarded advert, the game frozen and silent until loadAd hears it close; false
-    // (nothing done) when none is ready.
+    // (nothing done) when none is ready (RunAdvert).
     bool playRewardAdvert();
     // Silence both battle tracks while an advert plays, or let them be heard again.
     void muteBattleMusic(bool mute);
     // Offer a new run's start buff for an advert (phones): one buff of the common pool on a
     // panel over the battle. callback is called once, when the player goes on without it or when
-    // the advert starts (the buff is granted right after it).
+    // the advert starts (the buff is granted right after it) (AdvertisedBuff).
     void adsBuff(adsBuffCall callback);
     // The offer's buttons: watch the advert (the tip "当前没有广告" and the offer stays when none
     // is ready), or go on without the buff.
     void adsBuffWatch();
     void adsBuffNext();
-    // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later.
+    // The run is lost: nothing frozen any more, the arena torn down, the end screen 0.5 s later
+    // (RunEnd).
     void toEndFalse();
     // The end screen: the reward paid, the records and the cleared run save stored in one write,
     // then the screen revealed part by part. Runs once per run; a failure leaves it as it got.
@@ -302,22 +295,26 @@ public:
     int giveReward() const;
     // Back to the title behind the curtain; the battle scene goes.
     void endBack();
+    // The run plays on the desktop profile (no adverts, no revive offer, Esc pauses).
+    bool onDesktop() const;
     // The run's end has begun (lost or won); nothing of the run goes on after it.
     bool ending() const { return ending_; }
+    // Begin the run's end; false when it had begun already.
+    bool beginEnding() { return !std::exchange(ending_, true); }
+    // Take the run's one showing of the end screen (the end begins with it); false once taken.
+    bool claimEndScreen() {
+        ending_ = true;
+        return !std::exchange(endShown_, true);
+    }
 
     // The run's frame: Esc (or a pad's Start, a pad pulled out) and, during a fight, the window
-    // losing the focus open the pause menu; the open menu answers the keys.
+    // losing the focus open the pause menu; the open menu answers the keys (PauseMenu).
     void update(float dt) override;
     // Open the pause menu (also the phone's pause button): the pointer freed, the menu built over
     // five physics steps, the game frozen with the last. False when it does not open: before the
     // tutorial's battle chain is done, while a menu is open, once the run is ending, while a
     // tutorial step is shown, or while something else (a revive offer, an advert) holds the game.
     bool pauseButton();
-    // The pause menu's buttons: give the run up (no continuation, no reward), close the menu, or
-    // go back to the title keeping the run save of the last buff choice.
-    void pauseGiveUp();
-    void pauseContinue();
-    void pauseSaveQuit();
     // The pointer for a menu (open: shown and free) or for the fight (hidden and confined to the
     // window on the desktop, the aiming marker in its place).
     void changeCursorState(bool open);
@@ -326,58 +323,10 @@ public:
     void fields(eng::FieldVisitor& v) override;
 
 private:
-    void newRun(int mode, std::vector<int> baseNum);
-    void newRunContinuation(int mode);
+    void newRun(RunMode mode, std::vector<int> baseNum);
+    void newRunContinuation(RunMode mode);
     void continueSavedRun(std::vector<int> baseNum);
-    // Draw a bad buff from the constant pool that is neither 102 nor 103.
-    int drawBadBuff();
-    // A station's start as it plays out: the banner, its enemy buffs, then the first room.
-    static eng::Routine stationStart(eng::Ref<fightControl> self);
-    static eng::Routine bannerHold(eng::Ref<fightControl> self, DelegateDone callback);
-    static eng::Routine releasePlayer(eng::Ref<fightControl> self);
-    // Half a second after a lost run's tear-down: the lost end screen.
-    static eng::Routine lostEnd(eng::Ref<fightControl> self);
-    // The end screen's parts fading in one after another.
-    static eng::Routine endReveal(eng::Ref<fightControl> self, bool playerWin);
-    // The answer to the revive offer.
-    void reviveAnswer(bool yes);
-    // Two seconds after the fourth stage boss: the won end.
-    static eng::Routine wonEnd(eng::Ref<fightControl> self);
-    // Two seconds after a room's last death: the reset and, behind the curtain, what follows.
-    static eng::Routine roomClear(eng::Ref<fightControl> self);
-    // A fly-in icon lands: its payment, then it goes.
-    static eng::Routine flyLanding(eng::Ref<fightControl> self, eng::Ref<eng::Node> icon, FlyPay pay, int num);
-    // Clean the arena between rooms: the creator stops, the sticks let go, and what the room
-    // left (neutral characters, projectiles, buildings) goes.
-    void resetArena();
-    // After a cleared room: the next room, the boss warning and boss room, or the next station
-    // after a boss.
-    void leaveClearedRoom();
-    // The flying card of addBuff: it moves into the pause button after delay and goes at life.
-    static eng::Routine buffFlight(eng::Ref<eng::Node> card, eng::Ref<eng::Node> goal, float delay, float life);
-    // A buff choice's pieces: a card at position i taken, an event card opened, the choice left.
-    void takeChoiceCard(size_t i);
-    void openEventCard(size_t i);
-    void leaveChoice();
-    // A piece of a panel (choice, announcement) from its template under this node at an anchored
-    // position, its button calling onClick when one is given.
-    eng::Node* placePanelPiece(std::string_view name, eng::Vec2 at, std::function<void()> onClick);
-    // Confirm the open enemy-buff announcement.
-    void confirmEnemyBuffs();
-    // An enemy buff list of a station: 102, 103 and two drawn bad buffs.
-    std::vector<int> stationBuffList();
-    bool onDesktop() const;
-    // The pause menu's steps, one after each physics step; the freeze comes with the last.
-    static eng::Routine buildPauseMenu(eng::Ref<fightControl> self, eng::Ref<eng::Node> menu);
-    // One side's panel of the menu: its kept buffs as stack cards in the scrolling row.
-    void fillPackView(eng::Node& menu, const std::string& view, const std::string& none,
-                      const std::vector<std::vector<int>>& pack, bool self);
-    // The keys of the open menu: the scene's focus on its buttons (arrows, Enter, the pad's
-    // d-pad and A), and Tab and WASD moving it, Space pressing.
-    void pauseMenuKeys();
-
-    // The pause menu's button the keys press (0 give up, 1 continue, 2 save and quit).
-    int pauseFocus_ = 1;
+    RunHud hud_;
     bool ending_ = false;
     bool endShown_ = false;
 };

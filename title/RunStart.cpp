@@ -37,7 +37,7 @@ fightControl* RunStart::open(startControl& title, RunMode mode, int stage, const
         return nullptr;
     }
     try {
-        run->init(&title, static_cast<int>(mode), stage, bonuses);
+        run->init(&title, mode, stage, bonuses);
     } catch (const std::exception& e) {
         // A run that cannot start leaves nothing half-built behind: back to the title as it was.
         eng::Log::error(std::string("the run could not start: ") + e.what());

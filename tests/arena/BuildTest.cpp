@@ -47,17 +47,17 @@ TEST_F(Zones, TheCreatorsStatesFollowItInAndOut) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         arena::build* b = zone(static_cast<int>(c.kind), {300, 0});
         const bool silenced = c.kind == BuildKind::Silenced;
-        fc->shotNode->setActive(true);
+        fc->hud().shotNode->setActive(true);
         for (int visit = 0; visit < 2; ++visit) {
             putCreator({300, 0});
             step(30);
             EXPECT_TRUE(p->*c.state);
-            EXPECT_EQ(fc->shotNode->activeSelf(), !silenced);
+            EXPECT_EQ(fc->hud().shotNode->activeSelf(), !silenced);
             EXPECT_EQ(p->line->activeSelf(), !silenced);
             putCreator({-300, -100});
             step(2);
             EXPECT_FALSE(p->*c.state);
-            EXPECT_TRUE(fc->shotNode->activeSelf());
+            EXPECT_TRUE(fc->hud().shotNode->activeSelf());
             EXPECT_TRUE(p->line->activeSelf());
         }
         b->node()->destroy();
@@ -203,7 +203,7 @@ TEST_F(Zones, AZoneThatGoesLetsGoOfTheCreatorInIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        fc->shotNode->setActive(true);
+        fc->hud().shotNode->setActive(true);
         putCreator({300, 0});
         zone(static_cast<int>(c.kind), {300, 0}, 1, 1.0f, c.byRoomClear ? -1.0f : 1.0f);
         step(20);
@@ -215,7 +215,7 @@ TEST_F(Zones, AZoneThatGoesLetsGoOfTheCreatorInIt) {
             step(eng::Scene::stepsFor(1.0));
         }
         EXPECT_FALSE(p->*c.state);
-        EXPECT_TRUE(fc->shotNode->activeSelf());
+        EXPECT_TRUE(fc->hud().shotNode->activeSelf());
         EXPECT_TRUE(p->line->activeSelf());
     }
 }

@@ -119,7 +119,7 @@ TEST_F(Fight, InitEnemyFromItsRecord) {
         EXPECT_EQ(shown, c.arrows);
         EXPECT_EQ(e->nameNode->getComponent<eng::Text>()->text(), record.playerName);
         ASSERT_TRUE(e->bulletNode);
-        EXPECT_EQ(e->bulletNode->parent(), fc->mask.get());
+        EXPECT_EQ(e->bulletNode->parent(), fc->hud().mask.get());
         EXPECT_FALSE(e->moveState);  // wakes after a second
     }
     run->scene().advance(eng::Scene::stepsFor(1.0));
@@ -148,8 +148,7 @@ TEST_F(Fight, PlacementByRoom) {
         SCOPED_TRACE(testing::Message() << "station " << c.station << " room " << c.roomIndex);
         emptyTheRoom();
         fc->gameMode = c.mode;
-        fc->station = c.station;
-        fc->room = c.roomIndex;
+        fc->placeAt(c.station, c.roomIndex);
         fc->bossArray = {5, 7, c.boss ? c.boss : 3, 8};
         if (c.boss) fc->bossArray[static_cast<size_t>(c.station - 1)] = c.boss;
         fc->placeEnemies();
@@ -170,7 +169,7 @@ TEST_F(Fight, PlacementByRoom) {
 
 // The enemy side's buffs at creation, with their counts and truncation.
 TEST_F(Fight, EnemyBuffsApplyAtCreation) {
-    fc->enemyBuffPack = {{enemyBuff(102, 10), 3}, {enemyBuff(112, 10), 3}, {enemyBuff(100, 10), 2}};
+    fc->setPacks(fc->buffPack, {{enemyBuff(102, 10), 3}, {enemyBuff(112, 10), 3}, {enemyBuff(100, 10), 2}});
     danmu::enemy record = run->tools().enemyConfig.at(3);  // a boss
     record.attr.damage = 25;
     record.attr.bloodMax = 25;
@@ -304,7 +303,7 @@ TEST_F(Fight, EnemyBulletKinds) {
         EXPECT_EQ(b->damage, k == "bullet0" ? 15 : k == "bullet1" ? 20 : 10);
         EXPECT_FLOAT_EQ(b->moveSpeed, k == "bullet1" ? 100.0f : k == "bullet5" ? 400.0f : 200.0f);
         // A hit on a shielded creator: the shield takes the loss, likes are still stolen.
-        fc->like = 3;
+        fc->setLikes(3);
         p->attr.ignoreNum = 1;
         const int before = p->attr.bloodNow;
         b->onTriggerEnter({p->node(), nullptr});
@@ -370,7 +369,7 @@ TEST_F(Fight, AShotKeepsWhatItTookFromItsShooter) {
     step();
     ASSERT_FALSE(early->caster);
     ASSERT_TRUE(early->moveState && late->moveState);
-    fc->like = 20;
+    fc->setLikes(20);
     p->attr.ignoreNum = 0;
     p->attr.bloodNow = p->attr.bloodMax = 100;
     early->onTriggerEnter({p->node(), nullptr});
@@ -446,7 +445,7 @@ TEST_F(Fight, TheLastDeathPaysAndClearsTheRoom) {
     EXPECT_EQ(fc->room, roomBefore);
     // The dead enemies' projectile models went with them: the parking place holds none of theirs.
     size_t parked = 0;
-    for (size_t i = 0; i < fc->mask->childCount(); ++i) parked += fc->mask->child(i)->name().starts_with("bullet");
+    for (size_t i = 0; i < fc->hud().mask->childCount(); ++i) parked += fc->hud().mask->child(i)->name().starts_with("bullet");
     EXPECT_EQ(parked, 0u);
     fc->choiceView.button->getComponent<eng::Button>()->press();
     step(eng::Scene::stepsFor(1.0));
@@ -492,7 +491,7 @@ TEST_F(Fight, NeutralCharacters) {
 // A fly-in pays exactly half a second of game time after it is launched, each its own amount,
 // and stands still while the game is frozen.
 TEST_F(Fight, FlyInsPayWhenTheyLand) {
-    fc->like = 0;
+    fc->setLikes(0);
     fc->startFly({640, 360}, FlyPay::Likes, 10);
     fc->startFly({640, 360}, FlyPay::Likes, 5);
     fc->startFly({640, 360}, static_cast<FlyPay>(7), 100);

@@ -88,7 +88,7 @@ TEST_F(Movement, PointerAimsTheMarkerWeaponAndLine) {
         input().pointerMove(c.pointer);
         step();
         input().releaseAll();
-        const eng::Vec2 marker = fc->shotNode->worldPosition();
+        const eng::Vec2 marker = fc->hud().shotNode->worldPosition();
         EXPECT_NEAR(marker.x, c.pointer.x, 0.5f);
         EXPECT_NEAR(marker.y, c.pointer.y, 0.5f);
         const float expected = (marker - p->node()->worldPosition()).angle();
@@ -113,7 +113,7 @@ TEST_F(Movement, AimStaysInsideTheArena) {
         step();
         EXPECT_NEAR(p->shotPos.x, c.shotPos.x, 0.01f);
         EXPECT_NEAR(p->shotPos.y, c.shotPos.y, 0.01f);
-        EXPECT_EQ(fc->shotNode->anchoredPosition(), p->shotPos);
+        EXPECT_EQ(fc->hud().shotNode->anchoredPosition(), p->shotPos);
     }
 }
 
@@ -133,8 +133,8 @@ TEST_F(Movement, LeftStickDeadZone) {
         const eng::Vec2 at{300, 300};
         slide(id, at, at + c.knob);
         SCOPED_TRACE(testing::Message() << "knob " << c.knob.x << "," << c.knob.y);
-        EXPECT_TRUE(fc->rocker1->activeSelf());
-        EXPECT_NEAR(fc->rocker1->worldPosition().x, at.x, 0.01f);
+        EXPECT_TRUE(fc->hud().rocker1->activeSelf());
+        EXPECT_NEAR(fc->hud().rocker1->worldPosition().x, at.x, 0.01f);
         EXPECT_NEAR(p->contentPosition.length(), c.knob.length(), 0.01f);
         EXPECT_NEAR(velocity().x, c.vx, 0.05f);
         EXPECT_NEAR(velocity().y, c.vy, 0.05f);
@@ -144,7 +144,7 @@ TEST_F(Movement, LeftStickDeadZone) {
         EXPECT_EQ(p->walk, c.vx != 0.0f || c.vy != 0.0f);
         input().touchEnd(id, at + c.knob);
         step();
-        EXPECT_FALSE(fc->rocker1->activeSelf());
+        EXPECT_FALSE(fc->hud().rocker1->activeSelf());
         EXPECT_FALSE(p->pointLeftState);
         ++id;
     }
@@ -167,7 +167,7 @@ TEST_F(Movement, RightStickAimsAcrossTheArena) {
         EXPECT_NEAR(p->shotPos.y, c.shotPos.y, 0.01f);
         input().touchEnd(id, at + c.knob);
         step();
-        EXPECT_FALSE(fc->rocker2->activeSelf());
+        EXPECT_FALSE(fc->hud().rocker2->activeSelf());
         ++id;
     }
 }
@@ -187,8 +187,8 @@ TEST_F(Movement, FingerLeavingItsHalfReleasesBothSticks) {
     step();
     EXPECT_FALSE(p->pointLeftState);
     EXPECT_FALSE(p->pointRightState);
-    EXPECT_FALSE(fc->rocker1->activeSelf());
-    EXPECT_FALSE(fc->rocker2->activeSelf());
+    EXPECT_FALSE(fc->hud().rocker1->activeSelf());
+    EXPECT_FALSE(fc->hud().rocker2->activeSelf());
     EXPECT_EQ(velocity(), (eng::Vec2{0, 0}));
 }
 
@@ -226,16 +226,16 @@ TEST_F(Movement, SlowSnowMuteAndFire) {
     p->buildIceState = false;
 
     // A 1.5 s mute hides the marker and the line at once and shows them when it ends.
-    fc->shotNode->setActive(true);
+    fc->hud().shotNode->setActive(true);
     p->getEffect(HitEffect::Mute, 1.5f);
-    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(fc->hud().shotNode->activeSelf());
     EXPECT_FALSE(p->line->activeSelf());
     step(eng::Scene::stepsFor(1.4));
     EXPECT_TRUE(p->jiaoxieState);
     EXPECT_FALSE(p->line->activeSelf());
     step(eng::Scene::stepsFor(0.2));
     EXPECT_FALSE(p->jiaoxieState);
-    EXPECT_TRUE(fc->shotNode->activeSelf());
+    EXPECT_TRUE(fc->hud().shotNode->activeSelf());
     EXPECT_TRUE(p->line->activeSelf());
 
     // 2.5 s in fire at 120 maximum: two ticks of 12.
@@ -260,12 +260,12 @@ TEST_F(Movement, FrozenTimeHoldsEverything) {
     EXPECT_EQ(run->scene().clock().timeScale(), 0.0f);
     step();
     const eng::Vec2 where = p->node()->worldPosition();
-    const eng::Vec2 marker = fc->shotNode->worldPosition();
+    const eng::Vec2 marker = fc->hud().shotNode->worldPosition();
     const float slow = p->schJiansu, since = p->sch;
     input().pointerMove({200, 150});
     step(30);
     EXPECT_EQ(p->node()->worldPosition(), where);
-    EXPECT_EQ(fc->shotNode->worldPosition(), marker);
+    EXPECT_EQ(fc->hud().shotNode->worldPosition(), marker);
     EXPECT_FALSE(p->walk);
     EXPECT_EQ(p->schJiansu, slow);
     EXPECT_EQ(p->sch, since);
@@ -333,7 +333,7 @@ TEST_F(Movement, APadsSticksWalkAndAimBesideTheKeysAndPointer) {
         input().padAxis(7, eng::PadAxis::RightX, aim.x);
         input().padAxis(7, eng::PadAxis::RightY, aim.y);
         step();
-        const eng::Vec2 d = fc->shotNode->worldPosition() - p->node()->worldPosition();
+        const eng::Vec2 d = fc->hud().shotNode->worldPosition() - p->node()->worldPosition();
         EXPECT_NEAR(d.length(), 220.0f * run->scene().canvasScale(), 0.5f);
         EXPECT_NEAR(d.angle(), aim.angle(), 0.5f);
         EXPECT_NEAR(p->angel, aim.angle(), 0.5f);
@@ -347,8 +347,8 @@ TEST_F(Movement, APadsSticksWalkAndAimBesideTheKeysAndPointer) {
     EXPECT_EQ(p->shotPos, kept);
     input().pointerMove({1000, 500});
     step();
-    EXPECT_NEAR(fc->shotNode->worldPosition().x, 1000.0f, 0.5f);
-    EXPECT_NEAR(fc->shotNode->worldPosition().y, 500.0f, 0.5f);
+    EXPECT_NEAR(fc->hud().shotNode->worldPosition().x, 1000.0f, 0.5f);
+    EXPECT_NEAR(fc->hud().shotNode->worldPosition().y, 500.0f, 0.5f);
 }
 
 // The walking keys are the ones the player bound in the settings: the old key walks no more.

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         startRun(1);
         fc->playerNode->setActive(true);
-        fc->isInBattle = true;
+        fc->setInBattle(true);
     }
 
     // The live floating tips over the player.
@@ -54,7 +54,7 @@ TEST(PlayerInit, KeycapBonuses) {
         EXPECT_EQ(a.bloodMax, c.blood);
         EXPECT_EQ(a.bloodMaxBase, c.blood);
         EXPECT_EQ(a.bloodNow, c.blood);
-        EXPECT_EQ(fc->bloodText->text(), c.text);
+        EXPECT_EQ(fc->hud().bloodText->text(), c.text);
         player* p = fc->playerNow.get();
         EXPECT_EQ(p->pe, 0);
         EXPECT_EQ(p->trueMoveSpeed, a.moveSpeed);
@@ -117,10 +117,10 @@ TEST_F(PlayerHealth, ChangeBloodCases) {
         // The bar and the text follow every change.
         const float ratio = static_cast<float>(c.expectNow) / static_cast<float>(c.expectMax);
         if (c.expectMax > 0) {
-            EXPECT_FLOAT_EQ(fc->bloodBar->scale().x, ratio > 0 ? ratio : 0.0f);
+            EXPECT_FLOAT_EQ(fc->hud().bloodBar->scale().x, ratio > 0 ? ratio : 0.0f);
         }
-        EXPECT_EQ(fc->bloodBar->scale().y, 1.0f);
-        EXPECT_EQ(fc->bloodText->text(), std::to_string(c.expectNow) + "/" + std::to_string(c.expectMax));
+        EXPECT_EQ(fc->hud().bloodBar->scale().y, 1.0f);
+        EXPECT_EQ(fc->hud().bloodText->text(), std::to_string(c.expectNow) + "/" + std::to_string(c.expectMax));
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(PlayerHealth, TintFadesBackOnlyWhileAlive) {
     run->scene().advance(eng::Scene::stepsFor(0.1));
     EXPECT_EQ(figureColor().r, 1.0f);
     // Outside battle no routine starts: the grey stays.
-    fc->isInBattle = false;
+    fc->setInBattle(false);
     p->changeBlood(BloodChange::Damage, 10);
     run->scene().advance(eng::Scene::stepsFor(0.2));
     EXPECT_LT(figureColor().r, 0.99f);
@@ -172,10 +172,10 @@ TEST_F(PlayerHealth, EffectsAddUpAndKnockbackEnds) {
     p->getEffect(HitEffect::Slow, 3.0f);
     EXPECT_FLOAT_EQ(p->schJiansu, 6.0f);
     EXPECT_EQ(tips(), (std::vector<std::string>{"被减速", "被减速"}));
-    fc->shotNode->setActive(true);
+    fc->hud().shotNode->setActive(true);
     p->getEffect(HitEffect::Mute, 2.0f);
     EXPECT_FLOAT_EQ(p->schJiaoxie, 2.0f);
-    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(fc->hud().shotNode->activeSelf());
     EXPECT_FALSE(p->line->activeSelf());
     p->getEffect(static_cast<HitEffect>(5), 1.0f);
     EXPECT_FLOAT_EQ(p->schJiansu, 6.0f);

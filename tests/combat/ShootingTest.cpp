@@ -67,7 +67,7 @@ TEST_F(Shooting, VolleyPeriod) {
         p->attr.shotSpeedHurt = c.hurt;
         p->attr.bossShotSpeed = c.boss;
         p->changeBlood(static_cast<BloodChange>(-1), 0);  // recomputes hurtSRatio only
-        fc->room = c.room;
+        fc->placeAt(fc->station, c.room);
         EXPECT_NEAR(p->shotPeriod(), c.period, 1e-4f);
         // The timer restarts once a period has passed: count the steps between two restarts.
         std::vector<int> restarts;

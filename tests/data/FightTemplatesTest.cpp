@@ -180,7 +180,7 @@ TEST_F(FightTemplates, NpcShowsOneLookAtATime) {
 TEST(FightTemplatesLook, StandOutOnTheFloor) {
     test::RunSession run;
     fightControl* fc = run.startRun(0, 0, {0, 0, 0});
-    fc->isInBattle = true;
+    fc->setInBattle(true);
     Tools& tools = run.tools();
     eng::Node* layer = fc->bulletNode.get();
     ASSERT_NE(layer, nullptr);

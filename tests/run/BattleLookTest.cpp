@@ -15,17 +15,17 @@ using danmu::test::RunSession;
 TEST(BattleLook, RoomOnTheFloor) {
     RunSession run;
     fightControl* fc = run.startRun(0, 0, {0, 20, 260});
-    fc->isInBattle = true;
+    fc->setInBattle(true);
     fc->playerNode->setActive(true);
     fc->playerNode->setAnchoredPosition({0, -100});
     fc->playerNow->changeIgnore(ShieldChange::Add, 2);
     fc->playerNow->changeBlood(BloodChange::Damage, 36);
-    fc->smallTitleText->node()->setActive(true);
-    fc->smallTitleText->setText(fightControl::cornerTitle(1, {"评论区", "楼"}, 1));
-    fc->bigTitleText->setText("第1站 评论区");
-    fc->bigTitle->getComponent<eng::CanvasGroup>()->setAlpha(1.0f);
-    fc->shotNode->setActive(true);
-    fc->shotNode->setAnchoredPosition({300, 120});
+    fc->hud().smallTitleText->node()->setActive(true);
+    fc->hud().smallTitleText->setText(fightControl::cornerTitle(1, {"评论区", "楼"}, 1));
+    fc->hud().bigTitleText->setText("第1站 评论区");
+    fc->hud().bigTitle->getComponent<eng::CanvasGroup>()->setAlpha(1.0f);
+    fc->hud().shotNode->setActive(true);
+    fc->hud().shotNode->setAnchoredPosition({300, 120});
     run.scene().advance(10);
 
     eng::SoftwareRenderer renderer(1280, 720);

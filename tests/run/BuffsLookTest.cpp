@@ -37,9 +37,8 @@ TEST(BuffsLook, ChoiceAnnouncementsAndEvent) {
         run.scene().advance(eng::Scene::stepsFor(3.0));
         for (auto& foe : fc->enemyGroupNow) foe->node()->destroy();
         fc->enemyGroupNow.clear();
-        fc->room = 1;
-        fc->chooseBuffList = {1, 4, 16};
-        fc->eventId = {0, -1, 2};
+        fc->placeAt(fc->station, 1);
+        fc->setChoice({1, 4, 16}, {0, -1, 2});
         fc->chooseAbuff(1);
         eng::SoftwareRenderer renderer(1280, 720);
         const SDL_Color empty = draw(run, renderer, "choice" + suffix).pixel(640, 690);

@@ -134,19 +134,19 @@ TEST_F(Buffs, AddBuffFillsThePacksAndAppliesTheCreatorsEffect) {
     const int words = p->attr.wordNum;
     ASSERT_EQ(shipped(0).type, 0);
     ASSERT_EQ(shipped(3).type, 1);
-    eng::Ref<eng::Node> shrink = fc->addBuff(0, shipped(4), {640, 360}, 0);
-    eng::Ref<eng::Node> pop = fc->addBuff(0, shipped(0), {640, 360}, 1);
-    fc->addBuff(0, shipped(4), {640, 360}, 0);
-    fc->addBuff(0, shipped(4), {640, 360}, 0);
-    fc->addBuff(0, shipped(3), {640, 360}, 0);
+    eng::Ref<eng::Node> shrink = fc->addBuff(EffectSide::Player, shipped(4), {640, 360}, BuffFlight::Shrink);
+    eng::Ref<eng::Node> pop = fc->addBuff(EffectSide::Player, shipped(0), {640, 360}, BuffFlight::PopUp);
+    fc->addBuff(EffectSide::Player, shipped(4), {640, 360}, BuffFlight::Shrink);
+    fc->addBuff(EffectSide::Player, shipped(4), {640, 360}, BuffFlight::Shrink);
+    fc->addBuff(EffectSide::Player, shipped(3), {640, 360}, BuffFlight::Shrink);
     EXPECT_EQ(fc->buffPack, (std::vector<std::vector<int>>{{4, 3}, {0, 1}}));
     EXPECT_EQ(p->attr.wordNum, words + static_cast<int>(shipped(0).effect[1]));
     EXPECT_EQ(p->attr.bloodMax, max + 3 * static_cast<int>(shipped(4).effect[1] * 100.0f / 100.0f));
     EXPECT_EQ(shrink->worldPosition(), (eng::Vec2{640, 360}));
 
     const Attr before = p->attr;
-    fc->addBuff(1, shipped(102), {0, 0}, 0);
-    fc->addBuff(1, shipped(102), {0, 0}, 1);
+    fc->addBuff(EffectSide::Enemy, shipped(102), {0, 0}, BuffFlight::Shrink);
+    fc->addBuff(EffectSide::Enemy, shipped(102), {0, 0}, BuffFlight::PopUp);
     EXPECT_EQ(fc->enemyBuffPack, (std::vector<std::vector<int>>{{102, 2}}));
     EXPECT_EQ(p->attr.damage, before.damage);
     EXPECT_EQ(fc->buffPack.size(), 2u);
@@ -170,9 +170,8 @@ TEST_F(Buffs, ChoicePricesFollowThePicksWhateverTheOrder) {
     };
     for (const Case& c : {Case{300, 0, {{1, 2}, {2, 1}}}, Case{150, 50, {{1, 1}, {2, 1}}}}) {
         SetUp();
-        fc->like = c.likes;
-        fc->chooseBuffList = {1, 2, 1};
-        fc->eventId = {-1, 3, -1};
+        fc->setLikes(c.likes);
+        fc->setChoice({1, 2, 1}, {-1, 3, -1});
         fc->chooseAbuff(1);
         ASSERT_TRUE(fc->choiceView.open());
         EXPECT_FALSE(fc->isInBattle);
@@ -206,7 +205,7 @@ TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
     };
     for (const Case c : {Case{1, false}, Case{4, true}}) {
         SetUp();
-        fc->room = c.room;
+        fc->placeAt(fc->station, c.room);
         fc->chooseAbuff(0);
         std::vector<eng::Ref<eng::Node>> pieces{fc->choiceView.title, fc->choiceView.button};
         for (const auto& n : fc->choiceView.events) pieces.push_back(n);
@@ -216,7 +215,7 @@ TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
         EXPECT_TRUE(fc->buffPack.empty());
         step(eng::Scene::stepsFor(0.6));
         if (c.warning) {
-            EXPECT_EQ(fc->bigTitleText->text(), "！！强敌来袭！！");
+            EXPECT_EQ(fc->hud().bigTitleText->text(), "！！强敌来袭！！");
             EXPECT_EQ(fc->room, 4);
             step(eng::Scene::stepsFor(1.5));
         }
@@ -229,7 +228,7 @@ TEST_F(Buffs, LeavingTheChoiceStartsTheNextRoomOrWarnsOfTheBoss) {
 // After the boss room the cards are 2, 4, 0 and cannot be taken; "我全都要！" grants all three in
 // order and the next station follows.
 TEST_F(Buffs, BossRoomChoiceGrantsItsThreeFixedBuffs) {
-    fc->room = 5;
+    fc->placeAt(fc->station, 5);
     fc->chooseAbuff(0);
     EXPECT_EQ(fc->chooseBuffList, (std::vector<int>{2, 4, 0}));
     EXPECT_EQ(fc->choiceView.title->getComponent<eng::Text>()->text(), "恭喜获得以下全部增益！");
@@ -254,7 +253,7 @@ TEST(BuffChoice, AContinuedRunReopensTheSavedChoice) {
         folder = first.data;
         fightControl* fc = first.startRun(1);
         first.scene().advance(eng::Scene::stepsFor(3.0));
-        fc->like = 500;
+        fc->setLikes(500);
         fc->chooseAbuff(0);
         press(fc->choiceView.cards[0]);
         buffs = fc->chooseBuffList;

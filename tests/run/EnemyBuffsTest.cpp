@@ -57,12 +57,12 @@ TEST_F(EnemyBuffs, RowLayout) {
 // Nothing changes until "好吧"; then every card's buff is counted, the frame hides and the
 // callback runs once. Enemies already placed keep their values; later ones take the buffs.
 TEST_F(EnemyBuffs, ConfirmingGrantsEveryCardToTheEnemySide) {
-    fc->enemyBuffPack = {{103, 1}};
+    fc->setPacks(fc->buffPack, {{103, 1}});
     combat::enemy* before = fc->setAEnemy(run->tools().enemyConfig.at(101), 0, {0, 0});
     int called = 0;
     fc->showEnemyNewBuff(
         {102, 103, 105, 105}, [&called] { ++called; }, false);
-    EXPECT_TRUE(fc->kuangNode->activeSelf());
+    EXPECT_TRUE(fc->hud().kuangNode->activeSelf());
     EXPECT_EQ(fc->enemyBuffView.title->getComponent<eng::Text>()->text(), "敌人获得了增益");
     EXPECT_EQ(fc->enemyBuffView.button->getComponentInChildren<eng::Text>()->text(), "好吧");
     EXPECT_EQ(fc->enemyBuffPack.size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(EnemyBuffs, ConfirmingGrantsEveryCardToTheEnemySide) {
     pieces.push_back(fc->enemyBuffView.button);
     confirm(*fc);
     EXPECT_EQ(called, 1);
-    EXPECT_FALSE(fc->kuangNode->activeSelf());
+    EXPECT_FALSE(fc->hud().kuangNode->activeSelf());
     EXPECT_EQ(fc->enemyBuffPack, (std::vector<std::vector<int>>{{103, 2}, {102, 1}, {105, 2}}));
     step();
     for (const auto& n : pieces) EXPECT_FALSE(n);
@@ -86,7 +86,7 @@ TEST(EnemyBuffAnnouncements, StageStartAndEveryLaterStation) {
     RunSession run;
     fightControl* fc = run.startRun(0, 3);
     ASSERT_EQ(fc->enemyBuffView.cards.size(), 3u);
-    EXPECT_FALSE(fc->kuangNode->activeSelf());
+    EXPECT_FALSE(fc->hud().kuangNode->activeSelf());
     EXPECT_EQ(fc->station, 0);
     confirm(*fc);
     EXPECT_EQ(fc->station, 1);
@@ -99,11 +99,11 @@ TEST(EnemyBuffAnnouncements, StageStartAndEveryLaterStation) {
     ASSERT_EQ(fc->enemyBuffView.cards.size(), 4u);
     EXPECT_EQ(fc->enemyBuffView.cards[0]->getComponent<run::buff>()->id, 102);
     EXPECT_EQ(fc->enemyBuffView.cards[1]->getComponent<run::buff>()->id, 103);
-    EXPECT_TRUE(fc->kuangNode->activeSelf());
-    EXPECT_EQ(fc->smallTitleText->text().rfind("第1站", 0), 0u);
+    EXPECT_TRUE(fc->hud().kuangNode->activeSelf());
+    EXPECT_EQ(fc->hud().smallTitleText->text().rfind("第1站", 0), 0u);
     confirm(*fc);
     EXPECT_EQ(fc->room, 1);
-    EXPECT_EQ(fc->smallTitleText->text().rfind("第2站", 0), 0u);
+    EXPECT_EQ(fc->hud().smallTitleText->text().rfind("第2站", 0), 0u);
 }
 
 // Endless stations 5, 9, 13, ... announce twice, the second time with its tip; others once.
@@ -112,7 +112,7 @@ TEST(EnemyBuffAnnouncements, EndlessEveryFourStationsAnnouncesTwice) {
         RunSession run;
         fightControl* fc = run.startRun(1);
         run.scene().advance(eng::Scene::stepsFor(3.0));
-        fc->station = station - 1;
+        fc->placeAt(station - 1, fc->room);
         fc->setMission();
         run.scene().advance(eng::Scene::stepsFor(1.6));
         confirm(*fc);

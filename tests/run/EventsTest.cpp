@@ -76,7 +76,7 @@ TEST_F(EventChoices, PricesAndRewards) {
     };
     for (const Case& c : cases) {
         SetUp();
-        fc->like = c.likes;
+        fc->setLikes(c.likes);
         p->attr.ignoreNum = c.shields;
         fc->applyEventChoice(c.choice);
         EXPECT_EQ(fc->enemyBuffPack.size(), c.enemyBuffs) << c.what;
@@ -93,7 +93,7 @@ TEST_F(EventChoices, PricesAndRewards) {
 TEST_F(EventChoices, RandomRewardsStayBelowTheirBound) {
     for (int i = 0; i < 50; ++i) {
         p->attr.bloodNow = 10;
-        fc->like = 0;
+        fc->setLikes(0);
         fc->applyEventChoice({{0, 0}, {7, 5}});
         fc->applyEventChoice({{0, 0}, {8, 3}});
         EXPECT_GE(p->attr.bloodNow, 10);

@@ -35,11 +35,11 @@ TEST(FightControl, NewRunThroughTheGame) {
     EXPECT_EQ(fc->playerNow->attr.damage, 15);
     EXPECT_EQ(fc->playerNow->attr.bloodMax, 120);
 
-    EXPECT_TRUE(fc->bloodBarNode->activeInHierarchy());
-    EXPECT_TRUE(fc->likeNode->activeInHierarchy());
-    EXPECT_EQ(textOf(fc->bloodText), "120/120");
-    EXPECT_EQ(textOf(fc->likeText), "30");
-    EXPECT_EQ(fc->bloodBar->scale().x, 1.0f);
+    EXPECT_TRUE(fc->hud().bloodBarNode->activeInHierarchy());
+    EXPECT_TRUE(fc->hud().likeNode->activeInHierarchy());
+    EXPECT_EQ(textOf(fc->hud().bloodText), "120/120");
+    EXPECT_EQ(textOf(fc->hud().likeText), "30");
+    EXPECT_EQ(fc->hud().bloodBar->scale().x, 1.0f);
     EXPECT_EQ(fc->gameMode, 0);
     EXPECT_EQ(fc->room, 0);
 
@@ -55,7 +55,7 @@ TEST(FightControl, NewRunThroughTheGame) {
     EXPECT_NE(fc->tanhao, nullptr);
     EXPECT_NE(fc->bloodTip, nullptr);
     ASSERT_TRUE(fc->flyNode);
-    EXPECT_EQ(fc->flyNode->parent(), fc->mask.get());
+    EXPECT_EQ(fc->flyNode->parent(), fc->hud().mask.get());
     EXPECT_EQ(fc->flyNode->anchoredPosition().x, 10000.0f);
 }
 
@@ -80,8 +80,8 @@ TEST(FightControl, InitSideEffects) {
         EXPECT_EQ(run.title->guideStep, c.guideAfter);
         EXPECT_EQ(run.session->save().getInt("guideStep"), c.guideAfter);
         EXPECT_EQ(fc->like, 7);
-        EXPECT_EQ(fc->pauseButtonNode->activeSelf(), c.pauseShown);
-        EXPECT_EQ(fc->escTextNode->activeSelf(), !c.pauseShown);
+        EXPECT_EQ(fc->hud().pauseButtonNode->activeSelf(), c.pauseShown);
+        EXPECT_EQ(fc->hud().escTextNode->activeSelf(), !c.pauseShown);
         // Both battle tracks loop on the run controller; the first station plays the common one.
         for (const auto* track : {&fc->commonBattleBgm, &fc->bossBattleBgm}) {
             ASSERT_TRUE(*track);
@@ -152,7 +152,7 @@ TEST(FightControl, ChangeLike) {
     for (const Case& c : cases) {
         EXPECT_EQ(fc->changeLike(static_cast<LikeChange>(c.type), c.num), c.result) << c.type << " " << c.num;
         EXPECT_EQ(fc->like, c.after);
-        EXPECT_EQ(textOf(fc->likeText), std::to_string(c.after));
+        EXPECT_EQ(textOf(fc->hud().likeText), std::to_string(c.after));
     }
 }
 
@@ -161,14 +161,11 @@ TEST(FightControl, CornerTitle) { EXPECT_EQ(fightControl::cornerTitle(2, {"A", "
 TEST(FightControl, SaveFightDataWritesEveryKeyWithItsType) {
     RunSession run;
     fightControl* fc = run.startRun(0);
-    fc->like = 345;
-    fc->station = 2;
-    fc->room = 4;
+    fc->setLikes(345);
+    fc->placeAt(2, 4);
     fc->isReborn = true;
-    fc->buffPack = {{3, 1}, {7, 2}};
-    fc->enemyBuffPack = {{102, 2}};
-    fc->chooseBuffList = {4, 9, 12};
-    fc->eventId = {-1, 3, -1};
+    fc->setPacks({{3, 1}, {7, 2}}, {{102, 2}});
+    fc->setChoice({4, 9, 12}, {-1, 3, -1});
     fc->stationName = {"热搜榜", "条热搜"};
     fc->playerNow->attr.shotSpeed = 1.75f;
     fc->playerNow->attr.bloodNow = 61;
@@ -225,12 +222,10 @@ TEST(FightControl, ContinueSavedRun) {
         first.keepFolder();
         folder = first.data;
         fightControl* fc = first.startRun(1);
-        fc->like = 222;
-        fc->station = 3;
-        fc->room = 2;
-        fc->buffPack = {{5, 1}};
-        fc->chooseBuffList = {1, 2, 3};
-        fc->eventId = {-1, -1, 4};
+        fc->setLikes(222);
+        fc->placeAt(3, 2);
+        fc->setPacks({{5, 1}}, fc->enemyBuffPack);
+        fc->setChoice({1, 2, 3}, {-1, -1, 4});
         fc->stationName = {"私信箱", "封私信"};
         fc->playerNow->attr.bloodMax = 130;
         fc->playerNow->attr.bloodNow = 65;
@@ -241,7 +236,7 @@ TEST(FightControl, ContinueSavedRun) {
     RunSession second(eng::PlatformProfile::Desktop, 0x5eed, folder);
     fightControl* fc = second.startRun(-1, 0, {9, 9, 500});
     EXPECT_EQ(fc->like, 222);
-    EXPECT_EQ(textOf(fc->likeText), "222");
+    EXPECT_EQ(textOf(fc->hud().likeText), "222");
     EXPECT_EQ(fc->station, 3);
     EXPECT_EQ(fc->room, 2);
     EXPECT_EQ(fc->gameMode, 1);
@@ -251,11 +246,11 @@ TEST(FightControl, ContinueSavedRun) {
     EXPECT_EQ(fc->bossArray, bosses);
     EXPECT_EQ(fc->playerNow->attr.damage, 18);
     EXPECT_EQ(fc->playerNow->attr.bloodMax, 130);
-    EXPECT_EQ(textOf(fc->bloodText), "65/130");
-    EXPECT_FLOAT_EQ(fc->bloodBar->scale().x, 0.5f);
-    EXPECT_EQ(textOf(fc->smallTitleText), "第3站 私信箱  第2/5封私信");
+    EXPECT_EQ(textOf(fc->hud().bloodText), "65/130");
+    EXPECT_FLOAT_EQ(fc->hud().bloodBar->scale().x, 0.5f);
+    EXPECT_EQ(textOf(fc->hud().smallTitleText), "第3站 私信箱  第2/5封私信");
     // Shown over the reopened buff choice, not only from the next room on.
-    EXPECT_TRUE(fc->smallTitleText->node()->activeInHierarchy());
+    EXPECT_TRUE(fc->hud().smallTitleText->node()->activeInHierarchy());
     EXPECT_TRUE(fc->commonBattleBgm->isPlaying());
     EXPECT_FALSE(fc->bossBattleBgm->isPlaying());
     second.session->save().flush();

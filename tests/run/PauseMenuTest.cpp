@@ -44,14 +44,14 @@ protected:
 TEST_F(PauseMenu, EscapeOpensItOverFiveStepsThenFreezesAndContinueCloses) {
     fight();
     EXPECT_TRUE(platform().pointerCaptured());
-    EXPECT_TRUE(fc->shotNode->activeSelf());
+    EXPECT_TRUE(fc->hud().shotNode->activeSelf());
     tap(eng::Key::Escape);
     ASSERT_NE(menu(), nullptr);
     EXPECT_TRUE(fc->pauseState);
     EXPECT_FALSE(run->title->backState) << "the title's quit dialog stays shut in a run";
     EXPECT_EQ(run->title->node()->find("dialog(Clone)"), nullptr);
     EXPECT_FALSE(platform().pointerCaptured()) << "the menu frees the pointer at once";
-    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(fc->hud().shotNode->activeSelf());
     EXPECT_FALSE(frozen()) << "the game runs while the menu is built";
     built();
     EXPECT_TRUE(frozen());
@@ -73,7 +73,7 @@ TEST_F(PauseMenu, EscapeOpensItOverFiveStepsThenFreezesAndContinueCloses) {
     EXPECT_FALSE(fc->pauseState);
     EXPECT_EQ(run->scene().clock().timeScale(), 1.0);
     EXPECT_TRUE(platform().pointerCaptured()) << "back to the fight's pointer";
-    EXPECT_TRUE(fc->shotNode->activeSelf());
+    EXPECT_TRUE(fc->hud().shotNode->activeSelf());
 }
 
 TEST_F(PauseMenu, GuardsKeepItShut) {
@@ -113,8 +113,7 @@ TEST_F(PauseMenu, GuardsKeepItShut) {
 
 TEST_F(PauseMenu, BothPacksAsStackCardsInARow) {
     fight();
-    fc->buffPack = {{1, 2}, {5, 1}, {9, 3}};
-    fc->enemyBuffPack = {{102, 1}};
+    fc->setPacks({{1, 2}, {5, 1}, {9, 3}}, {{102, 1}});
     tap(eng::Key::Escape);
     built();
     EXPECT_FALSE(menu()->find("playerView/none1")->activeSelf());
@@ -212,7 +211,7 @@ TEST_F(PauseMenu, FocusLossDuringAFightOpensItUnlessTurnedOff) {
 
 TEST_F(PauseMenu, ContinueOutsideAFightLeavesThePointerFree) {
     fight();
-    fc->isInBattle = false;
+    fc->setInBattle(false);
     fc->changeCursorState(true);
     // Not in a fight, losing the focus opens nothing.
     input().loseFocus();
@@ -222,13 +221,13 @@ TEST_F(PauseMenu, ContinueOutsideAFightLeavesThePointerFree) {
     built();
     ASSERT_TRUE(button("continue")->press());
     EXPECT_FALSE(platform().pointerCaptured());
-    EXPECT_FALSE(fc->shotNode->activeSelf());
+    EXPECT_FALSE(fc->hud().shotNode->activeSelf());
 }
 
 TEST_F(PauseMenu, OnAPhoneTheButtonOpensItWithoutPauseStateAndThePointerIsNeverCaptured) {
     fight(eng::PlatformProfile::Phone);
     EXPECT_FALSE(platform().pointerCaptured());
-    ASSERT_TRUE(fc->pauseButtonNode->getComponent<eng::Button>()->press());
+    ASSERT_TRUE(fc->hud().pauseButtonNode->getComponent<eng::Button>()->press());
     ASSERT_NE(menu(), nullptr);
     EXPECT_FALSE(fc->pauseState);
     built();
@@ -284,8 +283,7 @@ TEST_F(PauseMenu, EveryElementLiesInsideThePanelAndClearOfTheHud) {
     for (auto profile : {eng::PlatformProfile::Desktop, eng::PlatformProfile::Phone}) {
         SCOPED_TRACE(profile == eng::PlatformProfile::Desktop ? "desktop" : "phone");
         fight(profile);
-        fc->buffPack = {{1, 2}, {5, 1}, {9, 3}};
-        fc->enemyBuffPack = {{102, 1}};
+        fc->setPacks({{1, 2}, {5, 1}, {9, 3}}, {{102, 1}});
         tap(eng::Key::Escape);
         built();
         ASSERT_TRUE(frozen());

@@ -24,8 +24,7 @@ TEST(RunReward, FollowsTheBaseAndTheStageBonusInSinglePrecision) {
     for (const Case& c : cases) {
         fightControl fc;
         fc.gameMode = c.mode;
-        fc.station = c.station;
-        fc.room = c.room;
+        fc.placeAt(c.station, c.room);
         fc.stepNum = c.stepNum;
         EXPECT_EQ(fc.giveReward(), c.reward) << c.mode << " " << c.station << "/" << c.room << " s" << c.stepNum;
     }
@@ -41,17 +40,17 @@ protected:
     eng::SimulatedAds& ads() { return *dynamic_cast<eng::SimulatedAds*>(run->scene().service<eng::RewardedAds>()); }
     // The end screen has shown every part.
     void expectEndScreen(bool won) {
-        ASSERT_TRUE(fc->endNode->activeSelf());
-        EXPECT_EQ(fc->endPlayerWinNode->activeSelf(), won);
-        EXPECT_EQ(fc->endPlayerLossNode->activeSelf(), !won);
-        EXPECT_TRUE(fc->endRewardNode->activeSelf());
-        EXPECT_TRUE(fc->endButtonNode->activeSelf());
-        EXPECT_FLOAT_EQ(fc->endButtonNode->getComponent<eng::CanvasGroup>()->alpha(), 1.0f);
-        EXPECT_FALSE(fc->endDes->text().empty());
+        ASSERT_TRUE(fc->hud().endNode->activeSelf());
+        EXPECT_EQ(fc->hud().endPlayerWinNode->activeSelf(), won);
+        EXPECT_EQ(fc->hud().endPlayerLossNode->activeSelf(), !won);
+        EXPECT_TRUE(fc->hud().endRewardNode->activeSelf());
+        EXPECT_TRUE(fc->hud().endButtonNode->activeSelf());
+        EXPECT_FLOAT_EQ(fc->hud().endButtonNode->getComponent<eng::CanvasGroup>()->alpha(), 1.0f);
+        EXPECT_FALSE(fc->hud().endDes->text().empty());
     }
     // The end screen's button, then the curtain: the title again, the battle scene gone.
     void goBack() {
-        ASSERT_TRUE(fc->endButtonNode->getComponent<eng::Button>()->press());
+        ASSERT_TRUE(fc->hud().endButtonNode->getComponent<eng::Button>()->press());
         eng::Ref<eng::Node> battle(fc->node());
         seconds(1.5);
         EXPECT_FALSE(battle);
@@ -66,24 +65,23 @@ TEST_F(RunEnd, ALostEndlessRunPaysRecordsAndReturnsToTheTitle) {
     enterFirstRoom();
     title()->diamondNum = 10;
     title()->endLessHigh = 0;
-    fc->station = 2;
-    fc->room = 3;
+    fc->placeAt(2, 3);
     run->session->save().set("haveSave", eng::SaveValue(true));
     kill();
     EXPECT_EQ(dialog(), nullptr);
     step();
     EXPECT_FALSE(fc->playerNow);  // torn down at once
     seconds(0.4);
-    EXPECT_FALSE(fc->endNode->activeSelf());
+    EXPECT_FALSE(fc->hud().endNode->activeSelf());
     seconds(0.2);
-    ASSERT_TRUE(fc->endNode->activeSelf());
-    EXPECT_EQ(fc->endRewardNum->text(), "+40");
+    ASSERT_TRUE(fc->hud().endNode->activeSelf());
+    EXPECT_EQ(fc->hud().endRewardNum->text(), "+40");
     EXPECT_EQ(title()->diamondNum, 50);
     EXPECT_EQ(store().getInt("diamond"), 50);
     EXPECT_EQ(store().getInt("endLessHigh"), 2);
     EXPECT_FALSE(store().getBool("haveSave"));
     EXPECT_EQ(store().getInt("stepNum"), 0);
-    EXPECT_FALSE(fc->endButtonNode->activeSelf());  // revealed part by part
+    EXPECT_FALSE(fc->hud().endButtonNode->activeSelf());  // revealed part by part
     seconds(3.0);
     expectEndScreen(false);
     goBack();
@@ -94,7 +92,7 @@ TEST_F(RunEnd, AnEndlessRecordIsRaisedOnlyWhenBeaten) {
     enterFirstRoom();
     title()->endLessHigh = 9;
     title()->save("endLessHigh");
-    fc->station = 7;
+    fc->placeAt(7, fc->room);
     kill();
     seconds(1.0);
     EXPECT_EQ(title()->endLessHigh, 9);
@@ -106,16 +104,15 @@ TEST_F(RunEnd, TheFourthStageBossWinsTheRunWithADoubledRewardAndTheNextStage) {
     enterFirstRoom();
     title()->stepNum = 3;
     fc->stepNum = 3;
-    fc->station = 4;
-    fc->room = 5;
+    fc->placeAt(4, 5);
     const int before = title()->diamondNum;
     fc->endAMission();
     step();
     EXPECT_FALSE(fc->playerNow);
     seconds(1.9);
-    EXPECT_FALSE(fc->endNode->activeSelf());
+    EXPECT_FALSE(fc->hud().endNode->activeSelf());
     seconds(0.2);
-    EXPECT_EQ(fc->endRewardNum->text(), "+440");
+    EXPECT_EQ(fc->hud().endRewardNum->text(), "+440");
     EXPECT_EQ(title()->diamondNum, before + 440);
     EXPECT_EQ(store().getInt("stepNum"), 4);
     EXPECT_FALSE(store().getBool("haveSave"));
@@ -127,12 +124,11 @@ TEST_F(RunEnd, TheFourthStageBossWinsTheRunWithADoubledRewardAndTheNextStage) {
 TEST_F(RunEnd, ALostStageRunKeepsTheStageAndIsNotDoubled) {
     startRun(0);
     enterFirstRoom();
-    fc->station = 2;
-    fc->room = 3;
+    fc->placeAt(2, 3);
     const int before = title()->diamondNum;
     kill();
     seconds(1.0);
-    EXPECT_EQ(fc->endRewardNum->text(), "+40");
+    EXPECT_EQ(fc->hud().endRewardNum->text(), "+40");
     EXPECT_EQ(title()->diamondNum, before + 40);
     EXPECT_EQ(store().getInt("stepNum"), 0);
 }
@@ -190,7 +186,7 @@ TEST_F(RunEnd, DecliningOrFindingNoAdvertLosesTheRunWithTheReviveUsed) {
         EXPECT_TRUE(fc->isReborn);
         EXPECT_EQ(run->scene().clock().timeScale(), 1.0);
         seconds(1.0);
-        EXPECT_TRUE(fc->endNode->activeSelf());
+        EXPECT_TRUE(fc->hud().endNode->activeSelf());
     }
 }
 

@@ -13,10 +13,10 @@ TEST(Stations, FirstStationAndRoom) {
     fightControl* fc = run.startRun(0);
     const auto& names = run.tools().constRow().stationName;
     const auto& pair = names.at(static_cast<size_t>(fc->stationNameArray[0]));
-    auto* banner = fc->bigTitle->getComponent<eng::CanvasGroup>();
+    auto* banner = fc->hud().bigTitle->getComponent<eng::CanvasGroup>();
     EXPECT_EQ(fc->station, 1);
     EXPECT_EQ(fc->stationName, pair);
-    EXPECT_EQ(fc->bigTitleText->text(), "第1站 " + pair[0]);
+    EXPECT_EQ(fc->hud().bigTitleText->text(), "第1站 " + pair[0]);
     EXPECT_EQ(banner->alpha(), 1.0f);
     EXPECT_TRUE(fc->commonBattleBgm->isPlaying());
     EXPECT_FALSE(fc->bossBattleBgm->isPlaying());
@@ -27,8 +27,8 @@ TEST(Stations, FirstStationAndRoom) {
     EXPECT_TRUE(fc->isInBattle);
     EXPECT_TRUE(fc->playerNode->activeSelf());
     EXPECT_EQ(fc->playerNode->anchoredPosition().y, -100.0f);
-    EXPECT_TRUE(fc->smallTitleText->node()->activeSelf());
-    EXPECT_EQ(fc->smallTitleText->text(), "第1站 " + pair[0] + "  第1/5" + pair[1]);
+    EXPECT_TRUE(fc->hud().smallTitleText->node()->activeSelf());
+    EXPECT_EQ(fc->hud().smallTitleText->text(), "第1站 " + pair[0] + "  第1/5" + pair[1]);
     EXPECT_FALSE(fc->playerNow->moveState);
     EXPECT_LT(banner->alpha(), 1.0f);
 
@@ -48,7 +48,7 @@ TEST(Stations, BossRoomSwitchesMusicAndHeals) {
         run.scene().advance(eng::Scene::stepsFor(1.6));
         fc->playerNow->attr.bloodNow = 50;
         fc->playerNow->attr.bossHeal = c.bossHeal;
-        fc->room = 4;
+        fc->placeAt(fc->station, 4);
         fc->setRoom();
         EXPECT_EQ(fc->room, 5);
         EXPECT_FALSE(fc->commonBattleBgm->isPlaying());

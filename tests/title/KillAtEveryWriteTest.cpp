@@ -109,8 +109,7 @@ TEST_F(KillAtEveryWrite, ARunEndPaysOnlyARunThatCanNoLongerBeContinued) {
     startControl* t = game->title;
     fightControl* fc = game->startRun(0, 0);
     game->scene().advance(eng::Scene::stepsFor(3.0));
-    fc->station = 4;
-    fc->room = 5;
+    fc->placeAt(4, 5);
     fc->saveFightData();  // a saved run, as after a buff choice
     t->setBeans(7);
     t->save("diamond");
