@@ -126,8 +126,11 @@ TEST_F(Script, ClickingTheAnswerThatClosesADialogNamesTheAnswer) {
     { open(data); }
     for (const char* name : {"profile.sav", "profile.sav.bak"}) {
         std::fstream f(data / name, std::ios::in | std::ios::out | std::ios::binary);
+        // Flip the bits of one byte: writing a set value would leave a copy whole one time in 256.
+        f.seekg(100);
+        const char was = static_cast<char>(f.get());
         f.seekp(100);
-        f.put('\x5a');
+        f.put(static_cast<char>(was ^ 0x5a));
     }
     drive(data);
     ASSERT_TRUE((*this)("exists titleScreen(Clone)/dialog(Clone)")["exists"].get<bool>());
