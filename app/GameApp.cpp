@@ -85,7 +85,8 @@ void runWindow(eng::Window& window, eng::Scene& scene, eng::Platform& platform, 
                const std::function<bool()>& gameQuit, RunDriver* driver, const std::function<void()>& flushSaves,
                const std::function<bool()>& betweenFrames = {}) {
     const std::function<bool()> quitOrSignalled = [&gameQuit] { return signalled() || (gameQuit && gameQuit()); };
-    WindowLoop loop(window, scene, platform, o, quit, WindowLoop::Hooks{quitOrSignalled, driver, flushSaves, betweenFrames});
+    WindowLoop loop(window, scene, platform, o, quit,
+                    WindowLoop::Hooks{quitOrSignalled, driver, flushSaves, betweenFrames});
     while (loop.turn()) sleepFor(loop.pause());
     eng::Log::info("window: the game ran " + std::to_string(loop.steps()) + " steps");
 }
@@ -202,8 +203,7 @@ int GameApp::main(int argc, char** argv) {
     config.profile = platformProfile;
     config.screen =
         window ? window->screenSize() : eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
-    if (o.screenGiven)
-        config.windowSize = eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
+    if (o.screenGiven) config.windowSize = eng::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)};
     config.seed = o.seed;
     config.headless = o.headless;
     std::unique_ptr<GameSession> session;
@@ -259,8 +259,8 @@ int GameApp::main(int argc, char** argv) {
             }
             return !feed->finished();
         };
-        runWindow(*window, scene, platform, o, quit, titleQuit, nullptr, [&session] { session->flushSaves(); },
-                  commands);
+        runWindow(
+            *window, scene, platform, o, quit, titleQuit, nullptr, [&session] { session->flushSaves(); }, commands);
         session->flushSaves();
         if (failures) std::fprintf(stderr, "danmu: %d command(s) of the script failed\n", failures);
         return failures || stopped() ? 1 : 0;

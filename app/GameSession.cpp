@@ -13,8 +13,8 @@
 #include "combat/player.h"
 #include "combat/word.h"
 #include "engine/ads/RewardedAds.h"
-#include "engine/core/Log.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/resource/EngineComponents.h"
 #include "engine/resource/SpriteSource.h"
@@ -39,8 +39,9 @@ eng::FontLibrary::Settings fontSettings() {
 GameSession::GameSession(const Config& config)
     : platform_(config.profile), windowSize_(config.windowSize), fonts_(fontSettings()) {
     if (!fonts_.problem().empty())
-        throw std::runtime_error("fonts: " + fonts_.problem() +
-                                 "; the game needs a Chinese font that fontconfig sees, such as Debian's fonts-wqy-microhei");
+        throw std::runtime_error(
+            "fonts: " + fonts_.problem() +
+            "; the game needs a Chinese font that fontconfig sees, such as Debian's fonts-wqy-microhei");
     platform_.setHeadlessScreenSize(config.screen);
     registerComponents(registry_);
     std::error_code ec;

@@ -55,9 +55,11 @@ struct PageGame {
 // user data to carry it.
 PageGame* running = nullptr;
 
+// clang-format off (JavaScript inside)
 // The page's inner size in CSS pixels.
 EM_JS(int, pageWidth, (), { return window.innerWidth; });
 EM_JS(int, pageHeight, (), { return window.innerHeight; });
+// clang-format on
 
 // The canvas takes the whole page, whatever its size and orientation: the game letterboxes its
 // 16:9 picture inside, as in a desktop window of that size.
@@ -67,11 +69,15 @@ EM_BOOL followPage(int, const EmscriptenUiEvent*, void* arg) {
     return EM_FALSE;
 }
 
+// clang-format off (JavaScript inside)
 // The page's Module.danmuEnded: the steps the game played before its loop ended.
 EM_JS(void, tellPageEnded, (int steps), { Module.danmuEnded = steps; });
+// clang-format on
 
+// clang-format off (JavaScript inside)
 // The page's Module.danmuReport: the bot's report, a line of JSON, once its run is over.
 EM_JS(void, tellPageReport, (const char* json), { Module.danmuReport = UTF8ToString(json); });
+// clang-format on
 
 // The title stopped the start, or the game quit.
 bool titleEnded(const GameSession& session) {
@@ -125,8 +131,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* danmu_command(const char* line) {
 int WebApp::main(int argc, char** argv) {
     const CommandLine::Parsed parsed = CommandLine::parse(argc, argv);
     if (parsed.ask != CommandLine::Ask::Run) {
-        std::fprintf(stderr, "danmu: %s\n", parsed.ask == CommandLine::Ask::Wrong ? parsed.error.c_str()
-                                                                              : "the page takes no --help or --version");
+        std::fprintf(
+            stderr, "danmu: %s\n",
+            parsed.ask == CommandLine::Ask::Wrong ? parsed.error.c_str() : "the page takes no --help or --version");
         return 2;
     }
     static PageGame game;
@@ -207,8 +214,8 @@ int WebApp::main(int argc, char** argv) {
     WindowLoop::Hooks hooks;
     hooks.gameQuit = [&session] { return titleEnded(session); };
     hooks.flushSaves = [&session] { session.flushSaves(); };
-    game.loop = std::make_unique<WindowLoop>(*game.window, session.scene(), session.platform(), o, game.quit,
-                                             std::move(hooks));
+    game.loop =
+        std::make_unique<WindowLoop>(*game.window, session.scene(), session.platform(), o, game.quit, std::move(hooks));
     // The browser's animation frames turn the loop; the fixed steps follow real time in it.
     emscripten_set_main_loop_arg(turn, &game, 0, 0);
     return 0;

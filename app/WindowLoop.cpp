@@ -113,8 +113,8 @@ void WindowLoop::draw(const eng::Vec2& origin, const eng::Vec2& view) {
         for (const eng::PixelRect& r : cpu_->changedRects()) changed_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
         window_.showFrame(cpu_->surface(), changed_);
     } else {
-        gpu_->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y),
-                                     static_cast<int>(view.x), static_cast<int>(view.y)});
+        gpu_->setView(eng::PixelRect{static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(view.x),
+                                     static_cast<int>(view.y)});
         drawer_->render(scene_);
     }
 }

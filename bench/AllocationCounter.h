@@ -142,4 +142,3 @@ private:
 [[gnu::noinline]] void noteAllocation() { AllocationTrace::note(); }
 
 }  // namespace bench
-

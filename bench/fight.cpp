@@ -30,8 +30,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
         drawCost.reserve(frames);
         long long frameAllocs = 0, drawAllocs = 0, steadyAllocs = 0, steadyDrawAllocs = 0;
         size_t steadyDrawn = 0;
-        size_t allocatingFrames = 0, growingFrames = 0, steadyAllocating = 0, sampled = 0, peakShots = 0, peakWords = 0, shotSum = 0, wordSum = 0;
+        size_t allocatingFrames = 0, growingFrames = 0, steadyAllocating = 0, sampled = 0, peakShots = 0, peakWords = 0,
+               shotSum = 0, wordSum = 0;
         size_t enemyBuiltBefore = 0, danmuBuiltBefore = 0, tipsBuiltBefore = 0, poolBefore = 0;
         bench::PeakVolleys volleys(p);
         double t = 0.0;
@@ -285,7 +286,8 @@ int main(int argc, char** argv) {
             if (window) {
                 if (window->showing()) {
                     changed.clear();
-                    for (const eng::PixelRect& r : screen.changedRects()) changed.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+                    for (const eng::PixelRect& r : screen.changedRects())
+                        changed.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
                     window->showFrame(screen.surface(), changed);
                 }
                 ++shown;

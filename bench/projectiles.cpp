@@ -105,7 +105,8 @@ public:
         Result res;
         res.mean = bench::summarize(roundMeans_).median;
         res.p99 = bench::summarize(samples_).p99;
-        res.allocsPerStep = samples_.empty() ? 0.0 : static_cast<double>(allocations_) / static_cast<double>(samples_.size());
+        res.allocsPerStep =
+            samples_.empty() ? 0.0 : static_cast<double>(allocations_) / static_cast<double>(samples_.size());
         return res;
     }
 

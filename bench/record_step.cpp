@@ -165,8 +165,8 @@ void recordSteps(benchmark::State& state, const std::vector<Step>* steps) {
         if (++at == steps->size()) at = 0;
     }
     writer.close();
-    state.counters["bytes/step"] =
-        static_cast<double>(writer.bytes()) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["bytes/step"] = static_cast<double>(writer.bytes()) /
+                                   static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     fs::remove_all(dir);
 }
 
@@ -276,9 +276,10 @@ int main(int argc, char** argv) {
         }
 
     std::printf("\nthe build id (the program's own file hashed), once a run: %.0f ms\n", buildIdMs);
-    std::printf("\nrecording's own cost per step against a step of the same run (%d runs each, recorded and not, in "
-                "turns; the game thread's CPU time):\n",
-                reps);
+    std::printf(
+        "\nrecording's own cost per step against a step of the same run (%d runs each, recorded and not, in "
+        "turns; the game thread's CPU time):\n",
+        reps);
     for (size_t k = 0; k < std::size(kRuns); ++k) {
         const Whole& w = whole[k];
         const double stepNs = median(w.plain) * 1e9 / static_cast<double>(w.steps);
@@ -288,10 +289,11 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(w.steps));
         std::printf("    a step %.1f us (run median %.3f s), recorder %.1f ns a step: %.3f %% of a step\n",
                     stepNs / 1000.0, median(w.plain), recordNs, 100.0 * recordNs / stepNs);
-        std::printf("    whole runs: recorded %.3f s, not %.3f s (medians); recorded minus not, pair by pair, median "
-                    "%+.3f s = %+.2f %% (range %+.3f to %+.3f s)\n",
-                    median(w.recorded), median(w.plain), median(w.extra), 100.0 * median(w.extra) / median(w.plain),
-                    *std::min_element(w.extra.begin(), w.extra.end()), *std::max_element(w.extra.begin(), w.extra.end()));
+        std::printf(
+            "    whole runs: recorded %.3f s, not %.3f s (medians); recorded minus not, pair by pair, median "
+            "%+.3f s = %+.2f %% (range %+.3f to %+.3f s)\n",
+            median(w.recorded), median(w.plain), median(w.extra), 100.0 * median(w.extra) / median(w.plain),
+            *std::min_element(w.extra.begin(), w.extra.end()), *std::max_element(w.extra.begin(), w.extra.end()));
         std::printf("    replay %llu bytes: %.0f KB an hour of play\n", static_cast<unsigned long long>(w.bytes),
                     static_cast<double>(w.bytes) / hours / 1000.0);
     }

@@ -1,8 +1,8 @@
 // The cost of writing the profile through the save store: what the calling thread pays to hand a
 // write over (encode, encrypt, the hand-over to the writer thread) and the time until it is on
-// the disk (temp file, fsync, renames, folder fsync), next to a plain fsynced write of the same number of bytes, the processor's
-// share of a write, and the cost of opening the store (key derivation). Each benchmark times every single operation and
-// reports the median and the 99th percentile as counters, in milliseconds.
+// the disk (temp file, fsync, renames, folder fsync), next to a plain fsynced write of the same number of bytes, the
+// processor's share of a write, and the cost of opening the store (key derivation). Each benchmark times every single
+// operation and reports the median and the 99th percentile as counters, in milliseconds.
 //
 // The files go to a fresh folder under the system's temp folder.
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #pragma once
-#include <vector>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"

@@ -152,8 +152,8 @@ int StateHash::firstDifference(const StateHash& other) const {
 }
 
 std::string_view StateHash::partKey(int part) {
-    static constexpr std::string_view kKeys[PartCount] = {"random", "player", "enemies", "projectiles", "pickups",
-                                                          "run"};
+    static constexpr std::string_view kKeys[PartCount] = {"random",      "player",  "enemies",
+                                                          "projectiles", "pickups", "run"};
     return part >= 0 && part < PartCount ? kKeys[part] : "nothing";
 }
 

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/core/Node.h"
 #include "combat/SpareShelf.h"
+#include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 
 namespace danmu::combat {
@@ -24,9 +24,7 @@ public:
     }
     size_t count() const { return copies_.size(); }
     // Drop the gone copies and let the tally shrink to those alive (between stations).
-    void trim() {
-        SpareShelf::dropGone(copies_);
-    }
+    void trim() { SpareShelf::dropGone(copies_); }
 
 private:
     std::vector<eng::Ref<eng::Node>> copies_;

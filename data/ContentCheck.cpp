@@ -473,8 +473,7 @@ void ContentCheck::checkTemplateParts() {
             // Reported above, with the template's own fault.
         }
         if (!root) continue;
-        const std::string where =
-            part.path.empty() ? "the template's root" : eng::ResourcePath::quoted(part.path);
+        const std::string where = part.path.empty() ? "the template's root" : eng::ResourcePath::quoted(part.path);
         const eng::Node* node = eng::NodePath::find(*root, part.path);
         if (!node) {
             fail(folder + name, "", "the node " + where + " (the game reads it)", "no such node");

@@ -49,10 +49,10 @@ class ContentCheck {
 public:
     // The templates the game loads by name.
     static constexpr std::string_view kTemplates[] = {
-        "titleScreen",    "mainGame", "player",     "bullet",  "word",           "dialog",    "tips",    "tanhao",
-        "bloodTip",       "flyImage", "npc",        "buff",    "event",          "title",     "button",  "bomb",
-        "building/build", "draw",     "getDiamond", "jianmao", "jianmaoMessage", "jianmaoUp", "dropWarn",
-        "guideLayer",     "adsBuff",  "buffPackNode"};
+        "titleScreen", "mainGame", "player",         "bullet",  "word",        "dialog",  "tips",
+        "tanhao",      "bloodTip", "flyImage",       "npc",     "buff",        "event",   "title",
+        "button",      "bomb",     "building/build", "draw",    "getDiamond",  "jianmao", "jianmaoMessage",
+        "jianmaoUp",   "dropWarn", "guideLayer",     "adsBuff", "buffPackNode"};
     // Every part the code reads from the templates it loads. Projectile templates
     // ("bullet/...") are checked with the enemies that name them, buildings by their groups.
     static constexpr TemplatePart kTemplateParts[] = {

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     danmu::ProfileCheck::mend(sc, keycapTable());
     fuzz::require(danmu::ProfileCheck::mend(sc, keycapTable()).empty(), "a mended profile needs no more mending");
-    fuzz::require(sc.keyList.size() <= static_cast<size_t>(danmu::ProfileCheck::kMaxKeycaps), "the collection is capped");
+    fuzz::require(sc.keyList.size() <= static_cast<size_t>(danmu::ProfileCheck::kMaxKeycaps),
+                  "the collection is capped");
     for (const danmu::key& k : sc.keyList) {
         fuzz::require(danmu::ProfileCheck::usable(k), "every keycap left is usable");
         for (int q = 0; q < 3; ++q) (void)danmu::KeycapDraw::effectText(k, q);

@@ -97,8 +97,8 @@ std::vector<std::string> ProfileSave::read(const eng::SaveStore& store, startCon
 
 std::vector<std::string> ProfileSave::read(const Lookup& find, startControl& sc) {
     if (const eng::SaveValue* run = find("haveSave"); run && run->type() != eng::SaveValue::Type::Bool)
-        throw eng::StoreError(std::string("key \"haveSave\" holds a value of type ") + eng::SaveValue::typeName(run->type()) +
-                              ", read as bool");
+        throw eng::StoreError(std::string("key \"haveSave\" holds a value of type ") +
+                              eng::SaveValue::typeName(run->type()) + ", read as bool");
     // Every value is decoded once into a scratch profile first, so a key of the wrong type throws
     // before any field has changed.
     startControl scratch;

@@ -11,7 +11,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libssl-dev libfontconfig-dev
   fonts-wqy-microhei fonts-dejavu-core fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream xvfb x11-utils xdotool
+  desktop-file-utils appstream clang-format xvfb x11-utils xdotool
 )
 [ "${1:-}" = "--fuzz" ] && packages+=(clang-14 libclang-rt-14-dev)
 # The web build: the toolchain, the tools apt-get source unpacks with, the browser of its tests.

@@ -10,10 +10,12 @@
 #else
 #include <type_traits>
 namespace std {
+// clang-format off (clang-format 14 folds a requires clause into the declaration after it)
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) constexpr To
+    bit_cast(const From& from) noexcept {
     return __builtin_bit_cast(To, from);
 }
+// clang-format on
 }  // namespace std
 #endif

@@ -61,7 +61,7 @@ namespace {
 // that only moves its node takes a few nanoseconds, and a line from main memory some hundred,
 // so the ask must be this far ahead to arrive in time when the lists outgrow the caches.
 constexpr size_t kAhead = 48;
-}
+}  // namespace
 
 bool Scene::earlier(const Updater& a, const Updater& b) { return a.order < b.order; }
 

@@ -5,10 +5,10 @@ namespace eng {
 
 // What the window tells the app, besides the player's input.
 enum class AppEventType {
-    Quit,         // the window was closed or the system asks the game to end
-    FocusLost,    // the window lost the keyboard focus (held keys and touches are released)
-    FocusGained,  // the window has the focus again
-    Resized,      // the game's screen has a new size (full screen switched, display changed)
+    Quit,                 // the window was closed or the system asks the game to end
+    FocusLost,            // the window lost the keyboard focus (held keys and touches are released)
+    FocusGained,          // the window has the focus again
+    Resized,              // the game's screen has a new size (full screen switched, display changed)
     WillEnterBackground,  // a phone is about to put the app in the background (and may end it there)
 };
 

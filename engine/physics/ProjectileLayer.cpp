@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Prefetch.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ProjectileCollider.h"
@@ -413,8 +413,7 @@ void ProjectileLayer::step() {
             }
         }
         if (i + 2 * kAhead < events_.size())
-            if (const Event& e = events_[i + 2 * kAhead]; e.projectile)
-                prefetch(e.node->components().data());
+            if (const Event& e = events_[i + 2 * kAhead]; e.projectile) prefetch(e.node->components().data());
         if (i + kAhead < events_.size())
             if (const Event& e = events_[i + kAhead]; e.projectile)
                 for (const auto& c : e.node->components()) prefetch(c.get());

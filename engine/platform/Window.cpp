@@ -247,8 +247,8 @@ bool Window::showFrame(SDL_Surface* frame, std::span<const SDL_Rect> changed) {
     if (!target) return false;
     // Taken at once, so an exposure the watch reports meanwhile is kept for the next frame.
     const bool wasExposed = exposed_.exchange(false);
-    const bool whole = wasExposed || target != shownOn_ || target->w != shownSize_[0] ||
-                       target->h != shownSize_[1] || frame->w != shownSize_[2] || frame->h != shownSize_[3];
+    const bool whole = wasExposed || target != shownOn_ || target->w != shownSize_[0] || target->h != shownSize_[1] ||
+                       frame->w != shownSize_[2] || frame->h != shownSize_[3];
     if (whole) {
         shownOn_ = target;
         shownSize_ = {target->w, target->h, frame->w, frame->h};

@@ -131,7 +131,8 @@ bool FrameRecord::samePrimitive(const Primitive& a, const FrameRecord& other, co
         const bool inA = ia[k] >= 0 && static_cast<size_t>(ia[k]) < va.size();
         const bool inB = ib[k] >= 0 && static_cast<size_t>(ib[k]) < vb.size();
         if (inA != inB) return false;
-        if (inA && std::memcmp(&va[static_cast<size_t>(ia[k])], &vb[static_cast<size_t>(ib[k])], sizeof(SDL_Vertex)) != 0)
+        if (inA &&
+            std::memcmp(&va[static_cast<size_t>(ia[k])], &vb[static_cast<size_t>(ib[k])], sizeof(SDL_Vertex)) != 0)
             return false;
     }
     return true;

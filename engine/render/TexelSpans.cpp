@@ -96,8 +96,8 @@ const uint32_t* levelRun(const TexelFill& f, const RowWalker& rows) {
     const int64_t uEnd = u + static_cast<int64_t>(f.du) * (n - 1);
     if (u < 0 || uEnd < 0 || (u >> 16) > maxU || (uEnd >> 16) > maxU) return nullptr;
     const int32_t v = narrow(rows.v);
-    const uint32_t* run = levelRow(f.texture, std::clamp(v >> 16, 0, f.texture.height - 1), static_cast<int32_t>(u),
-                                   f.du, n, f.polygon);
+    const uint32_t* run =
+        levelRow(f.texture, std::clamp(v >> 16, 0, f.texture.height - 1), static_cast<int32_t>(u), f.du, n, f.polygon);
     return run ? run + (rows.x0 - rows.spanX0) : nullptr;
 }
 

@@ -113,7 +113,7 @@ void DurableFile::syncFolder(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path DurableFile::asideName(const std::filesystem::path& folder, const std::string& name,
-                                            const std::string& why) {
+                                             const std::string& why) {
     const DateTime d = DateTime::now();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// (The bodies below are JavaScript: clang-format would take them for C++.)
+// clang-format off
+
 // Module.danmuStorage is set by the page: "idbfs" once the folder is mounted and read back.
 EM_JS(int, pageStorageAvailable, (), { return Module.danmuStorage === "idbfs" ? 1 : 0; });
 
@@ -28,6 +31,8 @@ EM_JS(char*, pagePersistFailure, (), {
     stringToUTF8(s, p, n);
     return p;
 });
+
+// clang-format on
 
 }  // namespace
 

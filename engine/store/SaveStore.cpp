@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -453,7 +453,8 @@ const StoreOpenResult& SaveStore::fallBackToBackup(std::string_view reason) {
 
 const StoreOpenResult& SaveStore::setAsideAndStartNew() {
     if (result_.status != Status::WrongPassword)
-        throw StoreError(file_.string() + ": only copies that do not open with this password are set aside to start anew");
+        throw StoreError(file_.string() +
+                         ": only copies that do not open with this password are set aside to start anew");
     const char* const detail = "does not open with this password; set aside to start a new save";
     for (const fs::path& path : {file_, backup_})
         if (DurableFile::exists(path)) moveAside(path, Problem::KeyMismatch, detail);

@@ -101,8 +101,8 @@ void SaveWriter::writeWaiting() {
     done_.push_back(std::move(outcome));
 }
 
-SaveWriter::Outcome SaveWriter::write(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes,
-                                      const Hook& hook, const Hook& fault) const {
+SaveWriter::Outcome SaveWriter::write(std::uint64_t ticket, const std::vector<std::uint8_t>& bytes, const Hook& hook,
+                                      const Hook& fault) const {
     std::optional<Step> done;
     bool hadSave = false;
     const auto step = [&](Step which, const auto& operation) {

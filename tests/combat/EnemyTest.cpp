@@ -445,7 +445,8 @@ TEST_F(Fight, TheLastDeathPaysAndClearsTheRoom) {
     EXPECT_EQ(fc->room, roomBefore);
     // The dead enemies' projectile models went with them: the parking place holds none of theirs.
     size_t parked = 0;
-    for (size_t i = 0; i < fc->hud().mask->childCount(); ++i) parked += fc->hud().mask->child(i)->name().starts_with("bullet");
+    for (size_t i = 0; i < fc->hud().mask->childCount(); ++i)
+        parked += fc->hud().mask->child(i)->name().starts_with("bullet");
     EXPECT_EQ(parked, 0u);
     fc->choiceView.button->getComponent<eng::Button>()->press();
     step(eng::Scene::stepsFor(1.0));

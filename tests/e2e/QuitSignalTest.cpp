@@ -143,7 +143,7 @@ protected:
     bool savedPauseOnFocusLoss() { return open()->save().getBool("pauseOnFocusLoss"); }
     std::vector<std::string> args(std::vector<std::string> extra) {
         std::vector<std::string> a{program().string(), "--assets", (fs::path(DANMU_SOURCE_DIR) / "assets").string(),
-                                  "--data", data.string()};
+                                   "--data", data.string()};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     }

@@ -147,7 +147,8 @@ TEST_F(Script, TheTitlesToolsCannotBeCleared) {
     drive(base / "data");
     json refused = (*this)("set titleScreen(Clone) startControl tools null");
     EXPECT_FALSE(refused["ok"].get<bool>());
-    EXPECT_EQ(refused["error"], "set: tools: expected a reference (the component cannot do without this one), got null");
+    EXPECT_EQ(refused["error"],
+              "set: tools: expected a reference (the component cannot do without this one), got null");
     EXPECT_TRUE(session->title()->tools);
     json click = (*this)("click-node titleScreen(Clone)/menu/settingButton");
     EXPECT_TRUE(click["ok"].get<bool>()) << click.dump();

@@ -349,7 +349,8 @@ TEST(Automation, InspectedHandlesCanBeSentBack) {
     Driver d;
     Node* room = d.scene.createNode("room");
     Node* players = room->createChild("players");
-    for (int i = 0; i < 3; ++i) players->createChild("player(Clone)")->setAnchoredPosition({static_cast<float>(i * 10), 0});
+    for (int i = 0; i < 3; ++i)
+        players->createChild("player(Clone)")->setAnchoredPosition({static_cast<float>(i * 10), 0});
     players->child(1)->createChild("gun");
     auto* t = room->addComponent<Tunable>();
     t->target = players->child(2);
@@ -359,8 +360,7 @@ TEST(Automation, InspectedHandlesCanBeSentBack) {
     const json fields = d("inspect room Tunable")["components"][0]["fields"];
     EXPECT_EQ(fields["target"]["ref"], "room/players/player(Clone)[2]");
     EXPECT_EQ(fields["owner"]["ref"], "room");
-    std::vector<std::pair<json, const Node*>> handles = {{fields["target"], t->target.get()},
-                                                         {fields["owner"], room}};
+    std::vector<std::pair<json, const Node*>> handles = {{fields["target"], t->target.get()}, {fields["owner"], room}};
     for (size_t i = 0; i < t->marks.size(); ++i) handles.emplace_back(fields["marks"][i], t->marks[i].get());
     for (const auto& [handle, node] : handles) {
         const std::string path = handle["ref"].get<std::string>();

@@ -38,7 +38,8 @@ TEST(BlockPool, TrimGivesBackTheSlabsOfABurstAndKeepsThoseInUse) {
         const std::size_t after = BlockPool::heldBytes();
         EXPECT_LT(after - before, (busy - before) / 4) << "the free slabs were not given back";
         EXPECT_GT(after, before) << "slabs with blocks in use were given back";
-        for (std::size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(*static_cast<int*>(kept[k]), static_cast<int>(k * 4000));
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_EQ(*static_cast<int*>(kept[k]), static_cast<int>(k * 4000));
 
         // The free blocks left are handed out again before any new slab is cut.
         const std::size_t cut = BlockPool::heapBlocks();

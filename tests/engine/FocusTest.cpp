@@ -15,8 +15,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/SceneDrawer.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
@@ -125,7 +125,8 @@ TEST_F(FocusTest, ASidewaysMoveTakesTheControlLevelWithItOverOneFarBelow) {
         std::string to;
     };
     const Case cases[] = {
-        {"toggle", Key::Right, "key"}, {"key", Key::Left, "toggle"},
+        {"toggle", Key::Right, "key"},
+        {"key", Key::Left, "toggle"},
         {"size", Key::Right, "reset"},  // nothing level with it: the nearest that way
         {"toggle", Key::Down, "size"},
     };

@@ -13,9 +13,9 @@
 
 namespace {
 
+using eng::FontLibrary;
 using enginetest::FontSet;
 using enginetest::LogCapture;
-using eng::FontLibrary;
 
 struct Case {
     const char* what;
@@ -33,19 +33,49 @@ TEST(FontCoverageTest, TheMainFontHasTheContentsCharactersOrTheLibrarySaysWhich)
     const std::u32string kChinese = U"弹幕突围一的";
     const std::vector<Case> cases = {
         {"only a Latin font", {FontSet::kLatin}, "WenQuanYi Micro Hei", "", kChinese, "", "弹幕突围一的"},
-        {"the family asked for is Latin", {FontSet::kLatin, FontSet::kDroid}, "DejaVu Sans", "", kChinese,
-         FontSet::kDroid, ""},
-        {"the family asked for is missing", {FontSet::kLatin, FontSet::kDroid}, "WenQuanYi Micro Hei", "", kChinese,
-         FontSet::kDroid, ""},
-        {"the file named is Latin", {FontSet::kLatin, FontSet::kWenQuanYi}, "", FontSet::kLatin, kChinese,
-         FontSet::kWenQuanYi, ""},
+        {"the family asked for is Latin",
+         {FontSet::kLatin, FontSet::kDroid},
+         "DejaVu Sans",
+         "",
+         kChinese,
+         FontSet::kDroid,
+         ""},
+        {"the family asked for is missing",
+         {FontSet::kLatin, FontSet::kDroid},
+         "WenQuanYi Micro Hei",
+         "",
+         kChinese,
+         FontSet::kDroid,
+         ""},
+        {"the file named is Latin",
+         {FontSet::kLatin, FontSet::kWenQuanYi},
+         "",
+         FontSet::kLatin,
+         kChinese,
+         FontSet::kWenQuanYi,
+         ""},
         // WenQuanYi lacks U+3400 and Droid has it: the other CJK fonts are looked through.
-        {"the family asked for lacks one", {FontSet::kLatin, FontSet::kWenQuanYi, FontSet::kDroid},
-         "WenQuanYi Micro Hei", "", U"弹\U00003400", FontSet::kDroid, ""},
-        {"one lacks what the other has", {FontSet::kWenQuanYi, FontSet::kLatin}, "WenQuanYi Micro Hei", "",
-         U"弹\U00003400", "", "\xE3\x90\x80"},
-        {"the family asked for has them all", {FontSet::kLatin, FontSet::kWenQuanYi, FontSet::kDroid},
-         "WenQuanYi Micro Hei", "", kChinese, FontSet::kWenQuanYi, ""},
+        {"the family asked for lacks one",
+         {FontSet::kLatin, FontSet::kWenQuanYi, FontSet::kDroid},
+         "WenQuanYi Micro Hei",
+         "",
+         U"弹\U00003400",
+         FontSet::kDroid,
+         ""},
+        {"one lacks what the other has",
+         {FontSet::kWenQuanYi, FontSet::kLatin},
+         "WenQuanYi Micro Hei",
+         "",
+         U"弹\U00003400",
+         "",
+         "\xE3\x90\x80"},
+        {"the family asked for has them all",
+         {FontSet::kLatin, FontSet::kWenQuanYi, FontSet::kDroid},
+         "WenQuanYi Micro Hei",
+         "",
+         kChinese,
+         FontSet::kWenQuanYi,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,8 +17,8 @@ public:
     explicit FontSet(const std::vector<std::string>& files) {
         namespace fs = std::filesystem;
         static int made = 0;
-        folder_ = fs::temp_directory_path() /
-                  ("danmu-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+        folder_ =
+            fs::temp_directory_path() / ("danmu-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "fonts");
         for (const std::string& file : files) {
@@ -28,8 +28,8 @@ public:
         }
         std::ofstream(folder_ / "fonts.conf")
             << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-            << "<fontconfig><dir>" << (folder_ / "fonts").string() << "</dir><cachedir>"
-            << (folder_ / "cache").string() << "</cachedir></fontconfig>\n";
+            << "<fontconfig><dir>" << (folder_ / "fonts").string() << "</dir><cachedir>" << (folder_ / "cache").string()
+            << "</cachedir></fontconfig>\n";
         if (const char* before = std::getenv("FONTCONFIG_FILE")) before_ = before;
         hadBefore_ = std::getenv("FONTCONFIG_FILE") != nullptr;
         ::setenv("FONTCONFIG_FILE", (folder_ / "fonts.conf").c_str(), 1);

@@ -117,13 +117,28 @@ TEST(Node, TheCurrentWorldMatrixIsTheKeptOneToTheBit) {
         {"plain", [](Node&, Node&) {}},
         {"turned", [](Node&, Node& n) { n.setRotation(30); }},
         {"turned back", [](Node&, Node& n) { n.setRotation(30), n.setRotation(0); }},
-        {"scaled", [](Node&, Node& n) { n.setScale({2, 0.5f}); }},
+        {"scaled",
+         [](Node&, Node& n) {
+             n.setScale({2, 0.5f});
+         }},
         {"mirrored", [](Node&, Node& n) { n.setFacingLeft(true); }},
-        {"anchored to a corner", [](Node&, Node& n) { n.setAnchor({1, 1}); }},
-        {"stretched", [](Node&, Node& n) { n.setAnchors({0, 0}, {1, 1}); }},
-        {"parent's pivot off centre", [](Node& p, Node&) { p.setPivot({0, 1}); }},
+        {"anchored to a corner",
+         [](Node&, Node& n) {
+             n.setAnchor({1, 1});
+         }},
+        {"stretched",
+         [](Node&, Node& n) {
+             n.setAnchors({0, 0}, {1, 1});
+         }},
+        {"parent's pivot off centre",
+         [](Node& p, Node&) {
+             p.setPivot({0, 1});
+         }},
         {"parent turned and scaled", [](Node& p, Node&) { p.setRotation(-40), p.setScale(3); }},
-        {"own pivot moved", [](Node&, Node& n) { n.setPivot({0, 0}); }},
+        {"own pivot moved",
+         [](Node&, Node& n) {
+             n.setPivot({0, 0});
+         }},
         {"moved keeping its place", [](Node& p, Node& n) { n.setParent(p.parent()), n.setParent(&p, true); }},
         {"under the root", [](Node& p, Node& n) { n.setParent(p.parent()); }},
     };

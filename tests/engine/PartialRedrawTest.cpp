@@ -130,7 +130,8 @@ TEST_F(PartialRedraw, EveryFrameHasThePixelsOfAFullRedraw) {
     int partialFrames = 0, stillFrames = 0;
     for (int f = 0; f < 40; ++f) {
         pulse->setColor(Color{1, 1, 1, 0.5f + 0.5f * std::sin(static_cast<float>(f) * 0.4f)});
-        if (f >= 10 && f < 30) mover->setAnchoredPosition({-90.0f + static_cast<float>(f - 10) * 3.7f, 0.3f * static_cast<float>(f)});
+        if (f >= 10 && f < 30)
+            mover->setAnchoredPosition({-90.0f + static_cast<float>(f - 10) * 3.7f, 0.3f * static_cast<float>(f)});
         backdrop->setActive(f < 20 || f > 23);
         if (line && f % 6 == 0) line->setText(lines[(f / 6) % 5]);
         if (f >= 30 && f < 34) pulse->setColor(Color{1, 1, 1, 0.5f});  // nothing changes

@@ -206,7 +206,9 @@ TEST(Physics, TriggersMeetSleepingBodies) {
     };
     const Case cases[] = {
         {"made", [](World&) -> Node* { return nullptr; },
-         [](World& w, Node*) { return w.zone("zone", {0, 0}, {100, 100}); }},
+         [](World& w, Node*) {
+             return w.zone("zone", {0, 0}, {100, 100});
+         }},
         {"switched on",
          [](World& w) {
              Node* z = w.zone("zone", {0, 0}, {100, 100});
@@ -217,12 +219,18 @@ TEST(Physics, TriggersMeetSleepingBodies) {
              z->getComponent<Collider>()->setEnabled(true);
              return z;
          }},
-        {"grown", [](World& w) { return w.zone("zone", {-60, 0}, {10, 10}); },
+        {"grown",
+         [](World& w) {
+             return w.zone("zone", {-60, 0}, {10, 10});
+         },
          [](World&, Node* z) {
              z->getComponent<Collider>()->setSize({200, 200});
              return z;
          }},
-        {"moved", [](World& w) { return w.zone("zone", {-300, 0}, {100, 100}); },
+        {"moved",
+         [](World& w) {
+             return w.zone("zone", {-300, 0}, {100, 100});
+         },
          [](World&, Node* z) {
              z->setAnchoredPosition({0, 0});
              return z;
@@ -488,12 +496,9 @@ TEST(Physics, StaysReachBothSidesWhileEitherHearsThem) {
         bool moverHears, zoneHears;
     };
     const Case cases[] = {
-        {"projectile, zone hears", true, false, true},
-        {"projectile, projectile hears", true, true, false},
-        {"projectile, nobody hears", true, false, false},
-        {"body, zone hears", false, false, true},
-        {"body, body hears", false, true, false},
-        {"body, nobody hears", false, false, false},
+        {"projectile, zone hears", true, false, true},    {"projectile, projectile hears", true, true, false},
+        {"projectile, nobody hears", true, false, false}, {"body, zone hears", false, false, true},
+        {"body, body hears", false, true, false},         {"body, nobody hears", false, false, false},
     };
     for (const Case& c : cases) {
         World w;

@@ -174,8 +174,7 @@ TEST(Platform, ThePacerFollowsVsyncAndTheDisplayWhileTheGameRuns) {
 
     display.blocks = false;  // a virtual display: vsync granted but not waited for
     display.vsync = true;
-    EXPECT_NEAR(display.framesInASecond(pacer), 144, FramePacer::kProbeFrames + 3)
-        << "probed again, then paced";
+    EXPECT_NEAR(display.framesInASecond(pacer), 144, FramePacer::kProbeFrames + 3) << "probed again, then paced";
     EXPECT_TRUE(pacer.pacing());
     EXPECT_NEAR(display.framesInASecond(pacer), 144, 3);
 

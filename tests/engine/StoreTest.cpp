@@ -42,7 +42,6 @@ constexpr std::uint32_t kFastIterations = 1000;
 // A fresh folder under the system's temp folder, removed with everything in it afterwards.
 class StoreTest : public ::testing::Test {
 protected:
-
     SaveStore openStore(std::string_view password = kPassword) const {
         return SaveStore(dir, kGame, password, SaveStore::kDefaultFileName, kFastIterations);
     }
@@ -289,9 +288,8 @@ TEST_F(StoreTest, AFailedWriteIsReportedAndTheNextWriteCarriesItsChange) {
         const auto before = snapshot();
         fs::create_directories(dir / c.obstacle / "in-the-way");
         std::optional<std::string> heard;
-        store.set("diamond", 2, [&heard](const SaveStore::WriteReport& r) {
-            heard = r.failure ? r.failure->message : "written";
-        });
+        store.set("diamond", 2,
+                  [&heard](const SaveStore::WriteReport& r) { heard = r.failure ? r.failure->message : "written"; });
         const auto reports = store.flush();
         ASSERT_EQ(reports.size(), 1u);
         ASSERT_TRUE(reports[0].failure);

@@ -87,8 +87,8 @@ protected:
             if (byKeys) {
                 // Enter presses what holds the focus: the talk button, else the highlight.
                 eng::FocusNavigator& focus = tools().node()->getComponentInParent<eng::EventSystem>()->focus();
-                eng::Node* wayOn = tools().guideTalkButton->activeSelf() ? tools().guideTalkButton.get()
-                                                                         : tools().guideButton->node();
+                eng::Node* wayOn =
+                    tools().guideTalkButton->activeSelf() ? tools().guideTalkButton.get() : tools().guideButton->node();
                 if (!focus.shown()) tap(eng::Key::Enter);  // the first key only shows the focus
                 ASSERT_EQ(focus.focused(), wayOn) << "step " << id;
                 tap(eng::Key::Enter);
@@ -115,10 +115,8 @@ TEST_F(Tutorial, EveryChainPlaysThroughFromANewProfile) {
         bool byKeys = false;
     };
     const Case cases[] = {
-        {eng::PlatformProfile::Desktop, {1280, 720}, {16}},
-        {eng::PlatformProfile::Phone, {1280, 720}, {14, 15}},
-        {eng::PlatformProfile::Desktop, {1920, 1080}, {16}},
-        {eng::PlatformProfile::Phone, {1024, 576}, {14, 15}},
+        {eng::PlatformProfile::Desktop, {1280, 720}, {16}},       {eng::PlatformProfile::Phone, {1280, 720}, {14, 15}},
+        {eng::PlatformProfile::Desktop, {1920, 1080}, {16}},      {eng::PlatformProfile::Phone, {1024, 576}, {14, 15}},
         {eng::PlatformProfile::Desktop, {1280, 720}, {16}, true},
     };
     for (const Case& c : cases) {

@@ -534,9 +534,9 @@ TEST_F(Startup, OutOfRangeNumbersAreTakenToTheNearestSoundValue) {
         {"sfxVolume", eng::SaveValue(kNaN), [](auto& t) { return t.sfxVolume == 1.0f; }, eng::SaveValue(1.0f)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " stored as " + (c.stored.type() == eng::SaveValue::Type::Int
-                                                                ? std::to_string(c.stored.asInt())
-                                                                : std::to_string(c.stored.asFloat())));
+        SCOPED_TRACE(std::string(c.key) + " stored as " +
+                     (c.stored.type() == eng::SaveValue::Type::Int ? std::to_string(c.stored.asInt())
+                                                                   : std::to_string(c.stored.asFloat())));
         profileWith({{c.key, c.stored}, {"diamond", eng::SaveValue(c.key == std::string("diamond") ? c.stored : 77)}});
         enginetest::LogCapture warnings(eng::Log::Level::Warn);
         auto s = start();
@@ -567,12 +567,12 @@ TEST_F(Startup, AKeycapListKeepsEveryRecordItCanMend) {
         return k;
     };
     const std::vector<key> stored = {
-        with(first, 7, {}),                          // quality above 2: taken as 2
-        with(second, -4, {5, 1, 2, 3}),              // below -1, and a kind outside 0..2
+        with(first, 7, {}),                                              // quality above 2: taken as 2
+        with(second, -4, {5, 1, 2, 3}),                                  // below -1, and a kind outside 0..2
         with(third, 1, {second.sEffect[0], INT_MAX, INT_MAX, INT_MAX}),  // bonuses that overflow a sum
-        with(first, 0, {}),                          // the same id again
-        key{9999, "?", 2, {0, 1}},                   // the wrong shape, and not in the table
-        with(fourth, 2, {}),                         // sound
+        with(first, 0, {}),                                              // the same id again
+        key{9999, "?", 2, {0, 1}},                                       // the wrong shape, and not in the table
+        with(fourth, 2, {}),                                             // sound
     };
     profileWith({{"keyList", eng::SaveValue(KeyRecords::toStore(stored))}});
     enginetest::LogCapture warnings(eng::Log::Level::Warn);
