@@ -469,8 +469,9 @@ void ContentCheck::checkTemplateParts() {
         const eng::Node* root = nullptr;
         try {
             if (store_.kindOf(folder + name) == eng::ResourceKind::Template) root = store_.templateNode(name);
-        } catch (const std::exception&) {
-            // Reported above, with the template's own fault.
+        } catch (const std::exception& e) {
+            // Its own fault is reported with the template's: its parts cannot be looked at.
+            eng::Log::debug(folder + name + ": parts not checked: " + e.what());
         }
         if (!root) continue;
         const std::string where = part.path.empty() ? "the template's root" : eng::ResourcePath::quoted(part.path);

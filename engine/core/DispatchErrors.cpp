@@ -1,5 +1,6 @@
 #include "engine/core/DispatchErrors.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -47,7 +48,8 @@ void DispatchErrors::escaped(const Component* component, const char* handler, st
             Log::error(failure.text());
         }
     } catch (...) {
-        // Out of memory while telling of it: the failure goes untold rather than ending the game.
+        // Out of memory while telling of it: a fixed line rather than ending the game.
+        std::fputs("danmu: error: a handler failed, and telling of it failed too\n", stderr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/store/DurableFile.h"
 #include "engine/store/PagePersistence.h"
 #include "engine/store/StoreError.h"
@@ -144,9 +145,10 @@ bool SaveWriter::takeBack(std::optional<Step> lastStepDone, bool hadSave) const 
         }
         try {
             DurableFile::syncFolder(paths_.folder);
-        } catch (const StoreError&) {
+        } catch (const StoreError& e) {
             // Unflushed either way: a power cut may bring back the new save, as a kill between the
             // two renames would.
+            Log::warn(std::string("save: ") + e.what());
         }
         return false;
     }
@@ -155,7 +157,9 @@ bool SaveWriter::takeBack(std::optional<Step> lastStepDone, bool hadSave) const 
         // takes it up from the backup all the same.
         try {
             DurableFile::rename(paths_.backup, paths_.file);
-        } catch (const StoreError&) {}
+        } catch (const StoreError& e) {
+            Log::warn(std::string("save: ") + e.what() + " (the next open takes the backup)");
+        }
     }
     fs::remove(paths_.temp, ignored);
     return false;

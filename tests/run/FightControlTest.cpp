@@ -156,7 +156,10 @@ TEST(FightControl, ChangeLike) {
     }
 }
 
-TEST(FightControl, CornerTitle) { EXPECT_EQ(fightControl::cornerTitle(2, {"A", "B"}, 3), "第2站 A  第3/5B"); }
+TEST(FightControl, CornerTitle) {
+    // The station's number and name, then the room out of five.
+    EXPECT_EQ(fightControl::cornerTitle(2, {"A", "B"}, 3), "第2站 A  第3/5B");
+}
 
 TEST(FightControl, SaveFightDataWritesEveryKeyWithItsType) {
     RunSession run;
