@@ -5,12 +5,13 @@
 #
 #   tools/endless_memory.sh [BUILD] [GAME_SECONDS] [SEED]    (defaults: build 12000 24301)
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build="${1:-build}"
 seconds="${2:-12000}"
 seed="${3:-24301}"
 data="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
-"$build/danmu" --headless --autoplay --mode endless --seed "$seed" --time-limit "$seconds" --data "$data" \
+"$build/danmu" --assets assets --headless --autoplay --mode endless --seed "$seed" --time-limit "$seconds" --data "$data" \
   >"$data/report.json" 2>/dev/null &
 pid=$!
 echo "station  rss_mb"
