@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/GameSession.h"
 #include "data/GuideEffect.h"
 #include "engine/core/Log.h"
+#include "tests/engine/ChildProcess.h"
+#include "tests/engine/TempFolder.h"
 #include "title/startControl.h"
 
 using namespace danmu;
@@ -32,99 +32,17 @@ fs::path program() { return fs::read_symlink("/proc/self/exe").parent_path() / "
 
 // The program as a child process: its standard input is ours to write (or left open and
 // silent), its answers on standard output are read line by line.
-class Game {
-public:
-    explicit Game(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
-    }
-    ~Game() {
-        if (!reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(in_);
-        ::close(out_);
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    // The next answer, waiting at most `timeout`; nothing when none came.
-    std::optional<std::string> answer(std::chrono::milliseconds timeout = 20s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return line;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{out_, POLLIN, 0};
-            char chunk[4096];
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    void signal(int s) { ::kill(pid_, s); }
-    // The wait status, or nothing when the program has not ended within `timeout`.
-    std::optional<int> end(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                reaped_ = true;
-                return status;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool reaped_ = false;
-    std::string buffer_;
-};
+using Game = enginetest::ChildProcess;
+constexpr Game::Options kGameOptions{.input = true, .quietErrors = true};
 
 // A fresh data folder per case, whose profile is past the title's tutorial.
 class QuitSignal : public ::testing::Test {
 protected:
-    fs::path data;
+    const enginetest::TempFolder temp{"danmu-quitsignal"};
+    const fs::path data = temp.path();
 
-    void SetUp() override {
-        data = fs::temp_directory_path() / ("danmu-quitsignal-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        eng::Log::setQuiet(true);
-    }
-    void TearDown() override {
-        eng::Log::setQuiet(false);
-        fs::remove_all(data);
-    }
+    void SetUp() override { eng::Log::setQuiet(true); }
+    void TearDown() override { eng::Log::setQuiet(false); }
 
     std::unique_ptr<GameSession> open() {
         GameSession::Config c;
@@ -183,7 +101,7 @@ TEST_F(QuitSignal, EndsAScriptRightAfterAnAnswerWithTheChangeSaved) {
         ASSERT_TRUE(savedPauseOnFocusLoss());
         std::optional<Game> game;
         if (std::string(c.script) == "-") {
-            game.emplace(args({"--headless", "--script", "-"}));
+            game.emplace(args({"--headless", "--script", "-"}), kGameOptions);
             for (const std::string& line : kTurnTheSwitch) game->send(line);
         } else {
             const fs::path file = data / "script.txt";
@@ -191,10 +109,10 @@ TEST_F(QuitSignal, EndsAScriptRightAfterAnAnswerWithTheChangeSaved) {
             for (const std::string& line : kTurnTheSwitch) out << line << '\n';
             out << "seconds 100000\n";
             out.close();
-            game.emplace(args({"--headless", "--script", file.string()}));
+            game.emplace(args({"--headless", "--script", file.string()}), kGameOptions);
         }
         for (std::size_t i = 0; i < kTurnTheSwitch.size(); ++i) {
-            const std::optional<std::string> answer = game->answer();
+            const std::optional<std::string> answer = game->readLine(20s);
             ASSERT_TRUE(answer) << "no answer to " << kTurnTheSwitch[i];
             ASSERT_NE(answer->find("\"ok\":true"), std::string::npos) << kTurnTheSwitch[i] << ": " << *answer;
         }
@@ -218,7 +136,7 @@ TEST_F(QuitSignal, EndsRunsThatWouldGoOnForHours) {
         SCOPED_TRACE(c.options[1] + " " + strsignal(c.signal));
         fs::remove_all(data);
         fs::create_directories(data);
-        Game game(args(c.options));
+        Game game(args(c.options), kGameOptions);
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!fs::exists(data / eng::SaveStore::kDefaultFileName) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
